@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/rx/disposable.h"
+#include "engine/rx/reactive_property.h"
+#include "engine/rx/subject.h"
+
+using namespace plumbelle::rx;
+
+TEST(ReactiveProperty, SubscribeReportsCurrentValueThenChangesOnly) {
+  ReactiveProperty<int> p(5);
+  std::vector<int> seen;
+  auto d = p.Subscribe([&](int v) { seen.push_back(v); });
+  p = 5;
+  p = 6;
+  p = 6;
+  p.SetValueAndForceNotify(6);
+  EXPECT_EQ(seen, (std::vector<int>{5, 6, 6}));
+}
+
+TEST(ReactiveProperty, EveryAssignmentPolicyNotifiesTheSameValue) {
+  ReactiveProperty<int> p(0, Notify::OnEveryAssignment);
+  std::vector<int> seen;
+  auto d = p.SubscribeChanges([&](int v) { seen.push_back(v); });
+  p = 0;
+  p = 0;
+  p = 3;
+  EXPECT_EQ(seen, (std::vector<int>{0, 0, 3}));
+}
+
+TEST(ReactiveProperty, DisposedSubscriptionHearsNothing) {
+  ReactiveProperty<int> p;
+  int calls = 0;
+  auto d = p.SubscribeChanges([&](int) { ++calls; });
+  d.Dispose();
+  d.Dispose();
+  p = 1;
+  EXPECT_EQ(calls, 0);
+  EXPECT_FALSE(p.HasObservers());
+}
+
+TEST(Subject, UnsubscribingDuringEmissionSilencesTheRemovedHandler) {
+  Subject<int> s;
+  std::vector<std::string> order;
+  Disposable second;
+  auto first = s.Subscribe([&](int) {
+    order.push_back("first");
+    second.Dispose();
+  });
+  second = s.Subscribe([&](int) { order.push_back("second"); });
+  s.OnNext(1);
+  EXPECT_EQ(order, (std::vector<std::string>{"first"}));
+}
+
+TEST(Subject, HandlerAddedDuringEmissionHearsOnlyLaterValues) {
+  Subject<int> s;
+  std::vector<int> late;
+  CompositeDisposable group;
+  group += s.Subscribe([&](int v) {
+    if (v == 1) group += s.Subscribe([&](int w) { late.push_back(w); });
+  });
+  s.OnNext(1);
+  s.OnNext(2);
+  EXPECT_EQ(late, (std::vector<int>{2}));
+}
+
+TEST(Subject, DisposingAfterTheSubjectIsGoneIsSafe) {
+  Disposable d;
+  {
+    Subject<int> s;
+    d = s.Subscribe([](int) {});
+  }
+  d.Dispose();
+  SUCCEED();
+}
+
+TEST(CompositeDisposable, ClearKeepsItUsableDisposeEndsIt) {
+  Subject<int> s;
+  int calls = 0;
+  CompositeDisposable group;
+  group += s.Subscribe([&](int) { ++calls; });
+  group.Clear();
+  s.OnNext(1);
+  EXPECT_EQ(calls, 0);
+
+  group += s.Subscribe([&](int) { ++calls; });
+  s.OnNext(1);
+  EXPECT_EQ(calls, 1);
+
+  group.Dispose();
+  group += s.Subscribe([&](int) { ++calls; });  // disposed at once
+  s.OnNext(1);
+  EXPECT_EQ(calls, 1);
+  EXPECT_TRUE(group.IsDisposed());
+}
+
+TEST(Event, RaiseCallsArgumentlessHandlers) {
+  Event e;
+  int calls = 0;
+  auto d = e.Subscribe([&] { ++calls; });
+  e.Raise();
+  e.Raise();
+  EXPECT_EQ(calls, 2);
+}
