@@ -40,4 +40,12 @@ inline constexpr std::array<std::string_view, 13> kBackgroundsNames = {
     "", "Bakery", "Park", "Supermarket_2", "Electronics", "Garden", "Hobbies", "Outside", "Cafe",
     "Supermarket_1", "Clothes", "Tools", "Default"};
 
+// Story characters; there is no value 0 (views use 0 for "no character").
+enum class Character : std::int32_t { Valery = 1, Jessica, Marcus, GrandmaMargie, Dave, Emily, MeProgressBar };
+
+inline constexpr std::array<std::string_view, 8> kCharacterNames = {
+    "", "Valery", "Jessica", "Marcus", "GrandmaMargie", "Dave", "Emily", "MeProgressBar"};
+
+enum class Emotion : std::int32_t { Default = 0, Alternative = 1 };
+
 }  // namespace plumbelle
