@@ -1,0 +1,101 @@
+// The backend service the game talks to: login, content (catalogues, random tables, per-title data) and the
+// player's key-value entries. Every answer, success or error, arrives later on the main thread through the
+// frame loop's scheduler — never inside the call that asked for it.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "core/catalog_item.h"
+
+namespace plumbelle {
+
+enum class BackendErrorCode {
+  InvalidRequest,      // a malformed id, version, key or value
+  NotLoggedIn,         // player data asked for a player this session did not log in as
+  UnknownPlayer,       // no account with that player id
+  ContentUnavailable,  // a content file is missing or does not parse
+  StorageFailure,      // the player database cannot be opened, read or written
+  ServiceUnavailable,  // the service did not answer (used by test doubles and remote back ends)
+};
+
+const char* BackendErrorCodeName(BackendErrorCode code);
+
+struct BackendError {
+  BackendErrorCode Code = BackendErrorCode::ServiceUnavailable;
+  std::string Message;  // readable, names the file or database path when one is involved
+  // "<code>: <message>", what the game logs after its own prefix.
+  std::string Report() const;
+};
+
+struct LoginResult {
+  std::string PlayerId;
+  bool NewlyCreated = false;
+};
+
+struct RandomTableEntry {
+  std::string ItemId;
+  int Weight = 0;
+  bool operator==(const RandomTableEntry&) const = default;
+};
+
+using RandomResultTables = std::map<std::string, std::vector<RandomTableEntry>>;  // table id -> entries in order
+using TitleData = std::map<std::string, std::string>;                             // key -> JSON text
+using UserData = std::map<std::string, std::string>;                              // key -> text
+
+using BackendErrorCallback = std::function<void(const BackendError&)>;
+
+class IBackend {
+ public:
+  virtual ~IBackend() = default;
+
+  // Finds the account of `customId`, creating it when there is none, and answers with its player id.
+  virtual void LoginWithCustomId(const std::string& customId, std::function<void(const LoginResult&)> onSuccess,
+                                 BackendErrorCallback onError) = 0;
+  // The item catalogue of `catalogVersion` ("1", "1_tasks"), in catalogue order.
+  virtual void GetCatalogItems(const std::string& catalogVersion,
+                               std::function<void(const std::vector<CatalogItem>&)> onSuccess,
+                               BackendErrorCallback onError) = 0;
+  // The random result tables of the given ids; ids without a table are left out of the answer.
+  virtual void GetRandomResultTables(const std::vector<std::string>& tableIds,
+                                     std::function<void(const RandomResultTables&)> onSuccess,
+                                     BackendErrorCallback onError) = 0;
+  // All per-title key-value data.
+  virtual void GetTitleData(std::function<void(const TitleData&)> onSuccess, BackendErrorCallback onError) = 0;
+  // All of a player's key-value entries (empty for a new player).
+  virtual void GetUserData(const std::string& playerId, std::function<void(const UserData&)> onSuccess,
+                           BackendErrorCallback onError) = 0;
+  // Sets the given entries (others stay as they are), all or none.
+  virtual void UpdateUserData(const std::string& playerId, const UserData& entries, std::function<void()> onSuccess,
+                              BackendErrorCallback onError) = 0;
+  // Keeps a raw entry that failed to parse, so that the save written over it later does not lose it.
+  virtual void KeepDamagedEntry(const std::string& playerId, const std::string& key, const std::string& value,
+                                const std::string& reason, std::function<void()> onSuccess,
+                                BackendErrorCallback onError) = 0;
+};
+
+// The outcome of one backend operation before it is delivered: a value or an error.
+template <class T>
+struct BackendResult {
+  std::optional<T> Value;
+  BackendError Error;
+
+  static BackendResult Success(T value) { return {std::move(value), {}}; }
+  static BackendResult Failure(BackendErrorCode code, std::string message) {
+    return {std::nullopt, BackendError{code, std::move(message)}};
+  }
+  bool Ok() const { return Value.has_value(); }
+};
+
+using BackendDone = std::monostate;
+
+// Catalogue versions and content keys become file names: only plain names of letters, digits, '_' and '-'
+// (1 to 64 of them) are accepted, so a request can never reach outside the content directory.
+bool IsPlainContentName(const std::string& name);
+
+}  // namespace plumbelle

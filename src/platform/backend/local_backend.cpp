@@ -1,0 +1,91 @@
+// LocalBackend: synchronous work, answers on the next frame.
+#include "platform/backend/local_backend.h"
+
+#include "engine/rx/scheduler.h"
+#include "engine/time/clock.h"
+
+namespace plumbelle {
+
+LocalBackend::LocalBackend(rx::Scheduler& scheduler, const Clock& clock, LocalBackendOptions options)
+    : _scheduler(scheduler),
+      _clock(clock),
+      _content(std::move(options.ContentDirectory)),
+      _database(options.DataDirectory / PlayerDatabase::kFileName, options.BusyTimeoutMs) {}
+
+LocalBackend::~LocalBackend() { *_alive = false; }
+
+template <class T, class Callback>
+void LocalBackend::Deliver(BackendResult<T> result, Callback onSuccess, BackendErrorCallback onError) {
+  // Answers still queued when the backend goes away are dropped: their askers are usually gone too.
+  std::weak_ptr<bool> alive = _alive;
+  _scheduler.NextFrame(
+      [alive, result = std::move(result), onSuccess = std::move(onSuccess), onError = std::move(onError)] {
+        const auto token = alive.lock();
+        if (!token || !*token) return;
+        if (result.Ok()) {
+          if constexpr (std::is_same_v<T, BackendDone>) {
+            if (onSuccess) onSuccess();
+          } else {
+            if (onSuccess) onSuccess(*result.Value);
+          }
+        } else if (onError) {
+          onError(result.Error);
+        }
+      });
+}
+
+std::optional<BackendError> LocalBackend::CheckSession(const std::string& playerId) const {
+  if (_loggedInPlayers.count(playerId)) return std::nullopt;
+  return BackendError{BackendErrorCode::NotLoggedIn, "Player " + playerId + " is not logged in"};
+}
+
+void LocalBackend::LoginWithCustomId(const std::string& customId, std::function<void(const LoginResult&)> onSuccess,
+                                     BackendErrorCallback onError) {
+  auto result = _database.LoginWithCustomId(customId);
+  if (result.Ok()) _loggedInPlayers.insert(result.Value->PlayerId);
+  Deliver(std::move(result), std::move(onSuccess), std::move(onError));
+}
+
+void LocalBackend::GetCatalogItems(const std::string& catalogVersion,
+                                   std::function<void(const std::vector<CatalogItem>&)> onSuccess,
+                                   BackendErrorCallback onError) {
+  Deliver(_content.ReadCatalog(catalogVersion), std::move(onSuccess), std::move(onError));
+}
+
+void LocalBackend::GetRandomResultTables(const std::vector<std::string>& tableIds,
+                                         std::function<void(const RandomResultTables&)> onSuccess,
+                                         BackendErrorCallback onError) {
+  Deliver(_content.ReadRandomTables(tableIds), std::move(onSuccess), std::move(onError));
+}
+
+void LocalBackend::GetTitleData(std::function<void(const TitleData&)> onSuccess, BackendErrorCallback onError) {
+  Deliver(_content.ReadTitleData(), std::move(onSuccess), std::move(onError));
+}
+
+void LocalBackend::GetUserData(const std::string& playerId, std::function<void(const UserData&)> onSuccess,
+                               BackendErrorCallback onError) {
+  if (auto refused = CheckSession(playerId)) {
+    return Deliver(BackendResult<UserData>{std::nullopt, *refused}, std::move(onSuccess), std::move(onError));
+  }
+  Deliver(_database.ReadEntries(playerId), std::move(onSuccess), std::move(onError));
+}
+
+void LocalBackend::UpdateUserData(const std::string& playerId, const UserData& entries, std::function<void()> onSuccess,
+                                  BackendErrorCallback onError) {
+  if (auto refused = CheckSession(playerId)) {
+    return Deliver(BackendResult<BackendDone>{std::nullopt, *refused}, std::move(onSuccess), std::move(onError));
+  }
+  Deliver(_database.UpdateEntries(playerId, entries, _clock.NowUtcSeconds()), std::move(onSuccess), std::move(onError));
+}
+
+void LocalBackend::KeepDamagedEntry(const std::string& playerId, const std::string& key, const std::string& value,
+                                    const std::string& reason, std::function<void()> onSuccess,
+                                    BackendErrorCallback onError) {
+  if (auto refused = CheckSession(playerId)) {
+    return Deliver(BackendResult<BackendDone>{std::nullopt, *refused}, std::move(onSuccess), std::move(onError));
+  }
+  Deliver(_database.KeepDamagedEntry(playerId, key, value, reason, _clock.NowUtcSeconds()), std::move(onSuccess),
+          std::move(onError));
+}
+
+}  // namespace plumbelle

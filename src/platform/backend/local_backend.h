@@ -1,0 +1,66 @@
+// The embedded backend: content from the content directory, accounts and player entries in the data
+// directory's SQLite file. Work happens at the call; the answer is posted to the next frame.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "platform/backend/backend.h"
+#include "platform/backend/content_reader.h"
+#include "platform/backend/player_database.h"
+
+namespace plumbelle {
+
+class Clock;
+namespace rx {
+class Scheduler;
+}
+
+struct LocalBackendOptions {
+  std::filesystem::path ContentDirectory;
+  std::filesystem::path DataDirectory;  // holds PlayerDatabase::kFileName
+  int BusyTimeoutMs = 2000;             // how long a write waits for another process holding the database
+};
+
+class LocalBackend final : public IBackend {
+ public:
+  LocalBackend(rx::Scheduler& scheduler, const Clock& clock, LocalBackendOptions options);
+  ~LocalBackend() override;
+
+  void LoginWithCustomId(const std::string& customId, std::function<void(const LoginResult&)> onSuccess,
+                         BackendErrorCallback onError) override;
+  void GetCatalogItems(const std::string& catalogVersion,
+                       std::function<void(const std::vector<CatalogItem>&)> onSuccess,
+                       BackendErrorCallback onError) override;
+  void GetRandomResultTables(const std::vector<std::string>& tableIds,
+                             std::function<void(const RandomResultTables&)> onSuccess,
+                             BackendErrorCallback onError) override;
+  void GetTitleData(std::function<void(const TitleData&)> onSuccess, BackendErrorCallback onError) override;
+  void GetUserData(const std::string& playerId, std::function<void(const UserData&)> onSuccess,
+                   BackendErrorCallback onError) override;
+  void UpdateUserData(const std::string& playerId, const UserData& entries, std::function<void()> onSuccess,
+                      BackendErrorCallback onError) override;
+  void KeepDamagedEntry(const std::string& playerId, const std::string& key, const std::string& value,
+                        const std::string& reason, std::function<void()> onSuccess,
+                        BackendErrorCallback onError) override;
+
+  const std::filesystem::path& DatabasePath() const { return _database.Path(); }
+
+ private:
+  // Player data is served only to a player this backend logged in, as a remote service would check its
+  // session ticket.
+  std::optional<BackendError> CheckSession(const std::string& playerId) const;
+  template <class T, class Callback>
+  void Deliver(BackendResult<T> result, Callback onSuccess, BackendErrorCallback onError);
+
+  rx::Scheduler& _scheduler;
+  const Clock& _clock;
+  ContentReader _content;
+  PlayerDatabase _database;
+  std::set<std::string> _loggedInPlayers;
+  std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+};
+
+}  // namespace plumbelle

@@ -1,0 +1,304 @@
+// SQLite storage of accounts and player entries. Every statement binds its values; no SQL is built from data.
+#include "platform/backend/player_database.h"
+
+#include <sqlite3.h>
+
+#include <utility>
+
+#include "engine/log/log.h"
+#include "platform/system/file_io.h"
+#include "platform/system/random_id.h"
+
+namespace plumbelle {
+
+namespace {
+
+constexpr const char* kCreateSchema = R"sql(
+CREATE TABLE IF NOT EXISTS players(
+  custom_id TEXT PRIMARY KEY,
+  player_id TEXT UNIQUE NOT NULL);
+CREATE TABLE IF NOT EXISTS player_data(
+  player_id TEXT,
+  key TEXT,
+  value TEXT NOT NULL,
+  updated INTEGER,
+  PRIMARY KEY(player_id, key));
+CREATE TABLE IF NOT EXISTS damaged_entries(
+  id INTEGER PRIMARY KEY,
+  player_id TEXT,
+  key TEXT,
+  value TEXT,
+  reason TEXT,
+  time INTEGER);
+PRAGMA user_version = 1;
+)sql";
+
+class Statement {
+ public:
+  Statement(sqlite3* db, const char* sql) : _code(sqlite3_prepare_v2(db, sql, -1, &_statement, nullptr)) {}
+  ~Statement() { sqlite3_finalize(_statement); }
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+
+  int PrepareCode() const { return _code; }
+  bool Bind(int index, const std::string& text) {
+    return sqlite3_bind_text(_statement, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT) ==
+           SQLITE_OK;
+  }
+  bool Bind(int index, std::int64_t number) { return sqlite3_bind_int64(_statement, index, number) == SQLITE_OK; }
+  int Step() { return sqlite3_step(_statement); }
+  void Reset() {
+    sqlite3_reset(_statement);
+    sqlite3_clear_bindings(_statement);
+  }
+  std::string Text(int column) const {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(_statement, column));
+    return text ? std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(_statement, column))) : "";
+  }
+  std::int64_t Integer(int column) const { return sqlite3_column_int64(_statement, column); }
+
+ private:
+  sqlite3_stmt* _statement = nullptr;
+  int _code;
+};
+
+// BEGIN IMMEDIATE takes the write lock up front, so a busy database fails here and not half way through.
+class WriteTransaction {
+ public:
+  explicit WriteTransaction(sqlite3* db)
+      : _db(db), _code(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr)) {}
+  ~WriteTransaction() {
+    if (_code == SQLITE_OK && !_committed) sqlite3_exec(_db, "ROLLBACK", nullptr, nullptr, nullptr);
+  }
+  int BeginCode() const { return _code; }
+  int Commit() {
+    const int code = sqlite3_exec(_db, "COMMIT", nullptr, nullptr, nullptr);
+    _committed = code == SQLITE_OK;
+    return code;
+  }
+
+ private:
+  sqlite3* _db;
+  int _code;
+  bool _committed = false;
+};
+
+}  // namespace
+
+PlayerDatabase::PlayerDatabase(std::filesystem::path file, int busyTimeoutMs)
+    : _path(std::move(file)), _busyTimeoutMs(busyTimeoutMs) {}
+
+PlayerDatabase::~PlayerDatabase() { Close(); }
+
+void PlayerDatabase::Close() {
+  if (_db) sqlite3_close_v2(_db);
+  _db = nullptr;
+}
+
+BackendError PlayerDatabase::StorageError(const std::string& doing, int code) const {
+  std::string detail = _db ? sqlite3_errmsg(_db) : sqlite3_errstr(code);
+  const std::string codeText = sqlite3_errstr(code);
+  if (detail != codeText) detail += " (" + codeText + ")";
+  BackendError error{BackendErrorCode::StorageFailure,
+                     "Cannot " + doing + " in the player database '" + _path.string() + "': " + detail};
+  log::Error(error.Message);
+  return error;
+}
+
+std::optional<BackendError> PlayerDatabase::EnsureOpen() {
+  if (_db) return std::nullopt;
+  if (auto made = EnsureDirectory(_path.parent_path()); !made) {
+    BackendError error{BackendErrorCode::StorageFailure, "Cannot open the player database: " + made.Error};
+    log::Error(error.Message);
+    return error;
+  }
+  int code = sqlite3_open_v2(_path.c_str(), &_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  auto fail = [&](const std::string& doing) {
+    auto error = StorageError(doing, code);
+    Close();
+    return error;
+  };
+  if (code != SQLITE_OK) return fail("open the file");
+  sqlite3_extended_result_codes(_db, 1);
+  sqlite3_busy_timeout(_db, _busyTimeoutMs);
+
+  // The version check is the first read: it is what finds out that a file is not a database at all.
+  std::int64_t version = 0;
+  {
+    Statement query(_db, "PRAGMA user_version");
+    code = query.PrepareCode();
+    if (code == SQLITE_OK) code = query.Step();
+    if (code != SQLITE_ROW) return fail("read");
+    version = query.Integer(0);
+  }
+  if (version > kSchemaVersion) {
+    BackendError error{BackendErrorCode::StorageFailure,
+                       "The player database '" + _path.string() + "' was written by a newer version of the game"};
+    log::Error(error.Message);
+    Close();
+    return error;
+  }
+
+  {
+    // WAL keeps readers and the writer apart; FULL sync makes a commit survive a power cut, not only a kill.
+    Statement journal(_db, "PRAGMA journal_mode = WAL");
+    code = journal.PrepareCode();
+    if (code == SQLITE_OK) code = journal.Step();
+    if (code != SQLITE_ROW) return fail("set up");
+    if (journal.Text(0) != "wal") {
+      log::Warning("The player database '" + _path.string() + "' cannot use WAL here; using " + journal.Text(0));
+    }
+  }
+  code = sqlite3_exec(_db, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
+  if (code != SQLITE_OK) return fail("set up");
+
+  if (version < kSchemaVersion) {
+    WriteTransaction transaction(_db);
+    code = transaction.BeginCode();
+    if (code != SQLITE_OK) return fail("create the tables");
+    code = sqlite3_exec(_db, kCreateSchema, nullptr, nullptr, nullptr);
+    if (code == SQLITE_OK) code = transaction.Commit();
+    if (code != SQLITE_OK) return fail("create the tables");
+  }
+  return std::nullopt;
+}
+
+std::optional<BackendError> PlayerDatabase::CheckPlayerExists(const std::string& playerId) {
+  Statement query(_db, "SELECT 1 FROM players WHERE player_id = ?1");
+  int code = query.PrepareCode();
+  if (code == SQLITE_OK) {
+    query.Bind(1, playerId);
+    code = query.Step();
+  }
+  if (code == SQLITE_ROW) return std::nullopt;
+  if (code == SQLITE_DONE) return BackendError{BackendErrorCode::UnknownPlayer, "No player with id " + playerId};
+  return StorageError("look up the player", code);
+}
+
+BackendResult<LoginResult> PlayerDatabase::LoginWithCustomId(const std::string& customId) {
+  using Result = BackendResult<LoginResult>;
+  if (customId.empty() || customId.size() > kMaxCustomIdBytes) {
+    return Result::Failure(BackendErrorCode::InvalidRequest, "The login id must have 1 to 128 bytes");
+  }
+  if (auto error = EnsureOpen()) return {std::nullopt, *error};
+
+  auto find = [&](int& code) -> std::optional<std::string> {
+    Statement query(_db, "SELECT player_id FROM players WHERE custom_id = ?1");
+    code = query.PrepareCode();
+    if (code != SQLITE_OK) return std::nullopt;
+    query.Bind(1, customId);
+    code = query.Step();
+    if (code == SQLITE_ROW) return query.Text(0);
+    return std::nullopt;
+  };
+
+  // A returning player only reads, so logging in works even while another process holds the write lock.
+  int code = SQLITE_OK;
+  if (auto found = find(code)) return Result::Success({*found, false});
+  if (code != SQLITE_DONE) return {std::nullopt, StorageError("look up the account", code)};
+
+  WriteTransaction transaction(_db);
+  if ((code = transaction.BeginCode()) != SQLITE_OK) return {std::nullopt, StorageError("create the account", code)};
+  if (auto found = find(code)) return Result::Success({*found, false});  // made by another process meanwhile
+  if (code != SQLITE_DONE) return {std::nullopt, StorageError("look up the account", code)};
+
+  Statement insert(_db, "INSERT INTO players(custom_id, player_id) VALUES(?1, ?2)");
+  if ((code = insert.PrepareCode()) != SQLITE_OK) return {std::nullopt, StorageError("create the account", code)};
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    const std::string playerId = RandomHexId(8);
+    insert.Reset();
+    insert.Bind(1, customId);
+    insert.Bind(2, playerId);
+    code = insert.Step();
+    if (code == SQLITE_DONE) {
+      if ((code = transaction.Commit()) != SQLITE_OK) {
+        return {std::nullopt, StorageError("create the account", code)};
+      }
+      return Result::Success({playerId, true});
+    }
+    if (code != SQLITE_CONSTRAINT_UNIQUE) break;  // a clash of random ids is retried with a new one
+  }
+  return {std::nullopt, StorageError("create the account", code)};
+}
+
+BackendResult<UserData> PlayerDatabase::ReadEntries(const std::string& playerId) {
+  using Result = BackendResult<UserData>;
+  if (auto error = EnsureOpen()) return {std::nullopt, *error};
+  if (auto error = CheckPlayerExists(playerId)) return {std::nullopt, *error};
+
+  Statement query(_db, "SELECT key, value FROM player_data WHERE player_id = ?1 ORDER BY key");
+  int code = query.PrepareCode();
+  if (code != SQLITE_OK) return {std::nullopt, StorageError("read the player's entries", code)};
+  query.Bind(1, playerId);
+  UserData entries;
+  while ((code = query.Step()) == SQLITE_ROW) entries.emplace(query.Text(0), query.Text(1));
+  if (code != SQLITE_DONE) return {std::nullopt, StorageError("read the player's entries", code)};
+  return Result::Success(std::move(entries));
+}
+
+BackendResult<BackendDone> PlayerDatabase::UpdateEntries(const std::string& playerId, const UserData& entries,
+                                                         std::int64_t nowUtcSeconds) {
+  using Result = BackendResult<BackendDone>;
+  if (entries.size() > kMaxEntriesPerUpdate) {
+    return Result::Failure(BackendErrorCode::InvalidRequest, "Too many entries in one update (" +
+                                                                 std::to_string(entries.size()) + ", at most " +
+                                                                 std::to_string(kMaxEntriesPerUpdate) + ")");
+  }
+  for (const auto& [key, value] : entries) {
+    if (key.empty() || key.size() > kMaxKeyBytes) {
+      return Result::Failure(BackendErrorCode::InvalidRequest, "Entry keys must have 1 to 128 bytes");
+    }
+    if (value.size() > kMaxValueBytes) {
+      return Result::Failure(BackendErrorCode::InvalidRequest,
+                             "Entry \"" + key + "\" is too large (" + std::to_string(value.size()) + " bytes)");
+    }
+  }
+  if (auto error = EnsureOpen()) return {std::nullopt, *error};
+
+  WriteTransaction transaction(_db);
+  int code = transaction.BeginCode();
+  if (code != SQLITE_OK) return {std::nullopt, StorageError("save the player's entries", code)};
+  if (auto error = CheckPlayerExists(playerId)) return {std::nullopt, *error};
+
+  Statement upsert(_db,
+                   "INSERT INTO player_data(player_id, key, value, updated) VALUES(?1, ?2, ?3, ?4) "
+                   "ON CONFLICT(player_id, key) DO UPDATE SET value = excluded.value, updated = excluded.updated");
+  if ((code = upsert.PrepareCode()) != SQLITE_OK) {
+    return {std::nullopt, StorageError("save the player's entries", code)};
+  }
+  for (const auto& [key, value] : entries) {
+    upsert.Reset();
+    upsert.Bind(1, playerId);
+    upsert.Bind(2, key);
+    upsert.Bind(3, value);
+    upsert.Bind(4, nowUtcSeconds);
+    if ((code = upsert.Step()) != SQLITE_DONE) {
+      return {std::nullopt, StorageError("save the player's entries", code)};
+    }
+  }
+  if ((code = transaction.Commit()) != SQLITE_OK) {
+    return {std::nullopt, StorageError("save the player's entries", code)};
+  }
+  return Result::Success({});
+}
+
+BackendResult<BackendDone> PlayerDatabase::KeepDamagedEntry(const std::string& playerId, const std::string& key,
+                                                            const std::string& value, const std::string& reason,
+                                                            std::int64_t nowUtcSeconds) {
+  using Result = BackendResult<BackendDone>;
+  if (auto error = EnsureOpen()) return {std::nullopt, *error};
+  Statement insert(_db, "INSERT INTO damaged_entries(player_id, key, value, reason, time) VALUES(?1, ?2, ?3, ?4, ?5)");
+  int code = insert.PrepareCode();
+  if (code == SQLITE_OK) {
+    insert.Bind(1, playerId);
+    insert.Bind(2, key);
+    insert.Bind(3, value);
+    insert.Bind(4, reason);
+    insert.Bind(5, nowUtcSeconds);
+    code = insert.Step();
+  }
+  if (code != SQLITE_DONE) return {std::nullopt, StorageError("keep a damaged entry", code)};
+  return Result::Success({});
+}
+
+}  // namespace plumbelle

@@ -1,0 +1,58 @@
+// The local backend's accounts and per-player entries in one SQLite file, readable with the sqlite3 shell:
+//   players(custom_id TEXT PRIMARY KEY, player_id TEXT UNIQUE NOT NULL)
+//   player_data(player_id TEXT, key TEXT, value TEXT NOT NULL, updated INTEGER, PRIMARY KEY(player_id, key))
+//   damaged_entries(id INTEGER PRIMARY KEY, player_id TEXT, key TEXT, value TEXT, reason TEXT, time INTEGER)
+// Writes are single transactions in WAL mode with full sync: after a kill or a power cut a save is there whole
+// or not at all. Calls are synchronous; LocalBackend turns them into later answers.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "platform/backend/backend.h"
+
+struct sqlite3;
+
+namespace plumbelle {
+
+class PlayerDatabase {
+ public:
+  static constexpr const char* kFileName = "plumbelle.db";
+  static constexpr int kSchemaVersion = 1;
+  // Limits on what one player can store; larger requests are refused rather than written.
+  static constexpr std::size_t kMaxKeyBytes = 128;
+  static constexpr std::size_t kMaxValueBytes = 1 << 20;
+  static constexpr std::size_t kMaxEntriesPerUpdate = 64;
+  static constexpr std::size_t kMaxCustomIdBytes = 128;
+
+  // Nothing is opened yet: the file is opened (and created when missing) on first use, and again after a
+  // failure, so a database that was locked or unreadable works once that is fixed.
+  explicit PlayerDatabase(std::filesystem::path file, int busyTimeoutMs = 2000);
+  ~PlayerDatabase();
+  PlayerDatabase(const PlayerDatabase&) = delete;
+  PlayerDatabase& operator=(const PlayerDatabase&) = delete;
+
+  BackendResult<LoginResult> LoginWithCustomId(const std::string& customId);
+  BackendResult<UserData> ReadEntries(const std::string& playerId);
+  BackendResult<BackendDone> UpdateEntries(const std::string& playerId, const UserData& entries,
+                                           std::int64_t nowUtcSeconds);
+  BackendResult<BackendDone> KeepDamagedEntry(const std::string& playerId, const std::string& key,
+                                              const std::string& value, const std::string& reason,
+                                              std::int64_t nowUtcSeconds);
+
+  const std::filesystem::path& Path() const { return _path; }
+
+ private:
+  std::optional<BackendError> EnsureOpen();
+  void Close();
+  BackendError StorageError(const std::string& doing, int code) const;
+  std::optional<BackendError> CheckPlayerExists(const std::string& playerId);
+
+  std::filesystem::path _path;
+  int _busyTimeoutMs;
+  sqlite3* _db = nullptr;
+};
+
+}  // namespace plumbelle
