@@ -1,0 +1,18 @@
+#include "core/core_utils.h"
+
+namespace plumbelle {
+
+std::optional<std::int32_t> ParseDecimal(std::string_view text) {
+  text = detail::Trim(text);
+  if (!text.empty() && text.front() == '+') {
+    text.remove_prefix(1);
+    if (!text.empty() && text.front() == '-') return std::nullopt;
+  }
+  if (text.empty()) return std::nullopt;
+  std::int32_t value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc{} || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+}  // namespace plumbelle

@@ -1,0 +1,176 @@
+#include "core/element_data.h"
+
+#include "engine/log/log.h"
+
+namespace plumbelle {
+
+namespace {
+constexpr double kCoolDownTickSeconds = 1.0;
+constexpr double kBubbleTickSeconds = 0.1;
+constexpr double kUnlockTickSeconds = 0.1;
+
+bool CanTick(const ItemTimers& timers, std::string_view what) {
+  if (timers.HasScheduler()) return true;
+  log::Error(std::string(what) + " cannot run: the item has no scheduler attached");
+  return false;
+}
+}  // namespace
+
+// --- MysteryData -------------------------------------------------------------------------------------------
+
+void MysteryData::StartOpenProcess() {
+  if (isUnlocking) return;
+  isUnlocking = true;
+  if (!CanTick(_timers, "A mystery box unlock")) return;
+  // One ticker at a time: a resumed unlock replaces the idle ticker of an earlier one.
+  _compositeDisposable.Clear();
+  _compositeDisposable.Add(_timers.scheduler->Interval(kUnlockTickSeconds, [this] {
+    if (timeLeft.Value() < 0 || !isLocked) return;
+    timeLeft = cooldown + unlockingStartTime - _timers.Now();
+    if (isLocked && timeLeft.Value() <= 0) {
+      isLocked = false;
+      isUnlocking = false;
+      boxOpened.OnNext(true);
+    }
+  }));
+}
+
+void MysteryData::CheckTimer() {
+  if (!isUnlocking) return;
+  const std::int32_t remaining = cooldown + unlockingStartTime - _timers.Now();
+  if (remaining <= 0) {
+    isLocked = false;
+    isUnlocking = false;
+    boxOpened.OnNext(true);
+  } else {
+    isUnlocking = false;
+    StartOpenProcess();
+  }
+}
+
+void MysteryData::SpeedUpTimer() {
+  isLocked = false;
+  isUnlocking = false;
+  timeLeft = 0;
+  boxOpened.OnNext(true);
+}
+
+// --- ElementData -------------------------------------------------------------------------------------------
+
+ElementData::~ElementData() {
+  // The tickers call back into this item; end them with it, whoever still holds the groups.
+  _compositeDisposable->Dispose();
+  _bubbleCompDisposable->Dispose();
+}
+
+std::shared_ptr<ElementData> ElementData::Clone() const {
+  auto copy = std::make_shared<ElementData>(_timers);
+  copy->key = key;
+  copy->status = status;
+  copy->level = level;
+  copy->maxLevel = maxLevel;
+  copy->isSource = isSource;
+  copy->xIndex = xIndex;
+  copy->yIndex = yIndex;
+  copy->availableTaps = availableTaps;
+  return copy;
+}
+
+void ElementData::SetElement(const ElementData& other) {
+  key = other.key;
+  status = other.status;
+  level = other.level;
+  maxLevel = other.maxLevel;
+  isSource = other.isSource;
+  xIndex = other.xIndex;
+  yIndex = other.yIndex;
+  boardId = other.boardId;
+  availableTaps = other.availableTaps == 0 ? kDefaultChargeTaps : other.availableTaps;
+  gems_to_speedupt = other.gems_to_speedupt == 0 ? kDefaultSpeedUpGems : other.gems_to_speedupt;
+  cooldown = other.cooldown == 0 ? kDefaultCooldownSeconds : other.cooldown;
+}
+
+void ElementData::IncrementLevel() { OnLevelUp.Raise(); }
+
+void ElementData::DecrementTaps() {
+  if (availableTaps > 1) {
+    --availableTaps;
+    return;
+  }
+  if (isCoolingDown) return;
+  availableTaps = 0;
+  unlockingStartTime = _timers.Now();
+  timeLeft = 1;
+  StartCoolDown();
+}
+
+void ElementData::StartCoolDown() {
+  if (isCoolingDown) return;
+  isCoolingDown = true;
+  // A fresh group; the previous one (and any ticker left in it) ends here.
+  _compositeDisposable->Dispose();
+  _compositeDisposable = std::make_shared<rx::CompositeDisposable>();
+  if (!CanTick(_timers, "A source cool-down")) return;
+  _compositeDisposable->Add(_timers.scheduler->Interval(kCoolDownTickSeconds, [this] {
+    if (timeLeft.Value() < 0 || !isCoolingDown) return;
+    timeLeft = cooldown + unlockingStartTime - _timers.Now();
+    if (timeLeft.Value() <= 0) {
+      isCoolingDown = false;
+      RefillCharge();
+      _compositeDisposable->Dispose();
+      cooledDown.OnNext(true);
+    }
+  }));
+}
+
+int ElementData::CheckTimer() {
+  if (!isCoolingDown) return 0;
+  const std::int32_t remaining = cooldown + unlockingStartTime - _timers.Now();
+  if (remaining <= 0) {
+    isCoolingDown = false;
+    RefillCharge();
+    cooledDown.OnNext(true);
+  } else {
+    isCoolingDown = false;
+    StartCoolDown();
+  }
+  return remaining;
+}
+
+void ElementData::SpeedUpTimer() {
+  isCoolingDown = false;
+  RefillCharge();
+  timeLeft = 0;
+  // Ended before telling anyone, so a listener that starts the next cool-down keeps its new ticker.
+  _compositeDisposable->Dispose();
+  cooledDown.OnNext(true);
+}
+
+int ElementData::CheckBubbleTime() const {
+  if (!isBubble) return 0;
+  return bubbleStartTime - _timers.Now() + kBubbleLifeSeconds;
+}
+
+void ElementData::StartBubbleTimer() {
+  if (!isBubble) return;
+  _bubbleCompDisposable->Dispose();
+  _bubbleCompDisposable = std::make_shared<rx::CompositeDisposable>();
+  if (!CanTick(_timers, "A bubble timer")) return;
+  _bubbleCompDisposable->Add(_timers.scheduler->Interval(kBubbleTickSeconds, [this] {
+    if (bubbleTimeLeft.Value() < 0) return;
+    bubbleTimeLeft = CheckBubbleTime();
+    if (bubbleTimeLeft.Value() <= 0) {
+      // Listeners may drop this item; keep the group to clear it afterwards.
+      auto group = _bubbleCompDisposable;
+      destroyBubble.OnNext(true);
+      group->Clear();
+    }
+  }));
+}
+
+void ElementData::AttachTimers(ItemTimers timers) {
+  _timers = timers;
+  if (mystery_data) mystery_data->AttachTimers(timers);
+}
+
+}  // namespace plumbelle

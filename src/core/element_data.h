@@ -1,0 +1,136 @@
+// The state of one board item (family, level, cell, origin, source charge and cool-down, bubble life) and of a
+// mystery box's unlock. Plain saved fields plus live timers that publish the time left for the views.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "core/element_key.h"
+#include "core/item_timers.h"
+#include "engine/rx/disposable.h"
+#include "engine/rx/reactive_property.h"
+#include "engine/rx/subject.h"
+
+namespace plumbelle {
+
+// Where a new item came from (spelled as the saved data spells it).
+enum class SpawnSorceType : std::int32_t { FromNowhere = 0, FromBottom = 1, FromAnotherElement = 2 };
+
+inline constexpr std::int32_t kDefaultCooldownSeconds = 2100;
+inline constexpr std::int32_t kDefaultSpeedUpGems = 4;
+inline constexpr std::int32_t kDefaultChargeTaps = 40;
+inline constexpr std::int32_t kBubbleLifeSeconds = 60;
+
+class MysteryData {
+ public:
+  MysteryData() = default;
+  explicit MysteryData(ItemTimers timers) : _timers(timers) {}
+  MysteryData(const MysteryData&) = delete;
+  MysteryData& operator=(const MysteryData&) = delete;
+  ~MysteryData() { _compositeDisposable.Dispose(); }
+
+  std::string linkedTable;  // the random table the box opens into; empty: none
+  std::int32_t level = 0;
+  std::int32_t cooldown = 0;
+  std::int32_t gems_to_speedupt = 0;
+  std::int32_t unlockingStartTime = 0;
+  bool isLocked = false;
+  bool isUnlocking = false;
+
+  rx::ReactiveProperty<std::int32_t> timeLeft{0, rx::Notify::OnEveryAssignment};
+  rx::Subject<bool> boxOpened;
+
+  // Starts the unlock ticker (every 0.1 s); the caller has set unlockingStartTime.
+  void StartOpenProcess();
+  // After a load: opens a box whose time ran out meanwhile, or resumes its ticker.
+  void CheckTimer();
+  // Opens the box at once.
+  void SpeedUpTimer();
+
+  void AttachTimers(ItemTimers timers) { _timers = timers; }
+  const ItemTimers& Timers() const { return _timers; }
+
+ private:
+  ItemTimers _timers;
+  rx::CompositeDisposable _compositeDisposable;  // the unlock ticker
+};
+
+class ElementData {
+ public:
+  ElementData() = default;
+  explicit ElementData(ItemTimers timers) : _timers(timers) {}
+  ElementData(const ElementData&) = delete;
+  ElementData& operator=(const ElementData&) = delete;
+  ~ElementData();
+
+  // Saved fields.
+  ElementKey key = ElementKey::ToolBox;
+  ElementStatus status = ElementStatus::enabled;
+  std::int32_t xIndex = 0;
+  std::int32_t yIndex = 0;
+  std::int32_t level = 0;
+  std::int32_t maxLevel = 0;
+  bool isSource = false;
+  bool isConsumable = false;
+  std::int32_t boardId = 0;
+  std::int32_t parentX = 0;
+  std::int32_t parentY = 0;
+  std::int32_t elementSpawnedCount = 0;
+  std::int32_t spawns_to_cooldown = 0;
+  std::int32_t availableTaps = 0;
+  SpawnSorceType spawnSourceType = SpawnSorceType::FromNowhere;
+  std::shared_ptr<MysteryData> mystery_data;  // mystery boxes only
+  std::string crateLinkedTable;               // empty: none
+  std::int32_t cooldown = kDefaultCooldownSeconds;
+  std::int32_t gems_to_speedupt = kDefaultSpeedUpGems;
+  std::int32_t unlockingStartTime = 0;
+  std::int32_t bubbleStartTime = 0;
+  bool isCoolingDown = false;
+  bool isBubble = false;
+
+  // Live values for the views; every assignment notifies, also of an unchanged value.
+  rx::ReactiveProperty<std::int32_t> timeLeft{0, rx::Notify::OnEveryAssignment};
+  rx::ReactiveProperty<std::int32_t> bubbleTimeLeft{0, rx::Notify::OnEveryAssignment};
+  rx::Subject<bool> cooledDown;
+  rx::Subject<bool> destroyBubble;
+  // Raised by IncrementLevel and by a merge; the item's view performs the level increase.
+  rx::Event OnLevelUp;
+
+  // A picture of this item: family, state, level, cell and taps; everything else at defaults.
+  std::shared_ptr<ElementData> Clone() const;
+  // Takes the place and identity of `elementData` (a merge target); zero charge values become the defaults.
+  void SetElement(const ElementData& elementData);
+  void IncrementLevel();
+
+  int CheckTaps() const { return availableTaps; }
+  // Spends one tap; the last tap of a charge starts the cool-down.
+  void DecrementTaps();
+  void StartCoolDown();
+  // After a load: ends a cool-down whose time ran out meanwhile, or restarts its ticker. Seconds left
+  // (negative when it ran out), 0 when none runs.
+  int CheckTimer();
+  // Ends the cool-down at once and refills the charge, running or not.
+  void SpeedUpTimer();
+
+  void StartBubbleTimer();
+  // Seconds the bubble has left; 0 for an item that is no bubble.
+  int CheckBubbleTime() const;
+  // The group holding the bubble ticker; the board ties its own bubble subscriptions to it.
+  rx::CompositeDisposablePtr GetBubbleDisposable() const { return _bubbleCompDisposable; }
+
+  // Hands the scheduler and clock to this item and to its mystery-box state.
+  void AttachTimers(ItemTimers timers);
+  const ItemTimers& Timers() const { return _timers; }
+
+ private:
+  void RefillCharge() { availableTaps = spawns_to_cooldown == 0 ? kDefaultChargeTaps : spawns_to_cooldown; }
+
+  ItemTimers _timers;
+  rx::CompositeDisposablePtr _compositeDisposable = std::make_shared<rx::CompositeDisposable>();
+  rx::CompositeDisposablePtr _bubbleCompDisposable = std::make_shared<rx::CompositeDisposable>();
+};
+
+using ElementPtr = std::shared_ptr<ElementData>;
+
+}  // namespace plumbelle

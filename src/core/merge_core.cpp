@@ -1,0 +1,220 @@
+// Merge, swap and reveal rules, and the board searches they need.
+#include "core/merge_core.h"
+
+#include <algorithm>
+
+#include "engine/log/log.h"
+
+namespace plumbelle {
+
+namespace {
+constexpr std::string_view kTutorFinishedKey = "key_tutor_finished";
+constexpr int kExperienceFromLevel = 3;  // merges above this level drop an experience item
+
+// While the tutorial runs only its scripted merges are allowed; each is known by the cell its target was born in.
+bool IsScriptedTutorialMerge(int step, const ElementData& target) {
+  const CellIndex parent{target.parentX, target.parentY};
+  switch (step) {
+    case 3: return parent == CellIndex{3, 1};
+    case 4: return parent == CellIndex{4, 1};
+    case 5: return parent == CellIndex{3, 0};
+    case 7: return parent == CellIndex{2, 0};
+    default: return false;
+  }
+}
+
+int SourceNumber(const std::string& text, int fallback, std::string_view field, const ElementInfo& info) {
+  if (text.empty()) return fallback;
+  const auto value = ParseDecimal(text);
+  if (!value) {
+    log::Error("The " + std::string(field) + " \"" + text + "\" of item \"" + info.id +
+               "\" is not a whole number; using " + std::to_string(fallback));
+    return fallback;
+  }
+  return *value == 0 ? fallback : *value;
+}
+}  // namespace
+
+void ApplySourceTuning(ElementData& element, const ElementInfo& info) {
+  const int taps = SourceNumber(info.spawns_to_cooldown, element.level * 5 + 25, "spawns_to_cooldown", info);
+  element.spawns_to_cooldown = taps;
+  element.availableTaps = taps;
+  element.gems_to_speedupt = SourceNumber(info.gems_speedup, kDefaultSpeedUpGems, "gems_speedup", info);
+  element.cooldown = SourceNumber(info.cooldown_timer, kDefaultCooldownSeconds, "cooldown_timer", info);
+}
+
+MergeCore::MergeCore(Random& random, const IPreferenceStore& preferences, ItemTimers timers)
+    : _elementFactory(timers), _random(random), _preferences(preferences) {}
+
+void MergeCore::Init(GameBoardState& gameBoardState, ISettings& settings) {
+  _gameBoardState = &gameBoardState;
+  _settings = &settings;
+  xMatrixDim = gameBoardState.tableIds.Columns();
+  yMatrixDim = gameBoardState.tableIds.Rows();
+  const ItemTimers& timers = _elementFactory.Timers();
+  if (timers.scheduler || timers.clock) {
+    for (const auto& element : gameBoardState.elements)
+      if (element) element->AttachTimers(timers);
+  }
+}
+
+bool MergeCore::TutorialFinished() const { return _preferences.GetInt(std::string(kTutorFinishedKey), 0) == 1; }
+
+MergeResult MergeCore::CheckMergeCondition(const ElementData& from, const ElementData& to, int step) const {
+  if (!TutorialFinished()) {
+    return IsScriptedTutorialMerge(step, to) ? MergeResult::success : MergeResult::errorSwappedWithDisabled;
+  }
+  const bool mergeable = from.key == to.key && from.level == to.level && from.level < to.maxLevel &&
+                         from.key != ElementKey::Crate;
+  if (!mergeable) return to.status == ElementStatus::enabled ? MergeResult::swapped : MergeResult::errorSwappedWithDisabled;
+  if (from.status == ElementStatus::disabled) return MergeResult::errorMergeDisabled;
+  if (from.isBubble || to.isBubble) return MergeResult::errorMergeBubble;
+  if (from.xIndex == to.xIndex && from.yIndex == to.yIndex) return MergeResult::errorTryToClone;
+  if (from.status == ElementStatus::hidden || to.status == ElementStatus::hidden) return MergeResult::errorMergeHidden;
+  return MergeResult::success;
+}
+
+MergeResult MergeCore::MergeElements(const ElementPtr& fromElementData, const ElementPtr& toElementData, int step) {
+  ElementData& from = *fromElementData;
+  const ElementData& to = *toElementData;
+  const MergeResult result = CheckMergeCondition(from, to, step);
+  if (result == MergeResult::swapped) {
+    SwapElements(from, *toElementData);
+    return result;
+  }
+  if (result != MergeResult::success) return result;
+
+  BoardGrid& grid = _gameBoardState->tableIds;
+  if (grid.Contains(from.xIndex, from.yIndex)) grid(from.xIndex, from.yIndex) = kEmptyCell;
+  ConsumeElement(toElementData);
+  from.SetElement(to);
+  from.status = ElementStatus::enabled;
+  from.IncrementLevel();  // the item's view raises the level
+
+  const ElementInfoPtr info = _settings->FindInfoWithKeyLevel(from.key, from.level);
+  if (info) {
+    from.isSource = info->isSource;
+    from.isCoolingDown = false;
+    ApplySourceTuning(from, *info);
+  }
+  if (from.isSource) from.SpeedUpTimer();
+  CheckRevealHiddenNeighbors(from);
+  if (grid.Contains(from.xIndex, from.yIndex)) grid(from.xIndex, from.yIndex) = from.boardId;
+
+  ElementPtr bubble;
+  if (from.level > kExperienceFromLevel && !from.isConsumable) {
+    if (auto experience = SpawnExpElement(from.xIndex, from.yIndex)) OnSpawnNewElement.OnNext(experience);
+    if (!from.isSource && info && _settings->CheckBubbleSpawningProbability(from.level)) {
+      bubble = SpawnDuplicateElement(*info, from.xIndex, from.yIndex);
+      if (bubble) OnSpawnNewElement.OnNext(bubble);
+    }
+  }
+  OnMergedElement.OnNext(bubble ? bubble : fromElementData);
+  return result;
+}
+
+void MergeCore::SwapElements(ElementData& from, ElementData& to) {
+  BoardGrid& grid = _gameBoardState->tableIds;
+  if (grid.Contains(from.xIndex, from.yIndex)) grid(from.xIndex, from.yIndex) = kEmptyCell;
+  if (grid.Contains(to.xIndex, to.yIndex)) grid(to.xIndex, to.yIndex) = from.boardId;
+  from.xIndex = to.xIndex;
+  from.yIndex = to.yIndex;
+  const CellIndex free = FindNearestEmptyPos({to.xIndex, to.yIndex});
+  if (free.IsNone()) return;  // only when both lay in one cell, which the board never asks for
+  to.xIndex = free.x;
+  to.yIndex = free.y;
+  grid[free] = to.boardId;
+}
+
+void MergeCore::ConsumeElement(const ElementPtr& elementData) {
+  BoardGrid& grid = _gameBoardState->tableIds;
+  if (grid.Contains(elementData->xIndex, elementData->yIndex)) grid(elementData->xIndex, elementData->yIndex) = kEmptyCell;
+  std::erase(_gameBoardState->elements, elementData);
+  OnRemoveElement.OnNext(elementData);
+}
+
+void MergeCore::CheckRevealHiddenNeighbors(const ElementData& searchElement) {
+  const int x = searchElement.xIndex;
+  const int y = searchElement.yIndex;
+  CheckRevealHiddenElement(x - 1, y + 1);
+  CheckRevealHiddenElement(x, y + 1);
+  CheckRevealHiddenElement(x + 1, y + 1);
+  CheckRevealHiddenElement(x - 1, y - 1);
+  CheckRevealHiddenElement(x, y - 1);
+  CheckRevealHiddenElement(x + 1, y - 1);
+  CheckRevealHiddenElement(x - 1, y);
+  CheckRevealHiddenElement(x + 1, y);
+}
+
+void MergeCore::CheckRevealHiddenElement(int xIndex, int yIndex) {
+  if (xIndex < 0 || yIndex < 0 || xIndex >= xMatrixDim || yIndex >= yMatrixDim) return;
+  const int boardId = _gameBoardState->tableIds(xIndex, yIndex);
+  if (boardId == kEmptyCell) return;
+  const ElementPtr element = FindElementWithBoardId(boardId);
+  if (!element || element->status != ElementStatus::hidden) return;
+  element->status = ElementStatus::disabled;
+  OnRevealHiddenElement.OnNext(element);
+}
+
+ElementPtr MergeCore::SpawnExpElement(int xIndex, int yIndex) {
+  const CellIndex cell = FindNearestEmptyPos({xIndex, yIndex});
+  if (cell.IsNone()) return nullptr;
+  auto experience = _elementFactory.CreateExpElement(FindFreeBoardId());
+  experience->xIndex = cell.x;
+  experience->yIndex = cell.y;
+  experience->parentX = xIndex;
+  experience->parentY = yIndex;
+  experience->spawnSourceType = SpawnSorceType::FromAnotherElement;
+  AddToBoard(experience);
+  return experience;
+}
+
+ElementPtr MergeCore::SpawnDuplicateElement(const ElementInfo& elementInfo, int xIndex, int yIndex) {
+  const CellIndex cell = FindNearestEmptyPos({xIndex, yIndex});
+  if (cell.IsNone()) return nullptr;
+  auto bubble = _elementFactory.CreateElementByKey(elementInfo, FindFreeBoardId());
+  bubble->xIndex = cell.x;
+  bubble->yIndex = cell.y;
+  bubble->parentX = xIndex;
+  bubble->parentY = yIndex;
+  bubble->isBubble = true;
+  bubble->bubbleStartTime = _elementFactory.Timers().Now();
+  bubble->spawnSourceType = SpawnSorceType::FromAnotherElement;
+  AddToBoard(bubble);
+  return bubble;
+}
+
+CellIndex MergeCore::FindNearestEmptyPos(CellIndex startSearch) const {
+  const BoardGrid& grid = _gameBoardState->tableIds;
+  return CoreUtils::FindNearestNeighborWithCondition({xMatrixDim, yMatrixDim}, startSearch,
+                                                     [&grid](CellIndex c) { return grid[c] == kEmptyCell; });
+}
+
+int MergeCore::FindFreeBoardId() const {
+  const auto& cells = _gameBoardState->tableIds.Cells();
+  if (cells.empty()) return 0;
+  std::vector<bool> used(cells.size(), false);
+  for (const std::int32_t id : cells)
+    if (id >= 0 && static_cast<std::size_t>(id) < used.size()) used[id] = true;
+  const auto free = std::find(used.begin(), used.end(), false);
+  return free == used.end() ? -1 : static_cast<int>(free - used.begin());
+}
+
+ElementPtr MergeCore::FindElementWithBoardId(int boardId) const {
+  for (const auto& element : _gameBoardState->elements)
+    if (element && element->boardId == boardId) return element;
+  return nullptr;
+}
+
+void MergeCore::AddToBoard(const ElementPtr& element) {
+  _gameBoardState->elements.push_back(element);
+  BoardGrid& grid = _gameBoardState->tableIds;
+  if (grid.Contains(element->xIndex, element->yIndex)) grid(element->xIndex, element->yIndex) = element->boardId;
+}
+
+bool MergeCore::IsOnBoard(const ElementData& element) const {
+  return std::any_of(_gameBoardState->elements.begin(), _gameBoardState->elements.end(),
+                     [&element](const ElementPtr& e) { return e.get() == &element; });
+}
+
+}  // namespace plumbelle

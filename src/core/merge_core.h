@@ -1,0 +1,100 @@
+// The board rules: merging, swapping and revealing items, experience items and bubble copies, spawning from
+// sources and boxes, placement on free cells, and taking items for orders. Works on the board record and the
+// settings; every change is reported through the four events.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "core/core_utils.h"
+#include "core/element_data.h"
+#include "core/element_factory.h"
+#include "core/element_info.h"
+#include "core/game_board_state.h"
+#include "core/game_settings.h"
+#include "core/item_timers.h"
+#include "core/merge_result.h"
+#include "core/tasks_merge_core.h"
+#include "engine/random/random.h"
+#include "engine/rx/subject.h"
+#include "platform/prefs/preference_store.h"
+
+namespace plumbelle {
+
+class MergeCore : public ITasksMergeCore {
+ public:
+  static constexpr std::string_view explevelPrefix = "explevel_";
+  static constexpr float CellSize = 150.0f;
+
+  // `random` draws the items of ordinary sources; `preferences` tells whether the tutorial is over;
+  // `timers` is handed to every item the engine creates and to the board's items at Init.
+  MergeCore(Random& random, const IPreferenceStore& preferences, ItemTimers timers = {});
+
+  // Binds the engine to a board and the settings and reads the board's size; also attaches the item timers to
+  // every item already on the board (items read from a save). Call before anything else, again after the
+  // board is rebuilt.
+  void Init(GameBoardState& gameBoardState, ISettings& settings);
+
+  // --- Merge, swap and reveal -----------------------------------------------------------------------------
+  // `fromElementData` was dropped on `toElementData`; `step` is the current tutorial step.
+  MergeResult MergeElements(const ElementPtr& fromElementData, const ElementPtr& toElementData, int step);
+  MergeResult CheckMergeCondition(const ElementData& fromElementData, const ElementData& toElementData,
+                                  int step) const;
+  void SwapElements(ElementData& fromElementData, ElementData& toElementData);
+  void ConsumeElement(const ElementPtr& elementData);
+  void CheckRevealHiddenNeighbors(const ElementData& searchElement);
+  void CheckRevealHiddenElement(int xIndex, int yIndex);
+  ElementPtr SpawnExpElement(int xIndex, int yIndex);
+  ElementPtr SpawnDuplicateElement(const ElementInfo& elementInfo, int xIndex, int yIndex);
+  CellIndex FindNearestEmptyPos(CellIndex startSearch) const;
+  int FindFreeBoardId() const;
+
+  // --- Spawning and placement -----------------------------------------------------------------------------
+  // One tap on a source, box, crate or piggy bank; true when an item was placed. Spends no energy or taps.
+  bool SpawnFromSource(const ElementPtr& source, int playerLevel, bool tutorial);
+  ElementInfoPtr SearchElementToSpawnFromBox(const ElementData& source, std::uint64_t totalElements,
+                                             const DropTable& table) const;
+  // Creates an item of the entry in the given (empty) cell and raises the spawn event.
+  ElementPtr SpawnElementWithStatus(const ElementInfo& info, int x, int y, ElementStatus status,
+                                    SpawnSorceType spawnSourceType);
+  ElementPtr SpawnInitElement(const ElementInfo& elementInfo, int posX, int posY, ElementStatus status);
+  // Places `count` items into the first empty cells, top row first and left to right; the last one placed, or
+  // null when the board had fewer empty cells (those placed stay).
+  ElementPtr SpawnElementSet(const ElementInfo& info, int count, ElementStatus status, SpawnSorceType spawnSorceType);
+  // The cell under a point of the board's local plane (cells are CellSize wide, centred on x·CellSize,
+  // y·CellSize), or (-1, -1).
+  CellIndex FindNearestPos(float px, float py) const;
+  void MoveElementToEmptyPlace(GameBoardState& gameBoard, ElementData& elementData, CellIndex foundCellIndices);
+  bool ConsumeForTask(const std::vector<ElementPtr>& elements) override;
+
+  // --- Events (one item each) -----------------------------------------------------------------------------
+  rx::Subject<ElementPtr> OnSpawnNewElement;
+  rx::Subject<ElementPtr> OnRevealHiddenElement;
+  rx::Subject<ElementPtr> OnRemoveElement;
+  rx::Subject<ElementPtr> OnMergedElement;
+
+  int xMatrixDim = 0;
+  int yMatrixDim = 0;
+
+  const ElementFactory& Factory() const { return _elementFactory; }
+  GameBoardState* Board() const { return _gameBoardState; }
+
+ private:
+  ElementPtr FindElementWithBoardId(int boardId) const;
+  void AddToBoard(const ElementPtr& element);
+  bool IsOnBoard(const ElementData& element) const;
+  bool TutorialFinished() const;
+
+  ElementFactory _elementFactory;
+  GameBoardState* _gameBoardState = nullptr;
+  ISettings* _settings = nullptr;
+  Random& _random;
+  const IPreferenceStore& _preferences;
+};
+
+// Copies a source entry's charge, speed-up price and cool-down onto an item; texts that are missing, "0" or
+// not numbers give level × 5 + 25 taps, 4 gems and 2100 seconds.
+void ApplySourceTuning(ElementData& element, const ElementInfo& info);
+
+}  // namespace plumbelle

@@ -1,0 +1,33 @@
+// The outcome of a merge attempt.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+namespace plumbelle {
+
+enum class MergeResult : std::int32_t {
+  success = 0,
+  errorDiffKeys = 1,
+  errorDiffLevels = 2,
+  errorTryToClone = 3,
+  errorReachedMaxLevel = 4,
+  errorMergeDisabled = 5,
+  errorMergeEmpty = 6,
+  errorMergeHidden = 7,
+  swapped = 8,
+  errorSwappedWithDisabled = 9,
+  errorMergeBubble = 10
+};
+
+inline constexpr std::array<std::string_view, 11> kMergeResultNames = {
+    "success", "errorDiffKeys", "errorDiffLevels", "errorTryToClone", "errorReachedMaxLevel", "errorMergeDisabled",
+    "errorMergeEmpty", "errorMergeHidden", "swapped", "errorSwappedWithDisabled", "errorMergeBubble"};
+
+inline constexpr std::string_view ToString(MergeResult result) {
+  const auto i = static_cast<std::size_t>(result);
+  return i < kMergeResultNames.size() ? kMergeResultNames[i] : std::string_view{};
+}
+
+}  // namespace plumbelle

@@ -1,0 +1,131 @@
+#include "core/settings_tables.h"
+
+#include <exception>
+#include <nlohmann/json.hpp>
+
+#include "engine/log/log.h"
+
+namespace plumbelle {
+
+namespace {
+using nlohmann::json;
+
+// Assigns obj[key] to out when it is there and not null; a value of the wrong JSON type throws.
+template <typename T>
+void Read(const json& obj, const char* key, T& out) {
+  const auto it = obj.find(key);
+  if (it == obj.end() || it->is_null()) return;
+  out = it->get<T>();
+}
+
+template <typename Record>
+void ReadList(const json& obj, const char* key, std::vector<Record>& out, void (*readRecord)(const json&, Record&)) {
+  const auto it = obj.find(key);
+  if (it == obj.end() || it->is_null()) return;
+  if (!it->is_array()) throw std::runtime_error(std::string("\"") + key + "\" is not a list");
+  for (const auto& item : *it) {
+    Record record;
+    if (!item.is_null()) {
+      if (!item.is_object()) throw std::runtime_error(std::string("an entry of \"") + key + "\" is not an object");
+      readRecord(item, record);
+    }
+    out.push_back(std::move(record));
+  }
+}
+
+void ReadColumn(const json& j, InitColumnInfo& c) {
+  Read(j, "column", c.column);
+  Read(j, "is_box", c.is_box);
+  Read(j, "is_disabled", c.is_disabled);
+  Read(j, "item_id", c.item_id);
+}
+void ReadRow(const json& j, InitRawInfo& r) {
+  Read(j, "row_id", r.row_id);
+  ReadList(j, "columns", r.columns, &ReadColumn);
+}
+void ReadLevelProgress(const json& j, LevelProgressInfo& r) {
+  Read(j, "level", r.level);
+  Read(j, "exp_req", r.exp_req);
+}
+void ReadMysteryBoxLevel(const json& j, MysteryBoxLevel& r) {
+  Read(j, "level", r.level);
+  Read(j, "cooldown", r.cooldown);
+  Read(j, "gems_to_speedup", r.gems_to_speedup);
+}
+void ReadBubble(const json& j, BubbleProbability& r) {
+  Read(j, "item_level", r.item_level);
+  Read(j, "probability", r.probability);
+}
+void ReadProduct(const json& j, ProductInfo& p) {
+  Read(j, "type", p.type);
+  Read(j, "element_id", p.element_id);
+  Read(j, "price", p.price);
+  Read(j, "name", p.name);
+  Read(j, "gem_income", p.gem_income);
+  Read(j, "energy_income", p.energy_income);
+  Read(j, "android_sku", p.android_sku);
+  Read(j, "ios_sku", p.ios_sku);
+  Read(j, "isNonConsumable", p.isNonConsumable);
+  std::int32_t key = 0;
+  Read(j, "key", key);
+  p.key = static_cast<MarketProductKeys>(key);
+}
+
+// Parses `text` as a JSON object and fills a fresh record with `fill`; any failure is logged and gives an
+// empty record, so one bad table never takes the others down.
+template <typename Record, typename Fill>
+Record ReadTable(std::string_view text, std::string_view tableName, Fill fill) {
+  const json root = json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
+  if (root.is_discarded()) {
+    log::Error("Settings table " + std::string(tableName) + " is not valid JSON; it stays empty");
+    return Record{};
+  }
+  if (!root.is_object()) {
+    log::Error("Settings table " + std::string(tableName) + " is not a JSON object; it stays empty");
+    return Record{};
+  }
+  try {
+    Record record;
+    fill(root, record);
+    return record;
+  } catch (const std::exception& e) {
+    log::Error("Settings table " + std::string(tableName) + " could not be read (" + e.what() + "); it stays empty");
+    return Record{};
+  }
+}
+}  // namespace
+
+InitTableInfo ReadInitTableInfo(std::string_view text) {
+  return ReadTable<InitTableInfo>(text, "init_table",
+                                  [](const json& j, InitTableInfo& r) { ReadList(j, "rows", r.rows, &ReadRow); });
+}
+
+LevelProgressInfoList ReadLevelProgressInfoList(std::string_view text) {
+  return ReadTable<LevelProgressInfoList>(text, "level_progress", [](const json& j, LevelProgressInfoList& r) {
+    ReadList(j, "player_levels", r.player_levels, &ReadLevelProgress);
+  });
+}
+
+LevelMilestones ReadLevelMilestones(std::string_view text) {
+  return ReadTable<LevelMilestones>(text, "level_milestones",
+                                    [](const json& j, LevelMilestones& r) { Read(j, "level_milestones", r.level_milestones); });
+}
+
+MysteryBoxLevels ReadMysteryBoxLevels(std::string_view text) {
+  return ReadTable<MysteryBoxLevels>(text, "mystery_box_levels", [](const json& j, MysteryBoxLevels& r) {
+    ReadList(j, "mystery_box_levels", r.mystery_box_levels, &ReadMysteryBoxLevel);
+  });
+}
+
+ShopItems ReadShopItems(std::string_view text) {
+  return ReadTable<ShopItems>(text, "shop_items",
+                              [](const json& j, ShopItems& r) { ReadList(j, "shop_items", r.shop_items, &ReadProduct); });
+}
+
+BubbleProbabilityList ReadBubbleProbabilityList(std::string_view text) {
+  return ReadTable<BubbleProbabilityList>(text, "bubble_probability", [](const json& j, BubbleProbabilityList& r) {
+    ReadList(j, "bubble_probability", r.bubble_probability, &ReadBubble);
+  });
+}
+
+}  // namespace plumbelle

@@ -1,0 +1,162 @@
+#include "core/utils.h"
+
+#include <array>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <stdexcept>
+
+namespace plumbelle {
+
+namespace {
+struct Duration {
+  std::int64_t days, hours, minutes, seconds, totalHours;
+};
+
+// Negative durations (a timer read just after it ran out) show as zero.
+Duration Split(std::int64_t n) {
+  if (n < 0) n = 0;
+  return {n / 86400, n / 3600 % 24, n / 60 % 60, n % 60, n / 3600};
+}
+
+std::string TwoDigits(std::int64_t v) {
+  char buffer[24];
+  std::snprintf(buffer, sizeof buffer, "%02lld", static_cast<long long>(v));
+  return buffer;
+}
+
+std::string ShortFloat(float value) {
+  char buffer[32];
+  const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return error == std::errc{} ? std::string(buffer, end) : std::to_string(value);
+}
+
+std::string N(std::int64_t v) { return std::to_string(v); }
+}  // namespace
+
+std::string Utils::FormatHours(std::int64_t t) { return TwoDigits(Split(t).hours) + ":"; }
+std::string Utils::FormatMinutes(std::int64_t t) { return TwoDigits(Split(t).minutes) + ":"; }
+std::string Utils::FormatSeconds(std::int64_t t) { return TwoDigits(Split(t).seconds); }
+
+std::string Utils::GenerateShortTimeText(std::int64_t t) { return FormatHours(t) + FormatMinutes(t) + FormatSeconds(t); }
+
+std::string Utils::GenerateShortTimeTextHours(std::int64_t n) {
+  if (n > 0 && n <= 60) return N(n) + "s";
+  const Duration d = Split(n);
+  if (d.totalHours >= 1) return d.minutes != 0 ? N(d.totalHours) + "h " + N(d.minutes) + "m" : N(d.totalHours) + "h";
+  return d.seconds != 0 ? N(d.minutes) + "m " + N(d.seconds) + "s" : N(d.minutes) + "m";
+}
+
+std::string Utils::GenerateLongTimeTextDays(std::int64_t n, bool fullString) {
+  if (n > 0 && n <= 60) return N(n) + "s";
+  const Duration d = Split(n);
+  if (d.hours > 0 && d.totalHours < 24) return d.minutes == 0 ? N(d.hours) + "h" : N(d.hours) + "h " + N(d.minutes) + "m";
+  if (d.totalHours >= 24) {
+    if (d.totalHours % 24 == 0 && d.minutes == 0) return N(d.days) + "d";
+    return fullString ? N(d.days) + "d " + N(d.hours) + "h " + N(d.minutes) + "m" : N(d.days) + "d " + N(d.hours) + "h ";
+  }
+  return d.seconds == 0 ? N(d.minutes) + "m" : N(d.minutes) + "m " + N(d.seconds) + "s";
+}
+
+std::string Utils::NumberToString(std::int64_t number) {
+  const float value = static_cast<float>(number);
+  if (number < 1'000) return N(number);
+  if (number < 10'000) return ShortFloat(std::floor(value / 1000.0f * 100.0f) / 100.0f) + "K";
+  if (number < 100'000) return ShortFloat(std::floor(value / 1000.0f * 10.0f) / 10.0f) + "K";
+  if (number < 1'000'000) return ShortFloat(std::floor(value / 1000.0f)) + "K";
+  if (number < 10'000'000) return ShortFloat(std::floor(value / 1'000'000.0f * 100.0f) / 100.0f) + "M";
+  return ShortFloat(std::floor(value / 1'000'000.0f * 10.0f) / 10.0f) + "M";
+}
+
+std::string Utils::ToRoman(int number) {
+  if (number < 0 || number >= 4000) throw std::invalid_argument("insert value betwheen 1 and 3999");
+  static constexpr std::array<std::pair<int, const char*>, 13> kNumerals = {{{1000, "M"}, {900, "CM"}, {500, "D"},
+      {400, "CD"}, {100, "C"}, {90, "XC"}, {50, "L"}, {40, "XL"}, {10, "X"}, {9, "IX"}, {5, "V"}, {4, "IV"}, {1, "I"}}};
+  std::string roman;
+  for (const auto& [value, letters] : kNumerals) {
+    while (number >= value) {
+      roman += letters;
+      number -= value;
+    }
+  }
+  return roman;
+}
+
+int Utils::CompareDialogsByLengthAndDefault(const std::optional<std::string>& one, const std::optional<std::string>& two) {
+  if (!one) return two ? -1 : 0;
+  if (!two) return 1;
+  if (one->size() != two->size()) return one->size() < two->size() ? -1 : 1;
+  const int c = one->compare(*two);
+  return (c > 0) - (c < 0);
+}
+
+Color Extension::GetCharacterColor(Character character) {
+  switch (character) {
+    case Character::Valery: return {0.95f, 0.22f, 0.79f, 1};
+    case Character::Jessica: return {0.86f, 0.22f, 0.18f, 1};
+    case Character::Marcus: return {0.18f, 0.25f, 0.86f, 1};
+    case Character::Dave: return {0.5f, 0.77f, 0.92f, 1};
+    case Character::Emily: return {1, 0.69f, 0, 1};
+    default: return {0.56f, 0.82f, 0.3f, 1};
+  }
+}
+
+std::string SpriteManager::ReturnKeyByIndex(int index) {
+  struct Row {
+    ElementKey key;
+    int levels;
+  };
+  static constexpr std::array<Row, 30> kSheet = {{
+      {ElementKey::Bakery, 7}, {ElementKey::Cafe, 10}, {ElementKey::Fruits, 8}, {ElementKey::ToolBox, 5},
+      {ElementKey::Tool, 8}, {ElementKey::Garden, 6}, {ElementKey::Supermarket, 5}, {ElementKey::Cleaning, 9},
+      {ElementKey::Groceries, 7}, {ElementKey::ShoppingBag, 5}, {ElementKey::Clothes, 8},
+      {ElementKey::Accessories, 8}, {ElementKey::Electricity, 4}, {ElementKey::Lights, 3},
+      {ElementKey::Satellite, 3}, {ElementKey::Electronics, 5}, {ElementKey::Hobbies, 4}, {ElementKey::Art, 6},
+      {ElementKey::Sports, 5}, {ElementKey::PiggyBank, 1}, {ElementKey::Gold, 6}, {ElementKey::EnergyChest, 1},
+      {ElementKey::Energy, 5}, {ElementKey::YellowMysteryBox, 1}, {ElementKey::RedMysteryBox, 1},
+      {ElementKey::GreenMysteryBox, 1}, {ElementKey::Crate, 3}, {ElementKey::Gem, 4}, {ElementKey::Exps, 5},
+      {ElementKey::Hidden, 4},
+  }};
+  if (index < 0) return "";
+  int first = 0;
+  for (const auto& row : kSheet) {
+    if (index < first + row.levels) return std::string(ToString(row.key)) + "." + std::to_string(index - first + 1);
+    first += row.levels;
+  }
+  return "";
+}
+
+Backgrounds SpriteManager::ReturnEnumByString(std::string_view s) {
+  std::string lower(s);
+  for (auto& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  static constexpr std::array<std::pair<std::string_view, Backgrounds>, 11> kNames = {{
+      {"bakery", Backgrounds::Bakery}, {"park", Backgrounds::Park}, {"supermarket_1", Backgrounds::Supermarket_1},
+      {"supermarket_2", Backgrounds::Supermarket_2}, {"electronics", Backgrounds::Electronics},
+      {"garden", Backgrounds::Garden}, {"hobbies", Backgrounds::Hobbies}, {"outside", Backgrounds::Outside},
+      {"cafe", Backgrounds::Cafe}, {"clothes", Backgrounds::Clothes}, {"tools", Backgrounds::Tools},
+  }};
+  for (const auto& [name, background] : kNames)
+    if (name == lower) return background;
+  return Backgrounds::Default;
+}
+
+std::string DisplayName(std::string_view name) {
+  auto isCapital = [](char c) { return c >= 'A' && c <= 'Z'; };
+  std::string out;
+  out.reserve(name.size() + 4);
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    if (i > 0 && name[i] == '_' && i + 1 < name.size() && isCapital(name[i + 1])) {
+      out += ' ';
+      out += name[++i];
+    } else if (i > 0 && isCapital(name[i])) {
+      out += ' ';
+      out += name[i];
+    } else {
+      out += name[i];
+    }
+  }
+  return out;
+}
+
+}  // namespace plumbelle
