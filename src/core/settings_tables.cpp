@@ -1,6 +1,9 @@
 #include "core/settings_tables.h"
 
+#include <algorithm>
 #include <exception>
+#include <stdexcept>
+#include <type_traits>
 #include <nlohmann/json.hpp>
 
 #include "engine/log/log.h"
@@ -10,11 +13,26 @@ namespace plumbelle {
 namespace {
 using nlohmann::json;
 
-// Assigns obj[key] to out when it is there and not null; a value of the wrong JSON type throws.
+template <typename T>
+bool HasJsonTypeOf(const json& value) {
+  if constexpr (std::is_same_v<T, bool>) {
+    return value.is_boolean();
+  } else if constexpr (std::is_arithmetic_v<T>) {
+    return value.is_number();
+  } else if constexpr (std::is_same_v<T, std::string>) {
+    return value.is_string();
+  } else {
+    return value.is_array() && std::all_of(value.begin(), value.end(),
+                                           [](const json& v) { return HasJsonTypeOf<typename T::value_type>(v); });
+  }
+}
+
+// Assigns obj[key] to out when it is there and not null; a value of another JSON type throws.
 template <typename T>
 void Read(const json& obj, const char* key, T& out) {
   const auto it = obj.find(key);
   if (it == obj.end() || it->is_null()) return;
+  if (!HasJsonTypeOf<T>(*it)) throw std::runtime_error(std::string("\"") + key + "\" has the wrong type");
   out = it->get<T>();
 }
 

@@ -1,0 +1,133 @@
+// Small builders shared by the core tests: catalogue entries, a scripted random source, and a 7 x 9 board
+// with a merge engine whose events are written down in order.
+#pragma once
+
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/game_settings.h"
+#include "core/merge_core.h"
+#include "engine/random/random.h"
+#include "engine/rx/scheduler.h"
+#include "engine/time/clock.h"
+#include "platform/prefs/preference_store.h"
+
+namespace plumbelle::test {
+
+// Hands out the queued draws (reduced below n), then 0; remembers every range asked for.
+class ScriptedRandom final : public Random {
+ public:
+  ScriptedRandom() = default;
+  ScriptedRandom(std::initializer_list<int> draws) : draws(draws) {}
+  int Next(int n) override {
+    asked.push_back(n);
+    if (draws.empty() || n <= 0) return 0;
+    const int value = draws.front();
+    draws.pop_front();
+    return value % n;
+  }
+  std::deque<int> draws;
+  std::vector<int> asked;
+};
+
+inline ElementInfoPtr MakeInfo(std::string id, ElementKey key, int level, int maxLevel = 5) {
+  auto info = std::make_shared<ElementInfo>();
+  info->id = std::move(id);
+  info->key = key;
+  info->maxLevel = maxLevel;
+  info->elementExtraData = ElementExtraData{};
+  info->elementExtraData->tier = std::to_string(level);
+  info->gems_speedup = "4";
+  info->cooldown_timer = "2100";
+  info->spawns_to_cooldown = "40";
+  return info;
+}
+
+inline ElementInfoPtr MakeSource(std::string id, ElementKey key, int level, DropTable table,
+                                 std::string tableName = "table") {
+  auto info = MakeInfo(std::move(id), key, level);
+  info->isSource = true;
+  info->elementExtraData->linked_tables = std::vector<std::string>{tableName};
+  info->AddDropTable(std::move(tableName), std::move(table));
+  return info;
+}
+
+// A board of 7 columns and 9 rows, the tutorial finished, a fake clock and a stepped scheduler.
+struct BoardFixture {
+  BoardFixture() {
+    preferences.SetInt("key_tutor_finished", 1);
+    board.tableIds = BoardGrid(GameBoardState::kColumns, GameBoardState::kRows);
+    core.Init(board, settings);
+    subscriptions.Add(core.OnSpawnNewElement.Subscribe([this](const ElementPtr& e) { Note("spawn", e); }));
+    subscriptions.Add(core.OnRevealHiddenElement.Subscribe([this](const ElementPtr& e) { Note("reveal", e); }));
+    subscriptions.Add(core.OnRemoveElement.Subscribe([this](const ElementPtr& e) { Note("remove", e); }));
+    subscriptions.Add(core.OnMergedElement.Subscribe([this](const ElementPtr& e) { Note("merged", e); }));
+  }
+
+  ElementInfoPtr Add(ElementInfoPtr info) {
+    settings.elementInfos.push_back(info);
+    return info;
+  }
+
+  // Puts an item straight on the board (no event) and raises its level on level-up, as its view does.
+  ElementPtr Place(ElementKey key, int level, int x, int y, ElementStatus status = ElementStatus::enabled,
+                   int maxLevel = 5) {
+    auto element = std::make_shared<ElementData>(timers);
+    element->key = key;
+    element->level = level;
+    element->maxLevel = maxLevel;
+    element->xIndex = x;
+    element->yIndex = y;
+    element->parentX = x;
+    element->parentY = y;
+    element->status = status;
+    element->boardId = core.FindFreeBoardId();
+    board.elements.push_back(element);
+    board.tableIds(x, y) = element->boardId;
+    FollowLevelUp(element);
+    return element;
+  }
+
+  void FollowLevelUp(const ElementPtr& element) {
+    std::weak_ptr<ElementData> weak = element;
+    subscriptions.Add(element->OnLevelUp.Subscribe([this, weak] {
+      auto e = weak.lock();
+      if (!e) return;
+      events.push_back("levelup:" + std::to_string(e->boardId));
+      if (e->level < e->maxLevel) ++e->level;
+    }));
+  }
+
+  void FillBoard(ElementKey key = ElementKey::Tool, int level = 1) {
+    for (int x = 0; x < GameBoardState::kColumns; ++x)
+      for (int y = 0; y < GameBoardState::kRows; ++y)
+        if (board.tableIds(x, y) == kEmptyCell) Place(key, level, x, y);
+  }
+
+  int EmptyCells() const {
+    int n = 0;
+    for (auto id : board.tableIds.Cells()) n += id == kEmptyCell;
+    return n;
+  }
+
+  void Note(const char* what, const ElementPtr& e) {
+    events.push_back(std::string(what) + ":" + std::to_string(e->boardId));
+    noted.push_back(e);
+  }
+
+  FakeClock clock;
+  rx::Scheduler scheduler;
+  ItemTimers timers{&scheduler, &clock};
+  ScriptedRandom random;
+  GameSettings settings{&random};
+  MemoryPreferenceStore preferences;
+  GameBoardState board;
+  MergeCore core{random, preferences, timers};
+  std::vector<std::string> events;
+  std::vector<ElementPtr> noted;
+  rx::CompositeDisposable subscriptions;
+};
+
+}  // namespace plumbelle::test
