@@ -100,7 +100,7 @@ BackendError PlayerDatabase::StorageError(const std::string& doing, int code) co
   const std::string codeText = sqlite3_errstr(code);
   if (detail != codeText) detail += " (" + codeText + ")";
   BackendError error{BackendErrorCode::StorageFailure,
-                     "Cannot " + doing + " in the player database '" + _path.string() + "': " + detail};
+                     "Player database '" + _path.string() + "': cannot " + doing + ": " + detail};
   log::Error(error.Message);
   return error;
 }
@@ -128,7 +128,7 @@ std::optional<BackendError> PlayerDatabase::EnsureOpen() {
     Statement query(_db, "PRAGMA user_version");
     code = query.PrepareCode();
     if (code == SQLITE_OK) code = query.Step();
-    if (code != SQLITE_ROW) return fail("read");
+    if (code != SQLITE_ROW) return fail("read it");
     version = query.Integer(0);
   }
   if (version > kSchemaVersion) {
@@ -144,13 +144,13 @@ std::optional<BackendError> PlayerDatabase::EnsureOpen() {
     Statement journal(_db, "PRAGMA journal_mode = WAL");
     code = journal.PrepareCode();
     if (code == SQLITE_OK) code = journal.Step();
-    if (code != SQLITE_ROW) return fail("set up");
+    if (code != SQLITE_ROW) return fail("set it up");
     if (journal.Text(0) != "wal") {
       log::Warning("The player database '" + _path.string() + "' cannot use WAL here; using " + journal.Text(0));
     }
   }
   code = sqlite3_exec(_db, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
-  if (code != SQLITE_OK) return fail("set up");
+  if (code != SQLITE_OK) return fail("set it up");
 
   if (version < kSchemaVersion) {
     WriteTransaction transaction(_db);
