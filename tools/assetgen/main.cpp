@@ -1,0 +1,105 @@
+// plumbelle_assetgen: turns the recipes in assets/*.json into the game's pictures, sounds and fonts.
+//   plumbelle_assetgen --recipes DIR --out DIR --emoji-font FILE [--font FILE]... [--only PART]...
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdio>
+#include <exception>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "generators.h"
+
+namespace {
+
+using plumbelle::assetgen::EmojiFont;
+using plumbelle::assetgen::Output;
+namespace fs = std::filesystem;
+
+struct Options {
+  fs::path recipes, out, emojiFont;
+  std::vector<fs::path> fonts;
+  std::set<std::string> only;
+};
+
+// The folders this program owns under the output root; they are emptied first so renamed recipes leave no
+// stale files behind.
+const char* const kFolders[] = {"items", "icons", "characters", "portraits", "full", "backgrounds",
+                                "ui", "sounds", "music", "fonts", "sheets"};
+
+Options ParseArguments(int argc, char** argv) {
+  Options o;
+  for (int i = 1; i < argc; i++) {
+    const std::string arg = argv[i];
+    if (i + 1 >= argc) throw std::runtime_error("missing value after " + arg);
+    const std::string value = argv[++i];
+    if (arg == "--recipes") o.recipes = value;
+    else if (arg == "--out") o.out = value;
+    else if (arg == "--emoji-font") o.emojiFont = value;
+    else if (arg == "--font") o.fonts.emplace_back(value);
+    else if (arg == "--only") o.only.insert(value);
+    else throw std::runtime_error("unknown argument " + arg);
+  }
+  if (o.recipes.empty() || o.out.empty() || o.emojiFont.empty()) {
+    throw std::runtime_error("usage: plumbelle_assetgen --recipes DIR --out DIR --emoji-font FILE [--font FILE]... [--only PART]...");
+  }
+  return o;
+}
+
+nlohmann::json ReadRecipe(const fs::path& path) {
+  std::ifstream file(path);
+  if (!file) throw std::runtime_error("cannot read " + path.string());
+  try {
+    return nlohmann::json::parse(file);
+  } catch (const nlohmann::json::exception& e) {
+    throw std::runtime_error(path.string() + ": " + e.what());
+  }
+}
+
+void Run(const Options& o) {
+  for (const char* folder : kFolders) fs::remove_all(o.out / folder);
+  Output out(o.out);
+  EmojiFont font(o.emojiFont.string());
+  const auto wanted = [&](const std::string& part) { return o.only.empty() || o.only.count(part) > 0; };
+  const auto step = [&](const std::string& part, auto&& make) {
+    if (!wanted(part)) return;
+    try {
+      const nlohmann::json recipe = ReadRecipe(o.recipes / (part + ".json"));
+      make(recipe);
+      out.Flush();  // queued pictures may refer to the recipe, so they are drawn while it lives
+    } catch (const std::exception& e) {
+      throw std::runtime_error(part + ".json: " + e.what());
+    }
+  };
+  step("items", [&](const nlohmann::json& r) { MakeItemPictures(r, font, out); });
+  step("icons", [&](const nlohmann::json& r) { MakeIcons(r, font, out); });
+  step("characters", [&](const nlohmann::json& r) { MakeCharacterPictures(r, font, out); });
+  step("backgrounds", [&](const nlohmann::json& r) { MakeBackdrops(r, font, out); });
+  step("ui", [&](const nlohmann::json& r) { MakeUiPictures(r, font, out); });
+  step("sounds", [&](const nlohmann::json& r) { MakeSounds(r, out); });
+  if (wanted("fonts")) {
+    for (const fs::path& f : o.fonts) out.CopyFile(f, "fonts", f.stem().string(), "fonts/" + f.filename().string());
+  }
+  if (wanted("sheets")) MakeContactSheets(out);
+  out.WriteManifest();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const auto start = std::chrono::steady_clock::now();
+  try {
+    if (SDL_Init(0) != 0) throw std::runtime_error(std::string("SDL: ") + SDL_GetError());
+    Run(ParseArguments(argc, argv));
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "plumbelle_assetgen: %s\n", e.what());
+    SDL_Quit();
+    return 1;
+  }
+  SDL_Quit();
+  const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+  std::printf("plumbelle_assetgen: done in %.2f s\n", took.count());
+  return 0;
+}
