@@ -1,10 +1,9 @@
 #include "tasks/task_data.h"
 
 #include <algorithm>
-#include <array>
-#include <cctype>
 #include <limits>
 
+#include "core/utils.h"
 #include "tasks/json_fields.h"
 
 namespace plumbelle {
@@ -26,12 +25,6 @@ void Write(ordered_json& j, const char* key, const std::optional<CrateReward>& f
   if (field) j[key] = *field;
 }
 
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
-}
-
 }  // namespace
 
 bool IsRewardPresent(const std::optional<CrateReward>& reward) { return reward && !reward->itemId.empty(); }
@@ -50,26 +43,12 @@ std::optional<std::int64_t> TaskNumber(std::string_view taskId) {
   return number;
 }
 
-bool DialogPlaysBefore(const Dialog& a, const Dialog& b) {
-  // An empty id is the shortest, so "missing first" falls out of the length rule.
-  if (a.id.size() != b.id.size()) return a.id.size() < b.id.size();
-  return a.id < b.id;
-}
-
 std::vector<Dialog> SortedDialogs(const Story& story) {
   auto dialogs = story.dialogs;
-  std::stable_sort(dialogs.begin(), dialogs.end(), DialogPlaysBefore);
+  std::stable_sort(dialogs.begin(), dialogs.end(), [](const Dialog& a, const Dialog& b) {
+    return Utils::CompareDialogsByLengthAndDefault(a, b) < 0;
+  });
   return dialogs;
-}
-
-Backgrounds BackgroundForStoryType(std::string_view storyType) {
-  static constexpr std::array<std::string_view, 11> kStoryTypes = {
-      "bakery", "park", "supermarket_2", "electronics", "garden", "hobbies",
-      "outside", "cafe", "supermarket_1", "clothes", "tools"};
-  for (std::size_t i = 0; i < kStoryTypes.size(); ++i) {
-    if (EqualsIgnoringCase(storyType, kStoryTypes[i])) return static_cast<Backgrounds>(i + 1);
-  }
-  return Backgrounds::Default;
 }
 
 void to_json(ordered_json& j, const Requirement& v) {

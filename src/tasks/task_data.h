@@ -62,7 +62,7 @@ struct Dialog {
 struct Story {
   std::string id;
   std::vector<std::string> dialogIds;
-  std::vector<Dialog> dialogs;  // filled by linking, in catalogue order (sort with DialogPlaysBefore)
+  std::vector<Dialog> dialogs;  // filled by linking, in catalogue order (see SortedDialogs)
 
   void AddDialog(const Dialog& dialog) { dialogs.push_back(dialog); }
 };
@@ -77,7 +77,7 @@ struct TaskData {
   std::optional<CrateReward> crateReward;
   std::optional<CrateReward> piggyReward;
   std::optional<CrateReward> energyReward;
-  std::string story_type;
+  std::string story_type;  // names the dialog backdrop (SpriteManager::ReturnEnumByString)
   // The dialog played when the order is accepted; set by the story store's linking, never read from JSON.
   const Story* currentStory = nullptr;
 
@@ -89,13 +89,8 @@ struct TaskData {
 // no digit or the number does not fit.
 std::optional<std::int64_t> TaskNumber(std::string_view taskId);
 
-// Dialog order within a story: a missing (empty) id first, then shorter ids, then ids of equal length as text,
-// so D2 plays before D10.
-bool DialogPlaysBefore(const Dialog& a, const Dialog& b);
+// A story's dialogs in playing order (Utils::CompareDialogsByLengthAndDefault: D2 before D10).
 std::vector<Dialog> SortedDialogs(const Story& story);
-
-// The dialog backdrop named by an order's `story_type` (compared without regard to case); Default otherwise.
-Backgrounds BackgroundForStoryType(std::string_view storyType);
 
 // JSON form. Reading: absent or null keys keep their defaults (empty lists and texts, 0, no extra reward);
 // anything that is not an object, or a value of the wrong type, throws.

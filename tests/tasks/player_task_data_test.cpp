@@ -61,7 +61,7 @@ TEST(PlayerTaskData, ReadsEveryRecordOfTheFourClassesWithTheirFields) {
   EXPECT_TRUE(IsRewardPresent(order.crateReward));
   EXPECT_EQ(order.crateReward->linkedTable, "food_crate_table");
   EXPECT_FALSE(IsRewardPresent(order.piggyReward));
-  EXPECT_EQ(BackgroundForStoryType(order.story_type), Backgrounds::Bakery);
+  EXPECT_EQ(order.story_type, "Bakery");
 
   const DayData& day = store.GetDayById("3");
   EXPECT_EQ(day.initialDayTasks, std::vector<std::string>{"Task7"});
@@ -135,10 +135,12 @@ INSTANTIATE_TEST_SUITE_P(
                            "Error parsing Dialog data.\n{\"id\":\"D2\",\"isLeft\":1}"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(PlayerTaskData, DuplicateDialogKeepsTheFirstOne) {
+TEST(PlayerTaskData, DuplicateDialogKeepsTheFirstOneAndLogsTheSecondsData) {
+  LogCapture log;
   PlayerTaskData store;
   store.Load({DialogItem("D1", "first"), DialogItem("D1", "second")});
   EXPECT_EQ(store.dialogs().Find("D1")->text, "first");
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "Error parsing Dialog data.\n{\"id\":\"D1\",\"text\":\"second\"}"));
 }
 
 TEST(PlayerTaskData, IgnoresOtherItemClassesSilently) {

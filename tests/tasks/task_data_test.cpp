@@ -27,39 +27,14 @@ TEST(TaskNumber, ReadsTheDigitsOfTheIdInOrder) {
   for (const auto& c : cases) EXPECT_EQ(TaskNumber(c.id), c.number) << c.id;
 }
 
-TEST(DialogOrder, MissingIdFirstThenShorterIdsThenText) {
-  struct Case {
-    std::string a, b;
-    bool aFirst;
-  };
-  const std::vector<Case> cases = {{"D2", "D10", true},  {"D10", "D2", false}, {"", "D1", true},
-                                   {"D1", "", false},    {"d9", "d10", true},  {"D3", "D4", true},
-                                   {"D4", "D3", false},  {"D4", "D4", false}};
-  for (const auto& c : cases) {
-    EXPECT_EQ(DialogPlaysBefore(WithId(c.a), WithId(c.b)), c.aFirst) << c.a << " vs " << c.b;
-  }
-}
-
-TEST(DialogOrder, SortedDialogsLeavesTheStoryAsItIs) {
+TEST(SortedDialogs, PutsShorterIdsFirstAndLeavesTheStoryAsItIs) {
   Story story;
-  for (const char* id : {"D10", "D1", "D2"}) story.AddDialog(WithId(id));
+  for (const char* id : {"D10", "D1", "", "D2"}) story.AddDialog(WithId(id));
   const auto sorted = SortedDialogs(story);
   std::vector<std::string> ids;
   for (const auto& d : sorted) ids.push_back(d.id);
-  EXPECT_EQ(ids, (std::vector<std::string>{"D1", "D2", "D10"}));
+  EXPECT_EQ(ids, (std::vector<std::string>{"", "D1", "D2", "D10"}));
   EXPECT_EQ(story.dialogs.front().id, "D10");
-}
-
-TEST(StoryType, NamesBackdropsOneToElevenWithoutRegardToCase) {
-  const std::vector<std::pair<std::string, Backgrounds>> cases = {
-      {"bakery", Backgrounds::Bakery},         {"PARK", Backgrounds::Park},
-      {"Supermarket_2", Backgrounds::Supermarket_2}, {"electronics", Backgrounds::Electronics},
-      {"garden", Backgrounds::Garden},         {"hobbies", Backgrounds::Hobbies},
-      {"outside", Backgrounds::Outside},       {"cafe", Backgrounds::Cafe},
-      {"supermarket_1", Backgrounds::Supermarket_1}, {"clothes", Backgrounds::Clothes},
-      {"Tools", Backgrounds::Tools},           {"beach", Backgrounds::Default},
-      {"", Backgrounds::Default}};
-  for (const auto& [text, background] : cases) EXPECT_EQ(BackgroundForStoryType(text), background) << text;
 }
 
 TEST(TaskDataJson, WritesTheFieldsUnderTheirOwnNamesAndReadsThemBack) {
