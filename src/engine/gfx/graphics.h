@@ -1,0 +1,95 @@
+// Graphics: what UI nodes draw with. Owns a Renderer and its caches (fonts, text, sprites, corner masks) and
+// turns shapes — plain and rounded rectangles, tinted and filled images, text — into triangles.
+// All positions are in a node's local units, carried to the canvas by an affine transform.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/gfx/font_cache.h"
+#include "engine/gfx/renderer.h"
+#include "engine/gfx/sprite_cache.h"
+
+namespace plumbelle::gfx {
+
+enum class HAlign { Left, Center, Right };
+enum class VAlign { Top, Middle, Bottom };
+
+struct TextStyle {
+  float size = 48.0f;  // canvas units
+  FontWeight weight = FontWeight::Medium;
+  HAlign hAlign = HAlign::Center;
+  VAlign vAlign = VAlign::Middle;
+  bool wrap = true;  // wrap at the rectangle's width; new lines always break
+  bool operator==(const TextStyle&) const = default;
+};
+
+enum class FillMethod { None, Horizontal, Vertical, Radial360 };
+
+struct GraphicsConfig {
+  std::string assetDir = "assets";
+  std::string fontsDir;  // empty: <assetDir>/fonts
+};
+
+class Graphics {
+ public:
+  Graphics(std::unique_ptr<Renderer> renderer, GraphicsConfig config = {});
+  ~Graphics();
+  Graphics(const Graphics&) = delete;
+  Graphics& operator=(const Graphics&) = delete;
+
+  Renderer& GetRenderer() { return *_renderer; }
+  SpriteCache& Sprites() { return _sprites; }
+  FontCache& Fonts() { return _fonts; }
+  const GraphicsConfig& Config() const { return _config; }
+
+  void BeginFrame(Color clear);
+  void EndFrame();
+  std::uint64_t FrameNumber() const { return _frame; }
+
+  void FillRect(const Affine& m, const Rect& r, Color color);
+  void FillRoundedRect(const Affine& m, const Rect& r, float radius, Color color) {
+    FillRoundedRect(m, r, radius, color, color);
+  }
+  // A vertical gradient from `top` to `bottom`.
+  void FillRoundedRect(const Affine& m, const Rect& r, float radius, Color top, Color bottom);
+  void DrawImage(const Affine& m, const Rect& r, const Texture* texture, Color tint, Rect uv = {0, 0, 1, 1});
+  // Shows only `amount` (0..1) of the image: from the left, from the bottom, or clockwise from 12 o'clock.
+  void DrawImageFilled(const Affine& m, const Rect& r, const Texture* texture, Color tint, FillMethod method,
+                       float amount);
+  void DrawText(const Affine& m, const Rect& r, std::string_view text, const TextStyle& style, Color color);
+  // Size in canvas units the text takes when laid out in `width` (0: no wrapping).
+  Vec2 MeasureText(std::string_view text, const TextStyle& style, float width = 0.0f);
+
+  // Clip rectangles in canvas units; nested clips intersect.
+  void PushClip(const Rect& canvasRect);
+  void PopClip();
+
+ private:
+  struct TextEntry {
+    TexturePtr texture;
+    int width = 0;
+    int height = 0;
+    std::uint64_t lastUsed = 0;
+  };
+  const TextEntry* RasterizeText(std::string_view text, const TextStyle& style, int wrapPixels);
+  const Texture* CornerMask(float radiusPixels, float* maskRadius);
+  void PruneTextCache();
+
+  std::unique_ptr<Renderer> _renderer;
+  GraphicsConfig _config;
+  FontCache _fonts;
+  SpriteCache _sprites;
+  std::unordered_map<std::string, TextEntry> _texts;
+  std::vector<std::pair<int, TexturePtr>> _masks;  // radius in pixels → disc texture
+  std::vector<Rect> _clips;
+  std::vector<Vertex> _vertices;
+  std::vector<int> _indices;
+  std::uint64_t _frame = 0;
+};
+
+}  // namespace plumbelle::gfx

@@ -1,0 +1,158 @@
+#include "engine/gfx/sdl_renderer.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cmath>
+
+#include "engine/log/log.h"
+
+namespace plumbelle::gfx {
+
+namespace {
+class SdlTexture final : public Texture {
+ public:
+  SdlTexture(SDL_Texture* texture, int w, int h) : Texture(w, h), native(texture) {}
+  ~SdlTexture() override {
+    if (native) SDL_DestroyTexture(native);
+  }
+  SDL_Texture* native;
+};
+}  // namespace
+
+std::unique_ptr<SdlRenderer> SdlRenderer::ForWindow(SDL_Window* window, bool vsync) {
+  Uint32 flags = SDL_RENDERER_ACCELERATED | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+  SDL_Renderer* r = SDL_CreateRenderer(window, -1, flags);
+  if (!r) {
+    log::Warning(std::string("No accelerated renderer (") + SDL_GetError() + "), using the software one");
+    r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  }
+  if (!r) {
+    log::Error(std::string("Cannot create a renderer: ") + SDL_GetError());
+    return nullptr;
+  }
+  return std::unique_ptr<SdlRenderer>(new SdlRenderer(r, nullptr));
+}
+
+std::unique_ptr<SdlRenderer> SdlRenderer::Offscreen(int width, int height) {
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!surface) {
+    log::Error(std::string("Cannot create an offscreen surface: ") + SDL_GetError());
+    return nullptr;
+  }
+  SDL_Renderer* r = SDL_CreateSoftwareRenderer(surface);
+  if (!r) {
+    log::Error(std::string("Cannot create the software renderer: ") + SDL_GetError());
+    SDL_FreeSurface(surface);
+    return nullptr;
+  }
+  return std::unique_ptr<SdlRenderer>(new SdlRenderer(r, surface));
+}
+
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* target) : _renderer(renderer), _target(target) {
+  SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
+  RefreshOutputSize();
+}
+
+SdlRenderer::~SdlRenderer() {
+  SDL_DestroyRenderer(_renderer);
+  if (_target) SDL_FreeSurface(_target);
+}
+
+std::string SdlRenderer::Name() const {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(_renderer, &info) == 0 && info.name) return info.name;
+  return "sdl";
+}
+
+void SdlRenderer::RefreshOutputSize() {
+  int w = 0, h = 0;
+  if (SDL_GetRendererOutputSize(_renderer, &w, &h) != 0 && _target) {
+    w = _target->w;
+    h = _target->h;
+  }
+  _outputW = w;
+  _outputH = h;
+  _box = ComputeLetterbox(kCanvasSize, static_cast<float>(w), static_cast<float>(h));
+}
+
+TexturePtr SdlRenderer::CreateTexture(SDL_Surface* surface) {
+  if (!surface) return std::make_shared<Texture>(1, 1);
+  SDL_Texture* t = SDL_CreateTextureFromSurface(_renderer, surface);
+  if (!t) {
+    log::Error(std::string("Cannot create a texture: ") + SDL_GetError());
+    return std::make_shared<Texture>(surface->w, surface->h);
+  }
+  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+  return std::make_shared<SdlTexture>(t, surface->w, surface->h);
+}
+
+void SdlRenderer::BeginFrame(Color clear) {
+  RefreshOutputSize();
+  SDL_RenderSetClipRect(_renderer, nullptr);
+  SDL_SetRenderDrawColor(_renderer, _barColor.R8(), _barColor.G8(), _barColor.B8(), 255);
+  SDL_RenderClear(_renderer);
+  const SDL_Rect canvas{static_cast<int>(std::lround(_box.viewport.x)), static_cast<int>(std::lround(_box.viewport.y)),
+                        static_cast<int>(std::lround(_box.viewport.w)), static_cast<int>(std::lround(_box.viewport.h))};
+  SDL_SetRenderDrawColor(_renderer, clear.R8(), clear.G8(), clear.B8(), clear.A8());
+  SDL_RenderFillRect(_renderer, &canvas);
+  SetClip(nullptr);
+}
+
+void SdlRenderer::DrawTriangles(const Texture* texture, const Vertex* vertices, int vertexCount, const int* indices,
+                                int indexCount) {
+  if (vertexCount <= 0) return;
+  _scratch.resize(static_cast<std::size_t>(vertexCount));
+  for (int i = 0; i < vertexCount; ++i) {
+    const Vertex& v = vertices[i];
+    const Vec2 p = _box.CanvasToOutput(v.position);
+    _scratch[static_cast<std::size_t>(i)] = SDL_Vertex{
+        {p.x, p.y}, {v.color.R8(), v.color.G8(), v.color.B8(), v.color.A8()}, {v.uv.x, v.uv.y}};
+  }
+  auto* native = dynamic_cast<const SdlTexture*>(texture);
+  SDL_RenderGeometry(_renderer, native ? native->native : nullptr, _scratch.data(), vertexCount, indices, indexCount);
+}
+
+void SdlRenderer::SetClip(const Rect* canvasRect) {
+  Rect r = _box.viewport;
+  if (canvasRect) {
+    const Vec2 a = _box.CanvasToOutput(canvasRect->Min());
+    const Vec2 b = _box.CanvasToOutput(canvasRect->Max());
+    r = Rect::FromMinMax(a, b).Intersect(_box.viewport);
+  }
+  const SDL_Rect clip{static_cast<int>(std::floor(r.x)), static_cast<int>(std::floor(r.y)),
+                      static_cast<int>(std::ceil(r.Right()) - std::floor(r.x)),
+                      static_cast<int>(std::ceil(r.Bottom()) - std::floor(r.y))};
+  SDL_RenderSetClipRect(_renderer, &clip);
+}
+
+void SdlRenderer::EndFrame() {
+  SDL_RenderPresent(_renderer);
+}
+
+SDL_Surface* SdlRenderer::ReadPixels() {
+  SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, _outputW, _outputH, 32, SDL_PIXELFORMAT_RGBA32);
+  if (!out) return nullptr;
+  SDL_RenderFlush(_renderer);
+  if (SDL_RenderReadPixels(_renderer, nullptr, SDL_PIXELFORMAT_RGBA32, out->pixels, out->pitch) != 0) {
+    log::Error(std::string("Cannot read the frame back: ") + SDL_GetError());
+    SDL_FreeSurface(out);
+    return nullptr;
+  }
+  return out;
+}
+
+bool Renderer::SaveScreenshot(const std::string& path) {
+  SDL_Surface* pixels = ReadPixels();
+  if (!pixels) {
+    log::Error("Screenshot \"" + path + "\" not written: the " + Name() + " renderer keeps no pixels");
+    return false;
+  }
+  const bool ok = IMG_SavePNG(pixels, path.c_str()) == 0;
+  if (!ok) log::Error("Screenshot \"" + path + "\" not written: " + IMG_GetError());
+  SDL_FreeSurface(pixels);
+  return ok;
+}
+
+}  // namespace plumbelle::gfx

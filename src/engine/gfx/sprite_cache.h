@@ -1,0 +1,38 @@
+// SpriteCache: sprites by key, loaded once. "items/Fruits.2" is <asset dir>/items/Fruits.2.png, "emoji:🍎" is
+// that emoji drawn from the colour emoji font, "builtin:circle" a smooth white disc. A key with no picture
+// logs one line and gets the placeholder tile, so a missing file is visible but never fatal.
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "engine/gfx/renderer.h"
+
+namespace plumbelle::gfx {
+
+class FontCache;
+
+class SpriteCache {
+ public:
+  SpriteCache(Renderer& renderer, FontCache& fonts, std::string assetDir);
+
+  TexturePtr Get(const std::string& key);
+  bool IsPlaceholder(const Texture* texture) const { return texture && texture == _placeholder.get(); }
+  // Adds (or replaces) a sprite made in code; the surface stays the caller's.
+  void Register(const std::string& key, SDL_Surface* surface);
+  const std::string& AssetDir() const { return _assetDir; }
+  std::string PathFor(const std::string& key) const;
+  std::size_t Count() const { return _sprites.size(); }
+
+ private:
+  TexturePtr Placeholder();
+  TexturePtr Load(const std::string& key);
+
+  Renderer& _renderer;
+  FontCache& _fonts;
+  std::string _assetDir;
+  std::map<std::string, TexturePtr> _sprites;
+  TexturePtr _placeholder;
+};
+
+}  // namespace plumbelle::gfx

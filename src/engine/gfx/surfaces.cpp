@@ -1,0 +1,68 @@
+#include "engine/gfx/surfaces.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+namespace plumbelle::gfx {
+
+SDL_Surface* MakeRgbaSurface(int width, int height) {
+  return SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+}
+
+namespace {
+void Put(SDL_Surface* s, int x, int y, std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a) {
+  auto* row = static_cast<std::uint8_t*>(s->pixels) + y * s->pitch;
+  std::uint8_t* p = row + x * 4;
+  p[0] = r;
+  p[1] = g;
+  p[2] = b;
+  p[3] = a;
+}
+}  // namespace
+
+SDL_Surface* MakeCircleSurface(int radius) {
+  radius = std::max(radius, 1);
+  const int size = radius * 2;
+  SDL_Surface* s = MakeRgbaSurface(size, size);
+  if (!s) return nullptr;
+  SDL_LockSurface(s);
+  for (int y = 0; y < size; ++y) {
+    for (int x = 0; x < size; ++x) {
+      // Coverage of the pixel by the disc, from the distance of its centre to the circle.
+      const float dx = x + 0.5f - radius, dy = y + 0.5f - radius;
+      const float coverage = std::clamp(radius - std::sqrt(dx * dx + dy * dy) + 0.5f, 0.0f, 1.0f);
+      Put(s, x, y, 255, 255, 255, static_cast<std::uint8_t>(coverage * 255.0f + 0.5f));
+    }
+  }
+  SDL_UnlockSurface(s);
+  return s;
+}
+
+SDL_Surface* MakePlaceholderSurface(int size) {
+  SDL_Surface* s = MakeRgbaSurface(size, size);
+  if (!s) return nullptr;
+  SDL_LockSurface(s);
+  const int border = std::max(2, size / 24);
+  const float thickness = std::max(1.5f, size / 40.0f);
+  for (int y = 0; y < size; ++y) {
+    for (int x = 0; x < size; ++x) {
+      const bool edge = x < border || y < border || x >= size - border || y >= size - border;
+      const float d1 = std::abs(static_cast<float>(x - y)) / 1.41421356f;
+      const float d2 = std::abs(static_cast<float>(x + y - (size - 1))) / 1.41421356f;
+      const float cross = std::clamp(thickness - std::min(d1, d2), 0.0f, 1.0f);
+      if (edge) {
+        Put(s, x, y, 150, 144, 160, 255);
+      } else {
+        const auto mix = [&](int bg, int fg) { return static_cast<std::uint8_t>(bg + (fg - bg) * cross); };
+        Put(s, x, y, mix(226, 170), mix(222, 164), mix(232, 180), 255);
+      }
+    }
+  }
+  SDL_UnlockSurface(s);
+  return s;
+}
+
+}  // namespace plumbelle::gfx

@@ -1,0 +1,52 @@
+// Harness: drives a Runtime the way a player would, in frames of 1/60 s: wait, tap, drag, press a named node,
+// take screenshots, send pause/focus notices. Scripts and in-process tests both use it.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "engine/gfx/geometry.h"
+#include "engine/ui/visible_texts.h"
+
+namespace plumbelle::runtime {
+
+class Runtime;
+
+// A step that cannot be done (the node is missing, hidden or covered).
+class HarnessError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class Harness {
+ public:
+  static constexpr double kFrame = 1.0 / 60.0;
+
+  explicit Harness(Runtime& runtime) : _runtime(runtime) {}
+  Runtime& GetRuntime() { return _runtime; }
+
+  void Frame();
+  // Runs frames for `seconds` of time (at least one frame for any positive time).
+  void Wait(double seconds);
+  void Tap(Vec2 canvas);
+  void Tap(float x, float y) { Tap({x, y}); }
+  void Drag(Vec2 from, Vec2 to, double seconds = 0.25);
+  // Taps the centre of a visible, interactive node; HarnessError otherwise.
+  void Press(const std::string& path);
+  bool Screenshot(const std::string& file);
+  void Pause();
+  void Resume();
+  void FocusLost();
+  void FocusGained();
+
+  ui::Node* Find(const std::string& path);
+  // Throws unless the node at `path` is shown and the pointer would reach it at its centre.
+  ui::Node& RequireInteractive(const std::string& path);
+  std::vector<ui::VisibleText> VisibleTexts();
+
+ private:
+  Runtime& _runtime;
+};
+
+}  // namespace plumbelle::runtime

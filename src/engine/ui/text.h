@@ -1,0 +1,40 @@
+// Text: UTF-8 text in the UI font, laid out in the node's rectangle (wrapping, alignment), in one colour.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "engine/gfx/graphics.h"
+#include "engine/ui/node.h"
+
+namespace plumbelle::ui {
+
+class Text : public Node {
+ public:
+  explicit Text(std::string name = {});
+
+  const std::string& GetText() const { return _text; }
+  Text& SetText(std::string text);
+  Color GetColor() const { return _color; }
+  Text& SetColor(Color color);
+  Text& SetAlpha(float alpha);
+  const gfx::TextStyle& Style() const { return _style; }
+  Text& SetStyle(const gfx::TextStyle& style);
+  Text& SetFontSize(float size);
+  Text& SetWeight(gfx::FontWeight weight);
+  Text& SetAlignment(gfx::HAlign h, gfx::VAlign v = gfx::VAlign::Middle);
+  Text& SetWrap(bool wrap);
+  // A copy of the text drawn underneath, shifted by `offset` (legibility on busy backgrounds).
+  Text& SetShadow(Color color, Vec2 offset = {0, 4});
+
+  void Draw(const DrawState& state) const override;
+
+ private:
+  std::string _text;
+  Color _color = Color::Black();
+  gfx::TextStyle _style;
+  std::optional<Color> _shadowColor;
+  Vec2 _shadowOffset;
+};
+
+}  // namespace plumbelle::ui

@@ -1,0 +1,48 @@
+#include "engine/ui/ui_components.h"
+
+#include <algorithm>
+
+#include "engine/ui/ui_helpers.h"
+
+namespace plumbelle::ui {
+
+void ScaleToFitHeight::Update(double) {
+  if (++_frames != 2) return;  // the frame after Start
+  const float k = HeightToFit > 0 ? std::clamp(GetNode().RectSize().y / HeightToFit, 0.0f, 1.0f) : 1.0f;
+  GetNode().SetScale(k);
+}
+
+void ProgressBarHelper::Progress(float p) { _progress = std::clamp(p, 0.0f, 1.0f); }
+
+void ProgressBarHelper::Start() {
+  Node& n = GetNode();
+  _width = n.RectSize().x;
+  n.SetPosition(n.Position() - Vec2{_width, 0});
+  startPosition = n.Position();
+  _applied = -1.0f;
+}
+
+void ProgressBarHelper::Update(double) {
+  if (_progress == _applied) return;
+  _applied = _progress;
+  GetNode().SetPosition(startPosition + Vec2{_width * _progress, 0});
+}
+
+void SunRaysRotator::Update(double dt) {
+  Node& n = GetNode();
+  n.SetRotation(n.Rotation() + _sunRaysRotationSpeed * static_cast<float>(dt));
+}
+
+void AdjustBackground::OnEnable() {
+  if (!_applied) Apply();
+}
+
+void AdjustBackground::Apply() {
+  _applied = true;
+  const float a = aspect ? aspect() : ScreenAspect();
+  const std::string& picture = a > 0.7f ? ipad : android;
+  Image* target = background ? background : dynamic_cast<Image*>(&GetNode());
+  if (target) target->SetSprite(picture);
+}
+
+}  // namespace plumbelle::ui
