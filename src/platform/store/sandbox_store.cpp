@@ -130,7 +130,6 @@ void SandboxStore::Initialize(const std::vector<StoreProductDefinition>& product
     _initializing = false;
     if (_unavailable) {
       _listener->OnInitializeFailed(*_unavailable);
-      _listener = nullptr;
       return;
     }
     _initialized = true;
