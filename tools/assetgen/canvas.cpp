@@ -418,9 +418,9 @@ std::vector<unsigned char> Canvas::ToRgba8() const {
     const float a = Clamp01(_pixels[i + 3]);
     for (int k = 0; k < 3; k++) {
       const float straight = a > 0 ? Clamp01(_pixels[i + k] / a) : 0;
-      bytes[i + k] = static_cast<unsigned char>(std::lround(straight * 255));
+      bytes[i + k] = static_cast<unsigned char>(straight * 255 + 0.5f);
     }
-    bytes[i + 3] = static_cast<unsigned char>(std::lround(a * 255));
+    bytes[i + 3] = static_cast<unsigned char>(a * 255 + 0.5f);
   }
   return bytes;
 }

@@ -60,7 +60,7 @@ void DrawCloud(Canvas& target, float cx, float baseY, float width, Colour colour
   for (int i = 0; i < count; i++) {
     const float t = static_cast<float>(i) / (count - 1);
     const float wobble = static_cast<float>((seed * 7 + i * 13) % 5) / 4.0f;
-    const float r = width * (0.12f + 0.1f * (1 - std::abs(t - 0.5f) * 2) + 0.03f * wobble);
+    const float r = width * (0.13f + 0.14f * (1 - std::abs(t - 0.5f) * 2) + 0.035f * wobble);
     puffs.push_back({x0 - width * 0.34f + t * width * 0.68f, base - r * 0.8f, r});
   }
   const float drop = width * 0.035f;
