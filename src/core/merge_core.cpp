@@ -126,7 +126,9 @@ void MergeCore::SwapElements(ElementData& from, ElementData& to) {
   grid[free] = to.boardId;
 }
 
-void MergeCore::ConsumeElement(const ElementPtr& elementData) {
+void MergeCore::ConsumeElement(const ElementPtr& element) {
+  // The caller may pass a reference into the board's own list: hold the item while it is erased from it.
+  const ElementPtr elementData = element;
   BoardGrid& grid = _gameBoardState->tableIds;
   if (grid.Contains(elementData->xIndex, elementData->yIndex)) grid(elementData->xIndex, elementData->yIndex) = kEmptyCell;
   std::erase(_gameBoardState->elements, elementData);
