@@ -234,6 +234,18 @@ struct MergeStatusCase {
   bool firstReportedConsumed;
 };
 
+std::string StatusName(ElementStatus status) {
+  switch (status) {
+    case ElementStatus::enabled:
+      return "Enabled";
+    case ElementStatus::disabled:
+      return "Disabled";
+    case ElementStatus::hidden:
+      return "Hidden";
+  }
+  return "Unknown";
+}
+
 class TasksCoreMergeStatusTest : public TasksCoreTest, public ::testing::WithParamInterface<MergeStatusCase> {};
 
 TEST_P(TasksCoreMergeStatusTest, TheDraggedItemCountsAsConsumedOnlyWhenBothPartnersWereEnabled) {
@@ -254,11 +266,7 @@ INSTANTIATE_TEST_SUITE_P(
                       MergeStatusCase{ElementStatus::enabled, ElementStatus::disabled, false},
                       MergeStatusCase{ElementStatus::enabled, ElementStatus::hidden, false},
                       MergeStatusCase{ElementStatus::disabled, ElementStatus::enabled, false}),
-    [](const auto& info) {
-      static const char* names[] = {"Enabled", "Disabled", "Hidden"};
-      return std::string(names[static_cast<int>(info.param.first)]) + "With" +
-             names[static_cast<int>(info.param.second)];
-    });
+    [](const auto& info) { return StatusName(info.param.first) + "With" + StatusName(info.param.second); });
 
 TEST_F(TasksCoreTest, StartingAgainFollowsTheBoardOnceAndAGoneTrackerNoMore) {
   {
