@@ -1,0 +1,363 @@
+// The start-up chain, offline energy, the save ticker, the level check and the picture lookups.
+#include "data/player_data.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "data/global_constant.h"
+#include "engine/log/log.h"
+
+namespace plumbelle {
+
+template <typename F>
+auto PlayerData::Guard(F f) {
+  std::weak_ptr<std::uint64_t> weak = _generation;
+  const std::uint64_t expected = *_generation;
+  return [weak, expected, f = std::move(f)](auto&&... args) {
+    const auto generation = weak.lock();
+    if (!generation || *generation != expected) return;
+    f(std::forward<decltype(args)>(args)...);
+  };
+}
+
+PlayerData::PlayerData(PlayerDataContext context)
+    : customId(context.deviceId + context.platformName),
+      _backend(context.backend),
+      _saveManager(context.saveManager),
+      _playerTaskData(context.playerTaskData),
+      _preferences(context.preferences),
+      _clock(context.clock),
+      _scheduler(context.scheduler),
+      _pictures(context.pictures),
+      _hooks(std::move(context.hooks)),
+      _gameSettings{&context.gameSettings} {
+  if (_hooks.CheckAnalyticsDependencies) {
+    _hooks.CheckAnalyticsDependencies(Guard([this](bool available, const std::string& status) {
+      if (!available) {
+        log::Error("Could not resolve all analytics dependencies: " + status);
+        return;
+      }
+      if (_hooks.SetCrashReportingUserId) _hooks.SetCrashReportingUserId(customId);
+      _isAnalyticsReady = true;
+    }));
+  }
+  TryToSignIn();
+  LoadIcons();
+  LoadSprites();
+  LoadCharacters();
+}
+
+PlayerData::~PlayerData() { _generation.reset(); }
+
+rx::Disposable PlayerData::SubscribeDataReady(std::function<void(bool)> handler) {
+  return _isDataReady.Subscribe(std::move(handler));
+}
+
+rx::Disposable PlayerData::SubscribeAnalyticsReady(std::function<void(bool)> handler) {
+  return _isAnalyticsReady.Subscribe(std::move(handler));
+}
+
+// ---- The start-up chain ----
+
+void PlayerData::TryToSignIn() {
+  _gameStates.clear();
+  _backend.LoginWithCustomId(
+      customId, Guard([this](const LoginResult& result) { OnLoggedIn(result.PlayerId); }),
+      Guard([](const BackendError& error) { log::Error("Got error logging in: " + DescribeBackendError(error)); }));
+}
+
+void PlayerData::OnLoggedIn(const std::string& playerId) {
+  _playerId = playerId;
+  _saveManager.GetUserData(playerId, Guard([this](GameStatePtr state) { OnStateLoaded(std::move(state)); }),
+                           GetCurrentGameSettings());
+  if (_hooks.SetUserIdFromBackend) _hooks.SetUserIdFromBackend(customId);
+}
+
+void PlayerData::OnStateLoaded(GameStatePtr state) {
+  _currentGameState = state;
+  _gameStates.push_back(state);
+  ConnectState(*state);
+
+  _backend.GetCatalogItems(
+      kCatalogVersion, Guard([this](const std::vector<CatalogItem>& items) { OnCatalogLoaded(items); }),
+      Guard([](const BackendError& error) { log::Error("Got error getting catalog: " + DescribeBackendError(error)); }));
+
+  _isResourceUnsaved.clear();
+  for (Resource r : {Resource::Gems, Resource::Gold, Resource::Exp, Resource::Energy}) _isResourceUnsaved[r] = {};
+
+  _remoteConfigIsReady = false;
+  _storyIsReady = false;
+  _contentAndStoryFired = false;
+  _playerTaskData.TryToInitializeData();
+  // Fires once, when both the content and the story are in (in whichever order they come).
+  _compositeDisposable.Add(remoteConfigReady.Subscribe([this](bool ready) {
+    _remoteConfigIsReady = ready;
+    if (_remoteConfigIsReady && _storyIsReady) OnContentAndStoryReady();
+  }));
+  _compositeDisposable.Add(_playerTaskData.SubscribeTaskDataReady([this](bool ready) {
+    _storyIsReady = ready;
+    if (_remoteConfigIsReady && _storyIsReady) OnContentAndStoryReady();
+  }));
+}
+
+void PlayerData::ConnectState(GameState& state) {
+  state.Connect({.ReportResource = _hooks.ReportResource,
+                 .MarkEnergyRefillStart = [this] { _preferences.SaveEnergyTime(_clock.NowUtcSeconds()); }});
+}
+
+void PlayerData::OnCatalogLoaded(const std::vector<CatalogItem>& items) {
+  GetCurrentGameSettings().SetCatalog(items);
+  _randomTablesDone = false;
+  _titleDataDone = false;
+  RequestRandomTables();
+  RequestTitleData();
+}
+
+void PlayerData::RequestRandomTables() {
+  std::vector<std::string> names;
+  for (const ElementInfoPtr& info : GetCurrentGameSettings().elementInfos) {
+    if (info->elementExtraData && info->elementExtraData->linked_tables) {
+      const auto& linked = *info->elementExtraData->linked_tables;
+      names.insert(names.end(), linked.begin(), linked.end());
+    }
+  }
+  const std::size_t batchSize = static_cast<std::size_t>(maxDropTablesApiCall);
+  _randomTableBatchesLeft = (names.size() + batchSize - 1) / batchSize;
+  if (_randomTableBatchesLeft == 0) {
+    _randomTablesDone = true;
+    OnContentJoined();
+    return;
+  }
+  for (std::size_t first = 0; first < names.size(); first += batchSize) {
+    const auto last = names.begin() + static_cast<std::ptrdiff_t>(std::min(first + batchSize, names.size()));
+    std::vector<std::string> batch(names.begin() + static_cast<std::ptrdiff_t>(first), last);
+    _backend.GetRandomResultTables(
+        batch, Guard([this](const RandomResultTables& tables) { OnRandomTablesAnswered(tables); }),
+        Guard([](const BackendError& error) {
+          log::Error("Got error getting random tables: " + DescribeBackendError(error));
+        }));
+  }
+}
+
+void PlayerData::OnRandomTablesAnswered(const RandomResultTables& tables) {
+  GameSettings& settings = GetCurrentGameSettings();
+  for (const auto& [name, nodes] : tables) {
+    const ElementInfoPtr owner = settings.FindElementInfoWithLinkedTable(name);
+    if (!owner) {
+      log::Warning("Random table \"" + name + "\" belongs to no catalogue item");
+      continue;
+    }
+    DropTable table;
+    table.reserve(nodes.size());
+    for (const RandomTableEntry& node : nodes) {
+      table.push_back({node.ItemId, static_cast<std::uint32_t>(std::max(node.Weight, 0))});
+    }
+    owner->AddDropTable(name, std::move(table));
+  }
+  if (--_randomTableBatchesLeft == 0) {
+    _randomTablesDone = true;
+    OnContentJoined();
+  }
+}
+
+void PlayerData::RequestTitleData() {
+  _backend.GetTitleData(Guard([this](const TitleData& data) { OnTitleData(data); }),
+                        Guard([](const BackendError& error) {
+                          log::Error("Got error getting titleData: " + DescribeBackendError(error));
+                        }));
+}
+
+void PlayerData::OnTitleData(const TitleData& data) {
+  if (data.empty()) {
+    log::Error("Got no titleData: the settings tables are missing");
+    return;
+  }
+  GameSettings& settings = GetCurrentGameSettings();
+  const std::pair<const char*, void (GameSettings::*)(std::string_view)> readers[] = {
+      {"init_table", &GameSettings::ParseInitTable},
+      {"level_progress", &GameSettings::ParseLevelProgress},
+      {"level_milestones", &GameSettings::ParseLevelMilestones},
+      {"mystery_box_levels", &GameSettings::ParseMysteryBoxLevels},
+      {"shop_items", &GameSettings::ParseShopElements},
+      {"bubble_probability", &GameSettings::ParseBubbleProbalities},
+  };
+  for (const auto& [key, read] : readers) {
+    const auto it = data.find(key);
+    if (it == data.end()) {
+      log::Warning(std::string("titleData has no \"") + key + "\"; that table stays empty");
+      continue;
+    }
+    (settings.*read)(it->second);
+  }
+  _titleDataDone = true;
+  OnContentJoined();
+}
+
+void PlayerData::OnContentJoined() {
+  if (!_randomTablesDone || !_titleDataDone) return;
+  remoteConfigReady.OnNext(true);
+  StartSavingProcess();
+}
+
+void PlayerData::OnContentAndStoryReady() {
+  if (_contentAndStoryFired) return;
+  _contentAndStoryFired = true;
+  _isDataReady = true;
+  CalculateEmittedEnergy();
+  if (_hooks.InitializePurchaser) {
+    _hooks.InitializePurchaser(GetCurrentGameSettings().ProductInfos,
+                               Guard([this] { _preferences.SaveFirtEntryApp(); }));
+  }
+}
+
+// ---- Saving ----
+
+void PlayerData::StartSavingProcess() {
+  GameState& state = *_currentGameState;
+  auto markDue = [this](std::int32_t) { _needSave = true; };
+  for (rx::ReactiveProperty<std::int32_t>* counter :
+       {&state.energy, &state.level, &state.gems, &state.gold, &state.exp}) {
+    _compositeDisposable.Add(counter->Subscribe(markDue));
+  }
+  _compositeDisposable.Add(state.newMilestoneUnblocked.Subscribe(markDue));
+  _compositeDisposable.Add(_scheduler.Interval(kSavePeriodSeconds, [this] {
+    if (!_needSave) return;
+    SaveCurrentData();
+    _needSave = false;
+  }));
+}
+
+void PlayerData::SaveCurrentData() {
+  if (!_preferences.IsTutorFinished()) return;
+  if (_gameStates.empty()) return;
+  _saveManager.SaveCurrentData(*_gameStates.front());
+}
+
+// ---- Energy and level ----
+
+void PlayerData::CalculateEmittedEnergy() {
+  if (!_isDataReady.Value() || !_currentGameState) return;
+  GameState& state = *_currentGameState;
+  const std::int64_t now = _clock.NowUtcSeconds();
+  const std::int64_t t0 = _preferences.GetEnergyTime();
+  if (t0 == 0) {
+    _preferences.SaveEnergyTime(now);
+    state.IncrementEnergy(GlobalConstant::maxEnergy);
+    return;
+  }
+  // A clock set in the future (the device's time was moved back) credits nothing rather than taking energy.
+  const std::int64_t points = std::max<std::int64_t>(0, (now - t0) / GlobalConstant::timeToRechargeEnergy);
+  if (state.energy.Value() >= GlobalConstant::maxEnergy) return;
+  if (state.energy.Value() + points > GlobalConstant::maxEnergy) {
+    state.energy = GlobalConstant::maxEnergy;
+  } else {
+    state.IncrementEnergy(static_cast<std::int32_t>(points));
+  }
+  if (state.energy.Value() < GlobalConstant::maxEnergy) {
+    _preferences.SaveEnergyTime(t0 + points * GlobalConstant::timeToRechargeEnergy);
+  }
+}
+
+void PlayerData::CheckNewLevelReached() {
+  if (!_currentGameState) return;
+  GameState& state = *_currentGameState;
+  while (true) {
+    const auto row = GetCurrentGameSettings().FindLevelProgressInfo(state.level.Value());
+    if (!row || state.exp.Value() <= row->exp_req) return;
+    state.DecrementExp(row->exp_req);
+    state.IncrementLevel();
+  }
+}
+
+// ---- Reset ----
+
+void PlayerData::ClearState() {
+  for (const GameStatePtr& state : _gameStates) state->Dispose();
+  _gameStates.clear();
+  _currentGameState.reset();
+  _isDataReady = false;
+  _compositeDisposable.Clear();
+  _needSave = false;
+  // Answers still on their way belong to the chain that just ended.
+  ++*_generation;
+}
+
+void PlayerData::ClearSave() {
+  _saveManager.ClearRemoteSave();
+  ClearState();
+}
+
+// ---- Pictures ----
+
+std::string PlayerData::ItemPictureKey(ElementKey key, int level) {
+  return std::string(ToString(key)) + "." + std::to_string(level);
+}
+
+std::string PlayerData::CharacterPictureKey(Character character, Emotion emotion) {
+  return std::to_string(static_cast<int>(character)) + "." + std::to_string(static_cast<int>(emotion));
+}
+
+void PlayerData::LoadIcons() {
+  if (!_pictures) return;
+  _iconsInOrder = _pictures->LoadIcons();
+  for (const Picture& icon : _iconsInOrder) iconsDict.emplace(icon.name, icon);
+}
+
+void PlayerData::LoadSprites() {
+  if (!_pictures) return;
+  for (const ItemPicture& item : _pictures->LoadItemPictures()) {
+    spriteDict.emplace(ItemPictureKey(item.key, item.level), item.picture);
+  }
+}
+
+void PlayerData::LoadCharacters() {
+  if (!_pictures) return;
+  constexpr std::size_t kMaxCharacters = 12;
+  constexpr std::size_t kFullFigureCharacters = 6;
+  const auto assignPairs = [](const std::vector<Picture>& pictures, std::size_t characters,
+                              std::map<std::string, Picture>& into) {
+    for (std::size_t i = 0; i < pictures.size() && i / 2 < characters; ++i) {
+      const auto character = static_cast<Character>(i / 2 + 1);
+      const auto emotion = static_cast<Emotion>(i % 2);
+      into.emplace(CharacterPictureKey(character, emotion), pictures[i]);
+    }
+  };
+  assignPairs(_pictures->LoadCharacterPictures(), kMaxCharacters, characterDict);
+  const std::vector<Picture> portraits = _pictures->LoadCharacterPortraits();
+  for (std::size_t i = 0; i < portraits.size(); ++i) {
+    characterPortraitDict.emplace(static_cast<Character>(i + 1), portraits[i]);
+  }
+  assignPairs(_pictures->LoadCharacterFullPictures(), kFullFigureCharacters, characterFullDict);
+}
+
+namespace {
+template <typename Map, typename Key>
+std::optional<Picture> Lookup(const Map& map, const Key& key) {
+  const auto it = map.find(key);
+  return it == map.end() ? std::nullopt : std::optional<Picture>(it->second);
+}
+}  // namespace
+
+std::optional<Picture> PlayerData::TryGetItemSpriteByKey(ElementKey eKey, int level) const {
+  return Lookup(spriteDict, ItemPictureKey(eKey, level));
+}
+
+std::optional<Picture> PlayerData::GetIconByName(const std::string& name) const {
+  if (auto icon = Lookup(iconsDict, name)) return icon;
+  if (_iconsInOrder.empty()) return std::nullopt;
+  return _iconsInOrder.front();
+}
+
+std::optional<Picture> PlayerData::ReturnCharacterSprite(Character character, Emotion emotion) const {
+  return Lookup(characterDict, CharacterPictureKey(character, emotion));
+}
+
+std::optional<Picture> PlayerData::ReturnCharacterPortraitSprite(Character character) const {
+  return Lookup(characterPortraitDict, character);
+}
+
+std::optional<Picture> PlayerData::ReturnCharacterFullSprite(Character character, Emotion emotion) const {
+  return Lookup(characterFullDict, CharacterPictureKey(character, emotion));
+}
+
+}  // namespace plumbelle

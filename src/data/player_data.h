@@ -1,0 +1,183 @@
+// The long-lived service that brings the game to life and keeps it saved: logs the device in, reads the saved
+// state, downloads the item catalogue, the random tables and the settings tables, waits for the story,
+// credits the energy that refilled while the game was closed and raises "data ready" (the loading screen
+// waits for it). From then on it saves every 3 seconds when something changed, once the tutorial is over.
+//
+// Any backend failure before data ready is logged and stops the chain: there is no retry, the loading screen
+// keeps waiting.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/game_settings.h"
+#include "data/game_state.h"
+#include "data/picture_library.h"
+#include "data/preference_helper.h"
+#include "data/save_manager.h"
+#include "engine/rx/disposable.h"
+#include "engine/rx/reactive_property.h"
+#include "engine/rx/scheduler.h"
+#include "engine/rx/subject.h"
+#include "engine/time/clock.h"
+#include "platform/backend/backend.h"
+#include "tasks/player_task_data.h"
+
+namespace plumbelle {
+
+// The outside services the player data service calls. Any of them may be left empty.
+struct PlayerDataHooks {
+  // The crash-reporting and analytics SDK's dependency check: answers whether it is usable and, when not,
+  // the status it reported.
+  std::function<void(std::function<void(bool available, const std::string& status)> answer)>
+      CheckAnalyticsDependencies;
+  // Once the SDK is usable: the crash reporter's and that SDK's user id.
+  std::function<void(const std::string& customId)> SetCrashReportingUserId;
+  // Starts product analytics with the player's custom id, right after login.
+  std::function<void(const std::string& customId)> SetUserIdFromBackend;
+  // Resource flow of the current state ("resource.gems.increase" with its amount).
+  std::function<void(std::string_view eventName, std::int32_t amount)> ReportResource;
+  // Initialises the store with the shop's products; `onInitialized` runs once the store is ready.
+  std::function<void(const std::vector<ProductInfo>& products, std::function<void()> onInitialized)>
+      InitializePurchaser;
+};
+
+struct PlayerDataContext {
+  IBackend& backend;
+  GameSettings& gameSettings;
+  SaveManager& saveManager;
+  PlayerTaskData& playerTaskData;
+  PreferenceHelper& preferences;
+  const Clock& clock;
+  rx::Scheduler& scheduler;
+  std::string deviceId;      // the platform's unique device identifier
+  std::string platformName;  // "Android", "Linux", ...
+  IPictureLibrary* pictures = nullptr;
+  PlayerDataHooks hooks = {};
+};
+
+class PlayerData {
+ public:
+  static constexpr const char* kCatalogVersion = "1";
+  static constexpr double kSavePeriodSeconds = 3.0;
+
+  // Starts the login at once; answers come through the scheduler.
+  explicit PlayerData(PlayerDataContext context);
+  ~PlayerData();
+  PlayerData(const PlayerData&) = delete;
+  PlayerData& operator=(const PlayerData&) = delete;
+
+  // True once state, content and story are ready; false again only after ClearState.
+  bool IsDataReady() const { return _isDataReady.Value(); }
+  // Tells the handler the flag's value now and on every change.
+  rx::Disposable SubscribeDataReady(std::function<void(bool)> handler);
+  bool IsAnalyticsReady() const { return _isAnalyticsReady.Value(); }
+  rx::Disposable SubscribeAnalyticsReady(std::function<void(bool)> handler);
+
+  // The current state; null before the login read delivered one and after ClearState.
+  GameStatePtr GetCurrentState() const { return _currentGameState; }
+  GameSettings& GetCurrentGameSettings() const { return *_gameSettings.front(); }
+
+  // Marks a save as due (the next 3-second tick saves).
+  void SetDirty() { _needSave = true; }
+  // Saves now, when the tutorial is over.
+  void SaveCurrentData();
+  // Credits the energy refilled since the refill clock (nothing before data ready).
+  void CalculateEmittedEnergy();
+  // Raises the level while the experience is above what the level asks for.
+  void CheckNewLevelReached();
+
+  std::optional<Picture> TryGetItemSpriteByKey(ElementKey eKey, int level) const;
+  // The named icon, or the first icon when there is none of that name (none when there are no icons).
+  std::optional<Picture> GetIconByName(const std::string& name) const;
+  std::optional<Picture> ReturnCharacterSprite(Character character, Emotion emotion) const;
+  std::optional<Picture> ReturnCharacterPortraitSprite(Character character) const;
+  std::optional<Picture> ReturnCharacterFullSprite(Character character, Emotion emotion) const;
+
+  // Drops the current state, lowers "data ready" and stops the start-up chain and the save ticker.
+  void ClearState();
+  // Writes a new game over the saved entries, then ClearState.
+  void ClearSave();
+  // Logs in again and runs the whole start-up chain (after ClearState).
+  void TryToSignIn();
+
+  const std::string& CustomId() const { return customId; }
+  const std::string& PlayerId() const { return _playerId; }
+  bool NeedsSave() const { return _needSave; }
+
+  // Fires true when catalogue, random tables and settings tables are in.
+  rx::Subject<bool> remoteConfigReady;
+  const std::int32_t maxDropTablesApiCall = 20;
+  const std::string customId;
+
+  // "{0}.{1}" keys: the family's name or the character's number, a point, the level or the emotion's number.
+  static std::string ItemPictureKey(ElementKey key, int level);
+  static std::string CharacterPictureKey(Character character, Emotion emotion);
+
+ private:
+  struct UnsavedResource {
+    std::uint32_t earned = 0;
+    std::uint32_t spent = 0;
+  };
+
+  void OnLoggedIn(const std::string& playerId);
+  void OnStateLoaded(GameStatePtr state);
+  void OnCatalogLoaded(const std::vector<CatalogItem>& items);
+  void RequestRandomTables();
+  void RequestTitleData();
+  void OnRandomTablesAnswered(const RandomResultTables& tables);
+  void OnTitleData(const TitleData& data);
+  void OnContentJoined();
+  void OnContentAndStoryReady();
+  void StartSavingProcess();
+  void ConnectState(GameState& state);
+  void LoadIcons();
+  void LoadSprites();
+  void LoadCharacters();
+  // Wraps a backend answer so it does nothing once this service is gone or the chain was cleared.
+  template <typename F>
+  auto Guard(F f);
+
+  IBackend& _backend;
+  SaveManager& _saveManager;
+  PlayerTaskData& _playerTaskData;
+  PreferenceHelper& _preferences;
+  const Clock& _clock;
+  rx::Scheduler& _scheduler;
+  IPictureLibrary* _pictures;
+  PlayerDataHooks _hooks;
+
+  std::vector<GameStatePtr> _gameStates;
+  GameStatePtr _currentGameState;
+  std::vector<GameSettings*> _gameSettings;
+  rx::ReactiveProperty<bool> _isDataReady{false};
+  rx::ReactiveProperty<bool> _isAnalyticsReady{false};
+  std::map<std::string, Picture> iconsDict;
+  std::vector<Picture> _iconsInOrder;
+  std::map<std::string, Picture> spriteDict;
+  std::map<std::string, Picture> characterDict;
+  std::map<Character, Picture> characterPortraitDict;
+  std::map<std::string, Picture> characterFullDict;
+  bool _needSave = false;
+  rx::CompositeDisposable _compositeDisposable;
+  std::map<Resource, UnsavedResource> _isResourceUnsaved;
+  std::string _playerId;
+
+  // The join of the random tables and the settings tables, and of content and story.
+  std::size_t _randomTableBatchesLeft = 0;
+  bool _randomTablesDone = false;
+  bool _titleDataDone = false;
+  bool _remoteConfigIsReady = false;
+  bool _storyIsReady = false;
+  bool _contentAndStoryFired = false;
+  // Answers of a chain that ClearState ended (or of a service that is gone) carry an old generation.
+  std::shared_ptr<std::uint64_t> _generation = std::make_shared<std::uint64_t>(0);
+};
+
+}  // namespace plumbelle

@@ -1,0 +1,251 @@
+// Reading, repairing and writing the player's nine saved entries.
+#include "data/save_manager.h"
+
+#include <charconv>
+
+#include "data/save_format.h"
+#include "engine/log/log.h"
+#include "engine/time/clock.h"
+
+namespace plumbelle {
+namespace {
+
+using save_format::Json;
+
+const char* ErrorCodeName(BackendErrorCode code) {
+  switch (code) {
+    case BackendErrorCode::InvalidRequest:
+      return "InvalidRequest";
+    case BackendErrorCode::NotLoggedIn:
+      return "NotLoggedIn";
+    case BackendErrorCode::UnknownPlayer:
+      return "UnknownPlayer";
+    case BackendErrorCode::ContentUnavailable:
+      return "ContentUnavailable";
+    case BackendErrorCode::StorageFailure:
+      return "StorageFailure";
+    case BackendErrorCode::ServiceUnavailable:
+      return "ServiceUnavailable";
+  }
+  return "Unknown";
+}
+
+void Damage(std::vector<DamagedEntry>* damaged, const std::string& key, const std::string& value,
+            const std::string& reason) {
+  log::Error("Saved entry \"" + key + "\" is damaged: " + reason);
+  if (damaged) damaged->push_back({key, value, reason});
+}
+
+std::string JoinProblems(const std::vector<std::string>& problems) {
+  std::string joined;
+  for (const std::string& p : problems) joined += (joined.empty() ? "" : "; ") + p;
+  return joined;
+}
+
+// Reading one record kind from its parsed JSON; problems describe what had to be left out.
+template <typename Record>
+std::shared_ptr<Record> ReadRecord(const Json& j, std::vector<std::string>& problems);
+
+template <>
+std::shared_ptr<GameBoardState> ReadRecord<GameBoardState>(const Json& j, std::vector<std::string>& problems) {
+  return std::make_shared<GameBoardState>(save_format::ReadBoard(j, problems));
+}
+
+template <>
+std::shared_ptr<PlayerExtraData> ReadRecord<PlayerExtraData>(const Json& j, std::vector<std::string>& problems) {
+  return std::make_shared<PlayerExtraData>(save_format::ReadExtraData(j, problems));
+}
+
+template <>
+std::shared_ptr<TaskGameState> ReadRecord<TaskGameState>(const Json& j, std::vector<std::string>& problems) {
+  try {
+    return std::make_shared<TaskGameState>(j.get<TaskGameState>());
+  } catch (const std::exception& e) {
+    problems.push_back(e.what());
+    return nullptr;
+  }
+}
+
+}  // namespace
+
+std::string DescribeBackendError(const BackendError& error) {
+  return std::string(ErrorCodeName(error.Code)) + ": " + error.Message;
+}
+
+SaveManager::SaveManager(IBackend& backend, const Clock& clock) : _backend(backend), _clock(clock) {}
+
+SaveManager::~SaveManager() { *_alive = false; }
+
+std::int32_t SaveManager::ParseIntFromEntries(const UserData& entries, const std::string& key,
+                                              std::vector<DamagedEntry>* damaged) {
+  const auto it = entries.find(key);
+  if (it == entries.end() || it->second.empty()) return 0;
+  const std::string& text = it->second;
+  std::int32_t value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc{} || end != text.data() + text.size()) {
+    Damage(damaged, key, text, "not a decimal 32-bit integer; read as 0");
+    return 0;
+  }
+  return value;
+}
+
+template <typename Record>
+std::shared_ptr<Record> SaveManager::ParseObjectFromEntries(const UserData& entries, const std::string& key,
+                                                            std::vector<DamagedEntry>* damaged) {
+  const auto it = entries.find(key);
+  if (it == entries.end() || it->second.empty()) return nullptr;
+  const Json j = Json::parse(it->second, nullptr, /*allow_exceptions=*/false);
+  if (j.is_discarded()) {
+    Damage(damaged, key, it->second, "not valid JSON; rebuilt empty");
+    return nullptr;
+  }
+  std::vector<std::string> problems;
+  auto record = ReadRecord<Record>(j, problems);
+  if (!problems.empty()) {
+    Damage(damaged, key, it->second, JoinProblems(problems) + (record ? "" : "; rebuilt empty"));
+  }
+  return record;
+}
+
+template std::shared_ptr<GameBoardState> SaveManager::ParseObjectFromEntries<GameBoardState>(
+    const UserData&, const std::string&, std::vector<DamagedEntry>*);
+template std::shared_ptr<PlayerExtraData> SaveManager::ParseObjectFromEntries<PlayerExtraData>(
+    const UserData&, const std::string&, std::vector<DamagedEntry>*);
+template std::shared_ptr<TaskGameState> SaveManager::ParseObjectFromEntries<TaskGameState>(
+    const UserData&, const std::string&, std::vector<DamagedEntry>*);
+
+UserData SaveManager::ParseGameStateToRemoteEntries(const GameState& gameState) const {
+  UserData entries;
+  entries[levelKey] = std::to_string(gameState.level.Value());
+  entries[gemsKey] = std::to_string(gameState.gems.Value());
+  entries[expKey] = std::to_string(gameState.exp.Value());
+  entries[energyKey] = std::to_string(gameState.energy.Value());
+  entries[goldKey] = std::to_string(gameState.gold.Value());
+  entries[fileUpdateTimeKey] = std::to_string(_clock.NowUtcSeconds());
+  entries[playerExtraDataKey] = gameState.extraData ? save_format::WriteExtraData(*gameState.extraData).dump() : "";
+  entries[gameBoardKey] = gameState.gameBoard ? save_format::WriteBoard(*gameState.gameBoard).dump() : "";
+  entries[taskGameStateKey] = gameState.taskGameState ? Json(*gameState.taskGameState).dump() : "";
+  return entries;
+}
+
+GameStatePtr SaveManager::ParseRemoteGameState(const UserData& entries, std::vector<DamagedEntry>* damaged) const {
+  auto state = std::make_shared<GameState>();
+  state->level.SetValueSilently(ParseIntFromEntries(entries, levelKey, damaged));
+  state->gems.SetValueSilently(ParseIntFromEntries(entries, gemsKey, damaged));
+  state->gold.SetValueSilently(ParseIntFromEntries(entries, goldKey, damaged));
+  state->energy.SetValueSilently(ParseIntFromEntries(entries, energyKey, damaged));
+  state->exp.SetValueSilently(ParseIntFromEntries(entries, expKey, damaged));
+  state->gameBoard = ParseObjectFromEntries<GameBoardState>(entries, gameBoardKey, damaged);
+  state->extraData = ParseObjectFromEntries<PlayerExtraData>(entries, playerExtraDataKey, damaged);
+  state->file_updated_time = ParseIntFromEntries(entries, fileUpdateTimeKey, damaged);
+  state->taskGameState = ParseObjectFromEntries<TaskGameState>(entries, taskGameStateKey, damaged);
+  if (state->taskGameState) state->taskGameState->ValidateData();
+  return state;
+}
+
+void SaveManager::ValidateInfo(GameState& gameState, const ISettings& gameSetting) {
+  if (gameState.level.Value() <= 0) gameState.level.SetValueSilently(1);
+  if (!gameState.gameBoard) gameState.gameBoard = std::make_shared<GameBoardState>();
+  GameBoardState& board = *gameState.gameBoard;
+  if (board.tableIds.Empty()) {
+    board.tableIds = BoardGrid(GameBoardState::kColumns, GameBoardState::kRows, kEmptyCell);
+    // Backwards, so that of two items saved in one cell the first in list order wins.
+    for (auto it = board.elements.rbegin(); it != board.elements.rend(); ++it) {
+      const ElementData& e = **it;
+      if (board.tableIds.Contains(e.xIndex, e.yIndex)) board.tableIds(e.xIndex, e.yIndex) = e.boardId;
+    }
+  }
+  if (!gameState.extraData || !gameState.extraData->availableElementsPool) {
+    // A record without a queue is replaced whole, as a new player's would be.
+    gameState.extraData = std::make_shared<PlayerExtraData>();
+    gameState.extraData->availableElementsPool.emplace();
+  }
+  PlayerExtraData& extra = *gameState.extraData;
+  if (!extra.unlockedElementsList) {
+    extra.unlockedElementsList.emplace();
+    for (const ElementPtr& e : board.elements) {
+      if (const ElementInfoPtr info = gameSetting.FindInfoWithKeyLevel(e->key, e->level)) {
+        extra.AddUnlockedElement(info->id);
+      }
+    }
+  }
+  if (!gameState.taskGameState) gameState.taskGameState = std::make_shared<TaskGameState>();
+}
+
+void SaveManager::GetUserData(const std::string& playerId, std::function<void(GameStatePtr)> onSuccess,
+                              const ISettings& gameSetting) {
+  _playerId = playerId;
+  _gameSettings = &gameSetting;
+  std::weak_ptr<bool> alive = _alive;
+  _backend.GetUserData(
+      playerId,
+      [this, alive, onSuccess = std::move(onSuccess), &gameSetting](const UserData& entries) {
+        if (alive.expired()) return;
+        std::vector<DamagedEntry> damaged;
+        GameStatePtr state;
+        const bool hasSave = entries.contains(levelKey);
+        if (hasSave) {
+          state = ParseRemoteGameState(entries, &damaged);
+        } else {
+          state = std::make_shared<GameState>();
+          // Entries without a level are no save; a new game is written over them, so keep them first.
+          for (const auto& [key, value] : entries) {
+            damaged.push_back({key, value, "no \"level\" entry beside it; replaced by a new game"});
+          }
+          if (!entries.empty()) log::Error("Saved entries without \"level\" were found; a new game replaces them");
+        }
+        ValidateInfo(*state, gameSetting);
+        KeepDamagedEntries(std::move(damaged), [this, alive, onSuccess, state, hasSave] {
+          if (alive.expired()) return;
+          if (onSuccess) onSuccess(state);
+          if (!hasSave) SetUserData(ParseGameStateToRemoteEntries(*state));
+          canSaveData = true;
+        });
+      },
+      [](const BackendError& error) { log::Error("Got error retrieving user data: " + DescribeBackendError(error)); });
+}
+
+void SaveManager::KeepDamagedEntries(std::vector<DamagedEntry> damaged, std::function<void()> then) {
+  if (damaged.empty()) {
+    then();
+    return;
+  }
+  // The state goes out only once every damaged text is safely kept (or keeping it failed and was logged).
+  auto remaining = std::make_shared<std::size_t>(damaged.size());
+  auto done = [remaining, then = std::move(then)] {
+    if (--*remaining == 0) then();
+  };
+  for (const DamagedEntry& entry : damaged) {
+    const std::string key = entry.key;
+    _backend.KeepDamagedEntry(_playerId, entry.key, entry.value, entry.reason, done,
+                              [done, key](const BackendError& error) {
+                                log::Error("Could not keep the damaged entry \"" + key +
+                                           "\": " + DescribeBackendError(error));
+                                done();
+                              });
+  }
+}
+
+void SaveManager::SetUserData(const UserData& data) {
+  if (_playerId.empty()) {
+    log::Error("Saving skipped: no player has logged in");
+    return;
+  }
+  _backend.UpdateUserData(_playerId, data, [] {}, [](const BackendError& error) {
+    log::Error("Got error saving user data: " + DescribeBackendError(error));
+  });
+}
+
+void SaveManager::SaveCurrentData(GameState& gameState, std::function<void()> /*onSuccess*/) {
+  if (!canSaveData) return;
+  gameState.file_updated_time = static_cast<std::int32_t>(_clock.NowUtcSeconds());
+  SetUserData(ParseGameStateToRemoteEntries(gameState));
+}
+
+void SaveManager::ClearRemoteSave() {
+  const GameState fresh;
+  SetUserData(ParseGameStateToRemoteEntries(fresh));
+}
+
+}  // namespace plumbelle
