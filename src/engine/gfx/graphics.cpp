@@ -8,6 +8,7 @@
 #include <numbers>
 
 #include "engine/gfx/surfaces.h"
+#include "engine/gfx/text_layout.h"
 
 namespace plumbelle::gfx {
 
@@ -30,7 +31,10 @@ Graphics::Graphics(std::unique_ptr<Renderer> renderer, GraphicsConfig config)
       _fonts(FontsDirFor(_config)),
       _sprites(*_renderer, _fonts, _config.assetDir) {}
 
-Graphics::~Graphics() = default;
+Graphics::~Graphics() {
+  for (auto& [sequence, surface] : _emojiStrikes)
+    if (surface) SDL_FreeSurface(surface);
+}
 
 void Graphics::BeginFrame(Color clear) {
   ++_frame;
@@ -171,6 +175,95 @@ void Graphics::DrawImageFilled(const Affine& m, const Rect& r, const Texture* te
                            static_cast<int>(_indices.size()));
 }
 
+SDL_Surface* Graphics::EmojiStrike(const std::string& sequence) {
+  if (auto it = _emojiStrikes.find(sequence); it != _emojiStrikes.end()) return it->second;
+  SDL_Surface* surface = nullptr;
+  if (TTF_Font* font = _fonts.Emoji()) {
+    if (SDL_Surface* drawn = TTF_RenderUTF8_Blended(font, sequence.c_str(), SDL_Color{255, 255, 255, 255})) {
+      surface = SDL_ConvertSurfaceFormat(drawn, SDL_PIXELFORMAT_ARGB8888, 0);
+      SDL_FreeSurface(drawn);
+    }
+  }
+  _emojiStrikes[sequence] = surface;
+  return surface;
+}
+
+namespace {
+std::uint32_t* PixelRow(SDL_Surface* s, int y) {
+  return reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(s->pixels) + y * s->pitch);
+}
+
+// Glyph coverage into the white layer; overlapping edges of neighbouring runs keep the stronger coverage.
+void AddCoverage(SDL_Surface* layer, SDL_Surface* glyphs, int x0, int y0) {
+  SDL_Surface* src = SDL_ConvertSurfaceFormat(glyphs, SDL_PIXELFORMAT_ARGB8888, 0);
+  if (!src) return;
+  for (int y = 0; y < src->h; ++y) {
+    const int ty = y0 + y;
+    if (ty < 0 || ty >= layer->h) continue;
+    const std::uint32_t* in = PixelRow(src, y);
+    std::uint32_t* out = PixelRow(layer, ty);
+    for (int x = 0; x < src->w; ++x) {
+      const int tx = x0 + x;
+      if (tx < 0 || tx >= layer->w) continue;
+      const std::uint32_t a = std::max(in[x] >> 24, out[tx] >> 24);
+      out[tx] = (a << 24) | 0x00FFFFFFu;
+    }
+  }
+  SDL_FreeSurface(src);
+}
+
+// Copies `src` (ARGB) scaled to w × h at (x0, y0): an area average when shrinking (the usual case: the emoji
+// strike is 109 pixels tall), bilinear when growing. Averages are taken over premultiplied colour.
+void BlitScaledSmooth(SDL_Surface* dst, SDL_Surface* src, int x0, int y0, int w, int h) {
+  if (w <= 0 || h <= 0) return;
+  const float sx = static_cast<float>(src->w) / w, sy = static_cast<float>(src->h) / h;
+  auto sample = [&](int x, int y, float* acc, float weight) {
+    x = std::clamp(x, 0, src->w - 1);
+    y = std::clamp(y, 0, src->h - 1);
+    const std::uint32_t p = PixelRow(src, y)[x];
+    const float a = static_cast<float>(p >> 24) / 255.0f;
+    acc[0] += weight * a * ((p >> 16) & 0xFF);
+    acc[1] += weight * a * ((p >> 8) & 0xFF);
+    acc[2] += weight * a * (p & 0xFF);
+    acc[3] += weight * a;
+  };
+  for (int y = 0; y < h; ++y) {
+    const int ty = y0 + y;
+    if (ty < 0 || ty >= dst->h) continue;
+    std::uint32_t* out = PixelRow(dst, ty);
+    for (int x = 0; x < w; ++x) {
+      const int tx = x0 + x;
+      if (tx < 0 || tx >= dst->w) continue;
+      float acc[4] = {0, 0, 0, 0};
+      float total = 0;
+      if (sx > 1.0f || sy > 1.0f) {
+        const int xa = static_cast<int>(x * sx), xb = std::max(xa + 1, static_cast<int>(std::ceil((x + 1) * sx)));
+        const int ya = static_cast<int>(y * sy), yb = std::max(ya + 1, static_cast<int>(std::ceil((y + 1) * sy)));
+        for (int v = ya; v < yb; ++v)
+          for (int u = xa; u < xb; ++u) sample(u, v, acc, 1.0f);
+        total = static_cast<float>((xb - xa) * (yb - ya));
+      } else {
+        const float fx = (x + 0.5f) * sx - 0.5f, fy = (y + 0.5f) * sy - 0.5f;
+        const int ix = static_cast<int>(std::floor(fx)), iy = static_cast<int>(std::floor(fy));
+        const float ax = fx - ix, ay = fy - iy;
+        sample(ix, iy, acc, (1 - ax) * (1 - ay));
+        sample(ix + 1, iy, acc, ax * (1 - ay));
+        sample(ix, iy + 1, acc, (1 - ax) * ay);
+        sample(ix + 1, iy + 1, acc, ax * ay);
+        total = 1.0f;
+      }
+      const float alpha = acc[3] / total;
+      if (alpha <= 0.0f) continue;
+      const auto channel = [&](float premultiplied) {
+        return static_cast<std::uint32_t>(std::clamp(premultiplied / total / alpha + 0.5f, 0.0f, 255.0f));
+      };
+      const std::uint32_t a8 = static_cast<std::uint32_t>(std::clamp(alpha * 255.0f + 0.5f, 0.0f, 255.0f));
+      out[tx] = (a8 << 24) | (channel(acc[0]) << 16) | (channel(acc[1]) << 8) | channel(acc[2]);
+    }
+  }
+}
+}  // namespace
+
 const Graphics::TextEntry* Graphics::RasterizeText(std::string_view text, const TextStyle& style, int wrapPixels) {
   const int pixelSize = std::max(1, static_cast<int>(std::lround(style.size * _renderer->PixelsPerUnit())));
   std::string key;
@@ -188,18 +281,66 @@ const Graphics::TextEntry* Graphics::RasterizeText(std::string_view text, const 
   if (it == _texts.end()) {
     TextEntry entry;
     if (TTF_Font* font = _fonts.Get(style.weight, pixelSize)) {
-      const int align = style.hAlign == HAlign::Left     ? TTF_WRAPPED_ALIGN_LEFT
-                        : style.hAlign == HAlign::Center ? TTF_WRAPPED_ALIGN_CENTER
-                                                         : TTF_WRAPPED_ALIGN_RIGHT;
-      TTF_SetFontWrappedAlign(font, align);
-      const std::string s(text);
-      SDL_Surface* surface =
-          TTF_RenderUTF8_Blended_Wrapped(font, s.c_str(), SDL_Color{255, 255, 255, 255}, std::max(wrapPixels, 0));
-      if (surface) {
-        entry.texture = _renderer->CreateTexture(surface);
-        entry.width = surface->w;
-        entry.height = surface->h;
-        SDL_FreeSurface(surface);
+      TTF_Font* emojiFont = _fonts.Emoji();
+      const float emojiScale = static_cast<float>(pixelSize) / kEmojiStrikeSize;
+      std::string scratch;
+      auto textWidth = [&](std::string_view run) {
+        scratch.assign(run);
+        int w = 0, h = 0;
+        TTF_SizeUTF8(font, scratch.c_str(), &w, &h);
+        return static_cast<float>(w);
+      };
+      TextMeasure measure;
+      measure.textWidth = textWidth;
+      measure.isEmoji = [&](char32_t c) {
+        return emojiFont && IsEmojiCandidate(c) && !TTF_GlyphIsProvided32(font, c) &&
+               TTF_GlyphIsProvided32(emojiFont, c);
+      };
+      measure.emojiWidth = [&](std::string_view sequence) {
+        SDL_Surface* strike = EmojiStrike(std::string(sequence));
+        return strike ? std::round(strike->w * emojiScale) : textWidth(sequence);
+      };
+      const auto lines = LayoutText(text, static_cast<float>(wrapPixels), measure);
+      const int lineSkip = std::max(1, TTF_FontLineSkip(font));
+      const int fontHeight = std::max(1, TTF_FontHeight(font));
+      float widest = 0;
+      for (const auto& line : lines) widest = std::max(widest, line.width);
+      entry.width = static_cast<int>(std::ceil(widest));
+      entry.height = lineSkip * static_cast<int>(lines.size() - 1) + fontHeight;
+      SDL_Surface* glyphs =
+          entry.width > 0
+              ? SDL_CreateRGBSurfaceWithFormat(0, entry.width, entry.height, 32, SDL_PIXELFORMAT_ARGB8888)
+              : nullptr;
+      SDL_Surface* pictures = nullptr;
+      for (std::size_t i = 0; glyphs && i < lines.size(); ++i) {
+        const TextLine& line = lines[i];
+        float x = 0;
+        if (style.hAlign == HAlign::Center) x = std::floor((entry.width - line.width) / 2);
+        if (style.hAlign == HAlign::Right) x = entry.width - line.width;
+        const int y = lineSkip * static_cast<int>(i);
+        for (const auto& run : line.runs) {
+          SDL_Surface* strike = run.emoji ? EmojiStrike(run.text) : nullptr;
+          if (strike) {
+            if (!pictures)
+              pictures = SDL_CreateRGBSurfaceWithFormat(0, entry.width, entry.height, 32, SDL_PIXELFORMAT_ARGB8888);
+            const int w = static_cast<int>(std::round(strike->w * emojiScale));
+            const int h = static_cast<int>(std::round(strike->h * emojiScale));
+            if (pictures) BlitScaledSmooth(pictures, strike, static_cast<int>(x), y + (fontHeight - h) / 2, w, h);
+          } else if (SDL_Surface* drawn =
+                         TTF_RenderUTF8_Blended(font, run.text.c_str(), SDL_Color{255, 255, 255, 255})) {
+            AddCoverage(glyphs, drawn, static_cast<int>(std::lround(x)), y);
+            SDL_FreeSurface(drawn);
+          }
+          x += run.width;
+        }
+      }
+      if (glyphs) {
+        entry.texture = _renderer->CreateTexture(glyphs);
+        SDL_FreeSurface(glyphs);
+      }
+      if (pictures) {
+        entry.emoji = _renderer->CreateTexture(pictures);
+        SDL_FreeSurface(pictures);
       }
     }
     it = _texts.emplace(std::move(key), std::move(entry)).first;
@@ -216,12 +357,13 @@ Vec2 Graphics::MeasureText(std::string_view text, const TextStyle& style, float 
   return {e->width / ppu, e->height / ppu};
 }
 
-void Graphics::DrawText(const Affine& m, const Rect& r, std::string_view text, const TextStyle& style, Color color) {
+void Graphics::DrawText(const Affine& m, const Rect& r, std::string_view text, const TextStyle& style, Color color,
+                        bool withEmoji) {
   if (text.empty() || color.a <= 0.0f) return;
   const float ppu = _renderer->PixelsPerUnit();
   const int wrap = style.wrap && r.w > 0 ? static_cast<int>(r.w * ppu) : 0;
   const TextEntry* e = RasterizeText(text, style, wrap);
-  if (!e->texture) return;
+  if (!e->texture && !e->emoji) return;
   const float w = e->width / ppu, h = e->height / ppu;
   float x = r.x, y = r.y;
   if (style.hAlign == HAlign::Center) x = r.x + (r.w - w) / 2;
@@ -236,7 +378,8 @@ void Graphics::DrawText(const Affine& m, const Rect& r, std::string_view text, c
     x = back.x;
     y = back.y;
   }
-  DrawImage(m, {x, y, w, h}, e->texture.get(), color);
+  if (e->texture) DrawImage(m, {x, y, w, h}, e->texture.get(), color);
+  if (withEmoji && e->emoji) DrawImage(m, {x, y, w, h}, e->emoji.get(), Color::White().WithAlpha(color.a));
 }
 
 void Graphics::PushClip(const Rect& canvasRect) {

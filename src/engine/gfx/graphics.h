@@ -61,7 +61,10 @@ class Graphics {
   // Shows only `amount` (0..1) of the image: from the left, from the bottom, or clockwise from 12 o'clock.
   void DrawImageFilled(const Affine& m, const Rect& r, const Texture* texture, Color tint, FillMethod method,
                        float amount);
-  void DrawText(const Affine& m, const Rect& r, std::string_view text, const TextStyle& style, Color color);
+  // UTF-8 text in the UI font; emoji the font lacks come from the colour emoji font, scaled to the text size
+  // and drawn in their own colours (only faded by `color`'s alpha). `withEmoji` false leaves them out (shadows).
+  void DrawText(const Affine& m, const Rect& r, std::string_view text, const TextStyle& style, Color color,
+                bool withEmoji = true);
   // Size in canvas units the text takes when laid out in `width` (0: no wrapping).
   Vec2 MeasureText(std::string_view text, const TextStyle& style, float width = 0.0f);
 
@@ -71,7 +74,8 @@ class Graphics {
 
  private:
   struct TextEntry {
-    TexturePtr texture;
+    TexturePtr texture;  // the glyphs in white, tinted when drawn
+    TexturePtr emoji;    // the emoji pictures in colour, when the text has any
     int width = 0;
     int height = 0;
     std::uint64_t lastUsed = 0;
@@ -85,6 +89,8 @@ class Graphics {
   FontCache _fonts;
   SpriteCache _sprites;
   std::unordered_map<std::string, TextEntry> _texts;
+  SDL_Surface* EmojiStrike(const std::string& sequence);
+  std::unordered_map<std::string, SDL_Surface*> _emojiStrikes;  // 109-pixel renderings, null when not drawable
   std::vector<std::pair<int, TexturePtr>> _masks;  // radius in pixels → disc texture
   std::vector<Rect> _clips;
   std::vector<Vertex> _vertices;

@@ -1,6 +1,7 @@
 #include "engine/runtime/harness.h"
 
 #include <cmath>
+#include <fstream>
 
 #include "engine/input/touch_input.h"
 #include "engine/runtime/runtime.h"
@@ -35,6 +36,22 @@ void Harness::Drag(Vec2 from, Vec2 to, double seconds) {
   }
   input.PointerUp(to, _runtime.RealTime());
   Frame();
+}
+
+Vec2 Harness::CellCenter(int cellX, int cellY) {
+  if (!_runtime.HasBoardCellLocator()) throw HarnessError("there is no board to find cells on");
+  const auto centre = _runtime.BoardCellCenter(cellX, cellY);
+  if (!centre)
+    throw HarnessError("there is no cell (" + std::to_string(cellX) + ", " + std::to_string(cellY) + ") on the board");
+  return *centre;
+}
+
+void Harness::TapCell(int cellX, int cellY) { Tap(CellCenter(cellX, cellY)); }
+
+void Harness::DragCell(int fromX, int fromY, int toX, int toY, double seconds) {
+  const Vec2 from = CellCenter(fromX, fromY);
+  const Vec2 to = CellCenter(toX, toY);
+  Drag(from, to, seconds);
 }
 
 ui::Node* Harness::Find(const std::string& path) { return _runtime.Find(path); }
@@ -79,6 +96,34 @@ void Harness::FocusLost() {
 void Harness::FocusGained() {
   _runtime.NotifyFocus(true);
   Frame();
+}
+
+nlohmann::ordered_json Harness::Dump() { return _runtime.Dump(); }
+
+void Harness::DumpToFile(const std::string& file) {
+  const std::string text = Dump().dump(2) + "\n";
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  if (!out || !out.write(text.data(), static_cast<std::streamsize>(text.size())) || !out.flush())
+    throw HarnessError("could not write \"" + file + "\"");
+}
+
+void Harness::Expect(const std::string& pointer, const std::string& expected) {
+  auto value = nlohmann::ordered_json::parse(expected, nullptr, false);
+  if (value.is_discarded()) value = expected;
+  Expect(pointer, value);
+}
+
+void Harness::Expect(const std::string& pointer, const nlohmann::ordered_json& expected) {
+  nlohmann::ordered_json::json_pointer where;
+  try {
+    where = nlohmann::ordered_json::json_pointer(pointer);
+  } catch (const nlohmann::json::exception&) {
+    throw HarnessError("\"" + pointer + "\" is not a JSON pointer (it starts with /, as in /counters/gems)");
+  }
+  const auto state = Dump();
+  if (!state.contains(where)) throw HarnessError(pointer + " is not in the state, expected " + expected.dump());
+  const auto& actual = state.at(where);
+  if (actual != expected) throw HarnessError(pointer + " is " + actual.dump() + ", expected " + expected.dump());
 }
 
 std::vector<ui::VisibleText> Harness::VisibleTexts() { return ui::CollectVisibleTexts(_runtime.UiRoot()); }

@@ -16,6 +16,7 @@
 #include "engine/runtime/script_runner.h"
 #include "engine/ui/render_list.h"
 #include "engine/ui/ui_helpers.h"
+#include "engine/ui/visible_texts.h"
 
 namespace plumbelle::runtime {
 
@@ -40,7 +41,7 @@ Runtime::Runtime(RuntimeConfig config) : _config(std::move(config)) {
       SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
       _sdlVideo = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
     }
-    auto fake = std::make_unique<FakeClock>();
+    auto fake = _config.startTime ? std::make_unique<FakeClock>(*_config.startTime) : std::make_unique<FakeClock>();
     _fakeClock = fake.get();
     _clock = std::move(fake);
     _graphics = std::make_unique<gfx::Graphics>(
@@ -120,6 +121,10 @@ void Runtime::Step(double realDt) {
   _realTime += realDt;
   ++_frames;
   if (_fakeClock) _fakeClock->AdvanceFractional(realDt);
+  if (_paused) {
+    if (!_config.headless) Render();
+    return;
+  }
   tween::TweenManager::ScopedCurrent current(_tweens);
   _scenes->Update();
   _scheduler.Advance(gameDt);
@@ -235,6 +240,21 @@ int Runtime::Run() {
     if (spent < 1.0 / 120.0) SDL_Delay(static_cast<Uint32>((1.0 / 120.0 - spent) * 1000.0));
   }
   return 0;
+}
+
+nlohmann::ordered_json Runtime::Dump() {
+  nlohmann::ordered_json state = _dumpProvider ? _dumpProvider() : nlohmann::ordered_json::object();
+  if (!state.is_object()) state = nlohmann::ordered_json{{"state", std::move(state)}};
+  if (!state.contains("texts")) {
+    auto& texts = state["texts"] = nlohmann::ordered_json::object();
+    for (const auto& t : ui::CollectVisibleTexts(*_root)) texts[t.path] = t.text;
+  }
+  return state;
+}
+
+std::optional<Vec2> Runtime::BoardCellCenter(int cellX, int cellY) const {
+  if (!_cellLocator) return std::nullopt;
+  return _cellLocator(cellX, cellY);
 }
 
 void Runtime::RegisterScriptCommand(const std::string& name, const std::string& usage, ScriptCommand command) {

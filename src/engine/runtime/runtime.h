@@ -9,7 +9,10 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/audio/audio_device.h"
 #include "engine/gfx/graphics.h"
@@ -63,6 +66,19 @@ class Runtime {
   double RealTime() const { return _realTime; }  // seconds of frames run
   std::uint64_t FrameCount() const { return _frames; }
 
+  // ---- Hooks the game installs for scripted runs and tests ----
+  // The state a tester needs, as one JSON object ("dump FILE.json", "expect POINTER VALUE"). When the object
+  // has no "texts" member the runtime adds every visible text by node path.
+  using DumpProvider = std::function<nlohmann::ordered_json()>;
+  void SetDumpProvider(DumpProvider provider) { _dumpProvider = std::move(provider); }
+  nlohmann::ordered_json Dump();
+  // Canvas point of the centre of board cell (x from the left, y from the bottom), or nothing when there is
+  // no such cell on screen ("tapcell", "dragcell").
+  using CellLocator = std::function<std::optional<Vec2>(int cellX, int cellY)>;
+  void SetBoardCellLocator(CellLocator locator) { _cellLocator = std::move(locator); }
+  bool HasBoardCellLocator() const { return static_cast<bool>(_cellLocator); }
+  std::optional<Vec2> BoardCellCenter(int cellX, int cellY) const;
+
   // Runs on the main thread at the start of the next frame.
   void Post(std::function<void()> action);
 
@@ -75,7 +91,8 @@ class Runtime {
 
   // The frame loop until Quit (windowed), or the configured script (headless). Returns the exit code.
   int Run();
-  // One frame of `realDt` seconds (the fake clock moves by it when headless).
+  // One frame of `realDt` seconds (the fake clock moves by it when headless). While the application is paused
+  // only the clock moves: no timers, tweens or updates run, as on a phone in the background.
   void Step(double realDt);
   void Quit() { _quit = true; }
   bool QuitRequested() const { return _quit; }
@@ -113,6 +130,8 @@ class Runtime {
   std::unique_ptr<Clock> _clock;
   FakeClock* _fakeClock = nullptr;
   std::map<std::string, ScriptCommandInfo> _commands;
+  DumpProvider _dumpProvider;
+  CellLocator _cellLocator;
 
   double _timeScale = 1.0;
   double _realTime = 0.0;

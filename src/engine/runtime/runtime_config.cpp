@@ -53,6 +53,16 @@ ParsedArgs ParseRuntimeArgs(int argc, const char* const* argv, RuntimeConfig def
         out.error = std::string(arg) + " wants WIDTHxHEIGHT, got \"" + v + "\"";
         break;
       }
+    } else if (arg == "--start-time") {
+      if (!value(v)) break;
+      std::int64_t t = 0;
+      if (std::from_chars(v.data(), v.data() + v.size(), t).ec != std::errc{} || t < 0) {
+        out.error = "--start-time wants seconds since 1970 (UTC), got \"" + v + "\"";
+        break;
+      }
+      c.startTime = t;
+      out.rest.emplace_back(arg);
+      out.rest.emplace_back(v);
     } else {
       out.rest.emplace_back(arg);
     }

@@ -2,6 +2,8 @@
 // line fills it (ParseRuntimeArgs); options the runtime does not know are left for the game.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +24,7 @@ struct RuntimeConfig {
   double maxStep = 0.1;       // longest frame step in seconds (after a stall the game does not jump)
   bool vsync = true;
   Color clearColor = Color::Hex(0xFFF4E6);
+  std::optional<std::int64_t> startTime;  // headless: the fake clock starts here (UTC seconds)
 };
 
 struct ParsedArgs {
@@ -30,7 +33,8 @@ struct ParsedArgs {
   std::string error;              // set when an option lacks its value or has a bad one
 };
 
-// --headless, --script FILE, --assets DIR, --fonts DIR, --window WxH, --screenshot-size WxH, --no-vsync.
+// --headless, --script FILE, --assets DIR, --fonts DIR, --window WxH, --screenshot-size WxH, --no-vsync,
+// --start-time UNIX (also left in `rest`, the game may want it too).
 ParsedArgs ParseRuntimeArgs(int argc, const char* const* argv, RuntimeConfig defaults = {});
 
 }  // namespace plumbelle::runtime

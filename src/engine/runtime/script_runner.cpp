@@ -117,6 +117,35 @@ void ScriptRunner::RegisterBuiltins() {
     const Vec2 to{static_cast<float>(a.Number(2)), static_cast<float>(a.Number(3))};
     h.Drag(from, to, a.Count() == 5 ? a.Number(4) : 0.25);
   });
+  // Hooks into the game: they work once the game installed a board locator or a dump provider on the runtime,
+  // and the game may also replace them with commands of its own.
+  auto addReplaceable = [this](const std::string& name, const std::string& usage, ScriptCommand run) {
+    _commands[name] = {usage, std::move(run), false};
+  };
+  auto harnessStep = [](auto&& step) {
+    try {
+      step();
+    } catch (const HarnessError& e) {
+      throw ScriptError(e.what());
+    }
+  };
+  addReplaceable("tapcell", "tapcell CX CY", [&h, harnessStep](const ScriptArgs& a) {
+    a.ExpectCount(2);
+    harnessStep([&] { h.TapCell(a.Integer(0), a.Integer(1)); });
+  });
+  addReplaceable("dragcell", "dragcell CX1 CY1 CX2 CY2 [SECONDS]", [&h, harnessStep](const ScriptArgs& a) {
+    a.ExpectCount(4, 5);
+    const double seconds = a.Count() == 5 ? a.Number(4) : 0.25;
+    harnessStep([&] { h.DragCell(a.Integer(0), a.Integer(1), a.Integer(2), a.Integer(3), seconds); });
+  });
+  addReplaceable("dump", "dump FILE.json", [&h, harnessStep](const ScriptArgs& a) {
+    a.ExpectCount(1);
+    harnessStep([&] { h.DumpToFile(a.String(0)); });
+  });
+  addReplaceable("expect", "expect JSON_POINTER JSON_VALUE", [&h, harnessStep](const ScriptArgs& a) {
+    a.ExpectCount(2, 1000);
+    harnessStep([&] { h.Expect(a.String(0), a.Rest(1)); });
+  });
   add("press", "press NODE/PATH", [&h](const ScriptArgs& a) {
     a.ExpectCount(1);
     try {

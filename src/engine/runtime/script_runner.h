@@ -1,6 +1,8 @@
 // ScriptRunner: runs a text file of commands, one a line ("#" starts a comment), against a Harness.
 // Built in: wait SECONDS, tap X Y, drag X1 Y1 X2 Y2 [SECONDS], press NODE/PATH, screenshot FILE.png, pause,
-// resume, focus-lost, quit. The game registers its own commands; any failure stops the run and names the line.
+// resume, focus-lost, quit; and, through the hooks the game installs on the runtime, tapcell CX CY,
+// dragcell CX1 CY1 CX2 CY2 [SECONDS], dump FILE.json and expect JSON_POINTER JSON_VALUE (these four the game
+// may replace). The game registers its own commands; any failure stops the run and names the line.
 // Arguments are split at spaces; "double quotes" keep spaces inside one argument.
 #pragma once
 

@@ -48,7 +48,8 @@ void Text::Draw(const DrawState& state) const {
   const Rect r = LocalRect();
   if (_shadowColor) {
     const Rect s{r.x + _shadowOffset.x, r.y + _shadowOffset.y, r.w, r.h};
-    state.graphics.DrawText(state.world, s, _text, _style, _shadowColor->WithAlpha(_shadowColor->a * state.alpha));
+    state.graphics.DrawText(state.world, s, _text, _style, _shadowColor->WithAlpha(_shadowColor->a * state.alpha),
+                            false);
   }
   state.graphics.DrawText(state.world, r, _text, _style, _color.WithAlpha(_color.a * state.alpha));
 }

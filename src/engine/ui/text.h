@@ -1,4 +1,5 @@
-// Text: UTF-8 text in the UI font, laid out in the node's rectangle (wrapping, alignment), in one colour.
+// Text: UTF-8 text in the UI font, laid out in the node's rectangle (wrapping, alignment), in one colour;
+// emoji inside it are drawn as colour pictures at the text's size.
 #pragma once
 
 #include <optional>
