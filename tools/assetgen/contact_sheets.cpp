@@ -73,7 +73,13 @@ void MakeContactSheets(Output& out) {
     if (family != current) families.emplace_back(), current = family;
     families.back().push_back(Load(out.Root() / relative));
   }
-  Save(out, "items", families, 104, 104);
+  // Pages of a dozen families, small enough to look at in full size.
+  constexpr size_t kFamiliesPerPage = 12;
+  for (size_t first = 0, page = 1; first < families.size(); first += kFamiliesPerPage, page++) {
+    const auto begin = families.begin() + static_cast<long>(first);
+    const auto end = families.begin() + static_cast<long>(std::min(families.size(), first + kFamiliesPerPage));
+    Save(out, "items_" + std::to_string(page), {begin, end}, 104, 104);
+  }
   Save(out, "icons", Grid(out, "icons", 8), 112, 112);
   Save(out, "ui", Grid(out, "ui", 6), 200, 200);
   Save(out, "backgrounds", Grid(out, "backgrounds", 6), 216, 384);

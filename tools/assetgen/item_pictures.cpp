@@ -96,18 +96,25 @@ void DrawBadge(Canvas& c, EmojiFont& font, const std::string& badge, float x, fl
   DrawEmoji(c, font, badge, x, y, r * 1.35f, 0, Shadow{0.0f});
 }
 
+// Level pips on a soft pill under the plate: filled up to the level, hollow after it, sized so ten still
+// read on a board cell.
 void DrawPips(Canvas& c, float cx, float y, int level, int count, float size, Colour plate) {
-  const float d = std::min(size * 0.052f, size * 0.78f / static_cast<float>(count) / 1.5f);
-  const float step = d * 1.5f;
+  const float d = std::min(size * 0.064f, size * 0.8f / static_cast<float>(count) / 1.38f);
+  const float step = d * 1.38f;
   const float x0 = cx - step * (count - 1) / 2.0f;
+  const float pillWidth = step * (count - 1) + d * 1.9f, pillHeight = d * 1.75f;
+  c.FillRoundedRect(cx - pillWidth / 2, y - pillHeight / 2 + 1.5f, pillWidth, pillHeight, pillHeight / 2,
+                    Colour{0.3f, 0.2f, 0.25f, 0.16f});
+  c.FillRoundedRect(cx - pillWidth / 2, y - pillHeight / 2, pillWidth, pillHeight, pillHeight / 2,
+                    Colour{1, 1, 1, 0.92f});
+  const Colour ink = plate.Darker(0.5f);
   for (int i = 0; i < count; i++) {
     const float x = x0 + step * i;
     if (i < level) {
-      c.FillCircle(x, y, d / 2 + 1.5f, Colour{1, 1, 1, 0.95f});
-      c.FillCircle(x, y, d / 2, plate.Darker(0.42f));
+      c.FillCircle(x, y, d / 2, ink);
     } else {
-      c.FillCircle(x, y, d / 2 + 1, plate.Darker(0.25f).WithAlpha(0.45f));
-      c.FillCircle(x, y, d / 2 - 0.5f, Colour{1, 1, 1, 0.75f});
+      c.FillCircle(x, y, d / 2, ink.WithAlpha(0.35f));
+      c.FillCircle(x, y, d / 2 - std::max(1.5f, d * 0.18f), Colour{1, 1, 1, 1});
     }
   }
 }
