@@ -1,0 +1,188 @@
+#include "contentcheck/content_loader.h"
+
+#include <algorithm>
+#include <map>
+#include <nlohmann/json.hpp>
+
+#include "engine/log/log.h"
+#include "platform/backend/content_reader.h"
+#include "platform/system/file_io.h"
+
+namespace plumbelle::content {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+std::string TitleFile(const std::string& key) { return "title_data/" + key + ".json"; }
+
+bool LoadedContent::UnderCloud(int x, int y, const std::vector<int>& openedMilestones) const {
+  for (const auto& area : clouds) {
+    if (std::find(openedMilestones.begin(), openedMilestones.end(), area.level) != openedMilestones.end()) continue;
+    if (area.group.Contains(x, y) || (area.furtherGroup && area.furtherGroup->Contains(x, y))) return true;
+  }
+  return false;
+}
+
+namespace {
+
+// Everything the readers log while `action` runs becomes a problem of `file`.
+template <typename Action>
+void CollectLogged(LoadedContent& content, const std::string& file, Action&& action) {
+  LogCapture capture;
+  action();
+  for (const auto& entry : capture.Entries()) {
+    if (entry.level != LogLevel::Info) content.problems.push_back({file, "", entry.message});
+  }
+}
+
+std::vector<std::string> TableNamesInFile(LoadedContent& content) {
+  auto read = ReadTextFile(content.root / kTablesFile);
+  if (!read) return {};
+  const json document = json::parse(read.Text, nullptr, false);
+  std::vector<std::string> names;
+  if (document.is_object() && document.contains("tables") && document["tables"].is_object()) {
+    for (const auto& [name, table] : document["tables"].items()) names.push_back(name);
+  }
+  return names;
+}
+
+void LoadTables(LoadedContent& content, const ContentReader& reader) {
+  const auto names = TableNamesInFile(content);
+  auto answer = reader.ReadRandomTables(names);
+  if (!answer.Ok()) {
+    content.problems.push_back({kTablesFile, "", answer.Error.Message});
+    return;
+  }
+  content.tables = *answer.Value;
+  // As start-up attaches them: every linked name, in catalogue order, goes to the first entry that links it.
+  for (const auto& info : content.settings.elementInfos) {
+    if (!info->elementExtraData || !info->elementExtraData->linked_tables) continue;
+    for (const auto& name : *info->elementExtraData->linked_tables) {
+      const auto found = content.tables.find(name);
+      if (found == content.tables.end()) continue;
+      auto owner = content.settings.FindElementInfoWithLinkedTable(name);
+      if (!owner) continue;
+      DropTable table;
+      for (const auto& node : found->second) table.push_back({node.ItemId, static_cast<std::uint32_t>(node.Weight)});
+      owner->AddDropTable(name, std::move(table));
+    }
+  }
+}
+
+void LoadTitleData(LoadedContent& content, const ContentReader& reader) {
+  auto answer = reader.ReadTitleData();
+  if (!answer.Ok()) {
+    content.problems.push_back({"title_data", "", answer.Error.Message});
+    return;
+  }
+  content.titleData = *answer.Value;
+  GameSettings& settings = content.settings;
+  for (const char* key : kTitleKeys) {
+    const auto it = content.titleData.find(key);
+    if (it == content.titleData.end()) {
+      content.problems.push_back({TitleFile(key), key, "is missing: the game needs every title table"});
+      continue;
+    }
+    const std::string& text = it->second;
+    const std::string name = key;
+    CollectLogged(content, TitleFile(key), [&] {
+      if (name == "init_table") settings.ParseInitTable(text);
+      if (name == "level_progress") settings.ParseLevelProgress(text);
+      if (name == "level_milestones") settings.ParseLevelMilestones(text);
+      if (name == "mystery_box_levels") settings.ParseMysteryBoxLevels(text);
+      if (name == "shop_items") settings.ParseShopElements(text);
+      if (name == "bubble_probability") settings.ParseBubbleProbalities(text);
+    });
+  }
+}
+
+// The story store only says that a record failed; name the record and the reason.
+void ExplainStoryFailures(LoadedContent& content) {
+  std::map<std::string, int> seen;
+  for (const auto& item : content.storyCatalog) {
+    if (item.ItemClass != "Task" && item.ItemClass != "Day" && item.ItemClass != "Story" && item.ItemClass != "Dialog") {
+      continue;
+    }
+    const json custom = item.CustomData ? json::parse(*item.CustomData, nullptr, false) : json();
+    const std::string id = custom.is_object() && custom.contains("id") && custom["id"].is_string()
+                               ? custom["id"].get<std::string>()
+                               : item.ItemId;
+    if (++seen[item.ItemClass + "/" + id] == 2) {
+      content.problems.push_back({kStoryFile, id, item.ItemClass + " id is used twice: only the first one counts"});
+    }
+    try {
+      const auto record = nlohmann::ordered_json::parse(item.CustomData.value_or("null"));
+      if (item.ItemClass == "Task") (void)record.get<TaskData>();
+      if (item.ItemClass == "Day") (void)record.get<DayData>();
+      if (item.ItemClass == "Story") (void)record.get<Story>();
+      if (item.ItemClass == "Dialog") (void)record.get<Dialog>();
+    } catch (const std::exception& error) {
+      content.problems.push_back({kStoryFile, id, item.ItemClass + " cannot be read: " + error.what()});
+    }
+  }
+}
+
+void LoadStory(LoadedContent& content, const ContentReader& reader) {
+  auto answer = reader.ReadCatalog(PlayerTaskData::kCatalogVersion);
+  if (!answer.Ok()) {
+    content.problems.push_back({kStoryFile, "", answer.Error.Message});
+    return;
+  }
+  content.storyCatalog = *answer.Value;
+  LogCapture quiet;  // the store's own messages carry no ids; ExplainStoryFailures names them instead
+  content.story.Load(content.storyCatalog);
+  ExplainStoryFailures(content);
+}
+
+CellRect ReadRect(const json& value) {
+  CellRect rect;
+  rect.minX = value.at("minX").get<int>();
+  rect.maxX = value.at("maxX").get<int>();
+  rect.minY = value.at("minY").get<int>();
+  rect.maxY = value.at("maxY").get<int>();
+  return rect;
+}
+
+void LoadClouds(LoadedContent& content) {
+  auto read = ReadTextFile(content.root / kCloudsFile);
+  if (!read) {
+    content.problems.push_back({kCloudsFile, "", "is missing: " + read.Error});
+    return;
+  }
+  try {
+    const json document = json::parse(read.Text);
+    for (const auto& milestone : document.at("milestones")) {
+      CloudArea area;
+      area.milestone = milestone.at("milestone").get<int>();
+      area.level = milestone.at("level").get<int>();
+      area.group = ReadRect(milestone.at("group"));
+      if (milestone.contains("further_group")) area.furtherGroup = ReadRect(milestone.at("further_group"));
+      content.clouds.push_back(area);
+    }
+  } catch (const std::exception& error) {
+    content.problems.push_back({kCloudsFile, "", std::string("cannot be read: ") + error.what()});
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<LoadedContent> LoadContent(const fs::path& contentDirectory, Random& random) {
+  auto content = std::make_unique<LoadedContent>(random);
+  content->root = contentDirectory;
+  const ContentReader reader(contentDirectory);
+
+  auto catalog = reader.ReadCatalog("1");
+  if (catalog.Ok()) {
+    content->catalog = *catalog.Value;
+    CollectLogged(*content, kCatalogFile, [&] { content->settings.SetCatalog(content->catalog); });
+    LoadTables(*content, reader);
+  } else {
+    content->problems.push_back({kCatalogFile, "", catalog.Error.Message});
+  }
+  LoadTitleData(*content, reader);
+  LoadStory(*content, reader);
+  LoadClouds(*content);
+  return content;
+}
+
+}  // namespace plumbelle::content

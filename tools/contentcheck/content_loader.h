@@ -1,0 +1,71 @@
+// Loads a content folder the way the game does at start-up: the item catalogue into the settings record, the
+// random tables onto the entries that link them, the six title tables through the settings' readers, and the
+// story catalogue into the story store. Every problem met on the way is kept with the file it came from.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/catalog_item.h"
+#include "core/game_settings.h"
+#include "engine/random/random.h"
+#include "platform/backend/backend.h"
+#include "tasks/player_task_data.h"
+
+namespace plumbelle::content {
+
+// One finding: the file (relative to the content folder), the id inside it (may be empty) and what is wrong.
+struct Problem {
+  std::string file;
+  std::string id;
+  std::string message;
+};
+
+// A board rectangle, bounds included.
+struct CellRect {
+  int minX = 0, maxX = 0, minY = 0, maxY = 0;
+  bool Contains(int x, int y) const { return x >= minX && x <= maxX && y >= minY && y <= maxY; }
+};
+
+// The clouds over one milestone's area: its own group and, for the first four, a further group.
+struct CloudArea {
+  int milestone = 0;  // 1 .. 6
+  int level = 0;      // the player level that opens it
+  CellRect group;
+  std::optional<CellRect> furtherGroup;
+};
+
+struct LoadedContent {
+  explicit LoadedContent(Random& random) : settings(&random) {}
+
+  std::filesystem::path root;
+  std::vector<CatalogItem> catalog;       // catalogue "1" as read
+  std::vector<CatalogItem> storyCatalog;  // catalogue "1_tasks" as read
+  RandomResultTables tables;              // every table of the tables file
+  TitleData titleData;                    // key -> JSON text
+  std::vector<CloudArea> clouds;
+  GameSettings settings;
+  PlayerTaskData story;
+  std::vector<Problem> problems;  // what could not be read; empty when everything loaded
+
+  // Cells under a cloud that the given opened milestone levels have not cleared.
+  bool UnderCloud(int x, int y, const std::vector<int>& openedMilestones) const;
+};
+
+inline constexpr const char* kCatalogFile = "catalog/1.json";
+inline constexpr const char* kStoryFile = "catalog/1_tasks.json";
+inline constexpr const char* kTablesFile = "random_tables.json";
+inline constexpr const char* kCloudsFile = "clouds.json";
+std::string TitleFile(const std::string& key);  // "title_data/<key>.json"
+
+// The six title keys, in the order start-up reads them.
+inline constexpr const char* kTitleKeys[] = {"init_table",         "level_progress", "level_milestones",
+                                             "mystery_box_levels", "shop_items",     "bubble_probability"};
+
+// Never fails: what cannot be read ends up in `problems` and the rest is loaded as far as it goes.
+std::unique_ptr<LoadedContent> LoadContent(const std::filesystem::path& contentDirectory, Random& random);
+
+}  // namespace plumbelle::content
