@@ -27,13 +27,21 @@ namespace fs = std::filesystem;
 const fs::path kAssetDir = fs::path(PLUMBELLE_BINARY_DIR) / "assets";
 const fs::path kContentDir = fs::path(PLUMBELLE_SOURCE_DIR) / "content";
 
-const nlohmann::json& Manifest() {
-  static const nlohmann::json manifest = [] {
+// Ordered: the order of a group is what the game loads by.
+const nlohmann::ordered_json& Manifest() {
+  static const nlohmann::ordered_json manifest = [] {
     std::ifstream file(kAssetDir / "manifest.json");
-    if (!file) return nlohmann::json::object();
-    return nlohmann::json::parse(file, nullptr, false);
+    if (!file) return nlohmann::ordered_json::object();
+    return nlohmann::ordered_json::parse(file, nullptr, false);
   }();
   return manifest;
+}
+
+// One group of the manifest ("items", "sounds" ...); empty when the manifest has none.
+const nlohmann::ordered_json& Group(const std::string& name) {
+  static const nlohmann::ordered_json empty = nlohmann::ordered_json::object();
+  const auto found = Manifest().find(name);
+  return found != Manifest().end() && found->is_structured() ? *found : empty;
 }
 
 std::vector<unsigned char> ReadBytes(const fs::path& path) {
@@ -207,7 +215,7 @@ class WantedAssetTest : public AssetsTest, public testing::WithParamInterface<Wa
 
 TEST_P(WantedAssetTest, HasAFileInTheManifest) {
   const Wanted& w = GetParam();
-  const nlohmann::json& group = Manifest().value(w.group, nlohmann::json::object());
+  const nlohmann::ordered_json& group = Group(w.group);
   ASSERT_TRUE(group.contains(w.key)) << w.group << "/" << w.key << " is missing; wanted by " << w.why;
   EXPECT_TRUE(fs::is_regular_file(kAssetDir / group[w.key].get<std::string>())) << group[w.key];
 }
@@ -227,7 +235,7 @@ class PictureGroupTest : public AssetsTest, public testing::WithParamInterface<P
 
 TEST_P(PictureGroupTest, EveryFileIsAPngOfSensibleSize) {
   const PictureGroup& g = GetParam();
-  const nlohmann::json& group = Manifest().value(g.group, nlohmann::json::object());
+  const nlohmann::ordered_json& group = Group(g.group);
   ASSERT_FALSE(group.empty()) << "no " << g.group << " pictures";
   for (const auto& [key, relative] : group.items()) {
     SCOPED_TRACE(std::string(g.group) + "/" + key);
@@ -253,7 +261,7 @@ INSTANTIATE_TEST_SUITE_P(Generated, PictureGroupTest,
                          [](const auto& info) { return std::string(info.param.group); });
 
 TEST_F(AssetsTest, EffectsAreShortAndTheThemeLoops) {
-  const nlohmann::json& sounds = Manifest().value("sounds", nlohmann::json::object());
+  const nlohmann::ordered_json& sounds = Group("sounds");
   ASSERT_FALSE(sounds.empty());
   for (const auto& [key, relative] : sounds.items()) {
     SCOPED_TRACE(key);
@@ -270,12 +278,30 @@ TEST_F(AssetsTest, EffectsAreShortAndTheThemeLoops) {
 }
 
 TEST_F(AssetsTest, ItemSheetOrderMatchesTheSpriteIndexes) {
-  const nlohmann::json& order = Manifest().value("item_sheet_order", nlohmann::json::array());
+  const nlohmann::ordered_json& order = Group("item_sheet_order");
   ASSERT_FALSE(order.empty());
   for (size_t index = 0; index < order.size(); index++) {
     EXPECT_EQ(order[index].get<std::string>(), SpriteManager::ReturnKeyByIndex(static_cast<int>(index))) << index;
   }
   EXPECT_EQ(SpriteManager::ReturnKeyByIndex(static_cast<int>(order.size())), "") << "the sheet lacks pictures";
+}
+
+// The player data service files character pictures by load order (pairs of emotions per character, then one
+// portrait per character), so the manifest must list them in exactly that order.
+TEST_F(AssetsTest, CharacterPicturesAreListedInTheOrderTheyAreFiled) {
+  std::vector<std::string> pairs, singles;
+  for (int character = 1; character <= static_cast<int>(Character::Emily); character++) {
+    for (int emotion = 0; emotion < 2; emotion++) pairs.push_back(std::to_string(character) + "." + std::to_string(emotion));
+    singles.push_back(std::to_string(character));
+  }
+  const auto keys = [](const char* group) {
+    std::vector<std::string> out;
+    for (const auto& [key, file] : Group(group).items()) out.push_back(key);
+    return out;
+  };
+  EXPECT_EQ(keys("characters"), pairs);
+  EXPECT_EQ(keys("full"), pairs);
+  EXPECT_EQ(keys("portraits"), singles);
 }
 
 TEST_F(AssetsTest, EveryListedFileExistsAndIsNotEmpty) {

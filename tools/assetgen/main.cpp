@@ -1,8 +1,12 @@
 // plumbelle_assetgen: turns the recipes in assets/*.json into the game's pictures, sounds and fonts.
-//   plumbelle_assetgen --recipes DIR --out DIR --emoji-font FILE [--font FILE]... [--only PART]...
+//   plumbelle_assetgen --recipes DIR --out DIR --emoji-font FILE [--font FILE]... [--only PART]... [--skip PART]...
+//                      [--scale F] [--max-sample-rate HZ]
+// --scale and --max-sample-rate make a compact set (for the web build): the same keys and files, smaller
+// pictures and lighter sounds.
 #include <SDL.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <exception>
 #include <fstream>
@@ -21,7 +25,9 @@ namespace fs = std::filesystem;
 struct Options {
   fs::path recipes, out, emojiFont;
   std::vector<fs::path> fonts;
-  std::set<std::string> only;
+  std::set<std::string> only, skip;
+  double scale = 1;
+  int maxSampleRate = 0;  // 0: as the recipes say
 };
 
 // The folders this program owns under the output root; they are emptied first so renamed recipes leave no
@@ -40,10 +46,19 @@ Options ParseArguments(int argc, char** argv) {
     else if (arg == "--emoji-font") o.emojiFont = value;
     else if (arg == "--font") o.fonts.emplace_back(value);
     else if (arg == "--only") o.only.insert(value);
+    else if (arg == "--skip") o.skip.insert(value);
+    else if (arg == "--scale") o.scale = std::stod(value);
+    else if (arg == "--max-sample-rate") o.maxSampleRate = std::stoi(value);
     else throw std::runtime_error("unknown argument " + arg);
   }
   if (o.recipes.empty() || o.out.empty() || o.emojiFont.empty()) {
-    throw std::runtime_error("usage: plumbelle_assetgen --recipes DIR --out DIR --emoji-font FILE [--font FILE]... [--only PART]...");
+    throw std::runtime_error(
+        "usage: plumbelle_assetgen --recipes DIR --out DIR --emoji-font FILE [--font FILE]... [--only PART]... "
+        "[--skip PART]... [--scale F] [--max-sample-rate HZ]");
+  }
+  if (!(o.scale >= 0.1 && o.scale <= 4)) throw std::runtime_error("--scale must lie between 0.1 and 4");
+  if (o.maxSampleRate != 0 && (o.maxSampleRate < 8000 || o.maxSampleRate > 96000)) {
+    throw std::runtime_error("--max-sample-rate must lie between 8000 and 96000");
   }
   return o;
 }
@@ -58,15 +73,60 @@ nlohmann::json ReadRecipe(const fs::path& path) {
   }
 }
 
+// The pixel sizes of each recipe; everything else in a recipe is relative to them (the backdrops' lengths
+// are pixels of a 1080-wide picture and follow its width).
+void ScaleSizes(const std::string& part, nlohmann::json& recipe, double scale) {
+  const auto scaled = [scale](nlohmann::json& value) {
+    if (value.is_number()) value = std::max(8L, std::lround(value.get<double>() * scale));
+  };
+  const auto scaledAll = [&](nlohmann::json& value) {
+    if (value.is_array()) {
+      for (auto& v : value) scaled(v);
+    } else {
+      scaled(value);
+    }
+  };
+  if (part == "items" || part == "icons" || part == "backgrounds") {
+    if (recipe.contains("size")) scaledAll(recipe["size"]);
+  } else if (part == "characters") {
+    for (const char* field : {"portrait_size", "full_size"}) {
+      if (recipe.contains(field)) scaledAll(recipe[field]);
+    }
+  } else if (part == "ui") {
+    if (recipe.contains("pictures")) {
+      for (auto& picture : recipe["pictures"]) {
+        for (const char* field : {"size", "width", "height"}) {
+          if (picture.contains(field)) scaled(picture[field]);
+        }
+      }
+    }
+  }
+}
+
+void LimitSampleRates(nlohmann::json& recipe, int maxRate) {
+  const auto limit = [maxRate](nlohmann::json& holder, int fallback) {
+    holder["sample_rate"] = std::min(holder.value("sample_rate", fallback), maxRate);
+  };
+  const int rate = recipe.value("sample_rate", 44100);
+  limit(recipe, 44100);
+  if (recipe.contains("music")) {
+    for (auto& [name, theme] : recipe["music"].items()) limit(theme, rate);
+  }
+}
+
 void Run(const Options& o) {
   for (const char* folder : kFolders) fs::remove_all(o.out / folder);
   Output out(o.out);
   EmojiFont font(o.emojiFont.string());
-  const auto wanted = [&](const std::string& part) { return o.only.empty() || o.only.count(part) > 0; };
+  const auto wanted = [&](const std::string& part) {
+    return (o.only.empty() || o.only.count(part) > 0) && o.skip.count(part) == 0;
+  };
   const auto step = [&](const std::string& part, auto&& make) {
     if (!wanted(part)) return;
     try {
-      const nlohmann::json recipe = ReadRecipe(o.recipes / (part + ".json"));
+      nlohmann::json recipe = ReadRecipe(o.recipes / (part + ".json"));
+      if (o.scale != 1) ScaleSizes(part, recipe, o.scale);
+      if (o.maxSampleRate != 0 && part == "sounds") LimitSampleRates(recipe, o.maxSampleRate);
       make(recipe);
       out.Flush();  // queued pictures may refer to the recipe, so they are drawn while it lives
     } catch (const std::exception& e) {
