@@ -26,8 +26,7 @@ void NumberListed(const PlayerTaskData& store, const std::vector<std::string>& i
 
 rx::Subject<BoardChange> TasksCore::OnBoardChange;
 
-TasksCore::TasksCore(MergeCore& mergeCore, PlayerTaskData& playerTaskData,
-                     rx::Subject<MergedElements>& onMergedElement)
+TasksCore::TasksCore(MergeCore& mergeCore, PlayerTaskData& playerTaskData, rx::Subject<MergedElements>& onMergedElement)
     : _playerTaskData(playerTaskData), _mergeCore(mergeCore), _onMergedElement(onMergedElement) {}
 
 TasksCore::~TasksCore() { _subscriptions.Dispose(); }
@@ -47,9 +46,8 @@ void TasksCore::Init(TaskGameState& taskGameState) {
 
   _subscriptions.Add(_mergeCore.OnRemoveElement.Subscribe([this](const ElementPtr& e) { HandleDespawn(e); }));
   _subscriptions.Add(_mergeCore.OnSpawnNewElement.Subscribe([this](const ElementPtr& e) { HandleSpawn(e); }));
-  _subscriptions.Add(_onMergedElement.Subscribe([this](const MergedElements& m) {
-    HandleMerged(m.mergedElement, m.firstElement, m.secondElement);
-  }));
+  _subscriptions.Add(_onMergedElement.Subscribe(
+      [this](const MergedElements& m) { HandleMerged(m.mergedElement, m.firstElement, m.secondElement); }));
 }
 
 void TasksCore::OnNewDayInit() {

@@ -56,8 +56,7 @@ class TasksCore {
 
   void HandleSpawn(const ElementPtr& elementData);
   void HandleDespawn(const ElementPtr& elementData);
-  void HandleMerged(const ElementPtr& mergedElement, const ElementPtr& firstElement,
-                    const ElementPtr& secondElement);
+  void HandleMerged(const ElementPtr& mergedElement, const ElementPtr& firstElement, const ElementPtr& secondElement);
 
   // Records a hand-in (after its items left the board). With follow-ups the orders are renumbered and
   // taskCompleted emits true; without, the numbering stays until the next renumbering. The card number is

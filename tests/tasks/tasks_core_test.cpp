@@ -30,16 +30,17 @@ CatalogItem TaskItem(const std::string& id, const Strings& nextTasksIds = {}) {
 }
 
 CatalogItem DayItem(int day, const Strings& initialDayTasks, int requiredToComplete) {
-  return Item("Day", {{"id", std::to_string(day)},
-                      {"initialDayTasks", initialDayTasks},
-                      {"requiredToComplete", requiredToComplete}});
+  return Item(
+      "Day",
+      {{"id", std::to_string(day)}, {"initialDayTasks", initialDayTasks}, {"requiredToComplete", requiredToComplete}});
 }
 
 // A story whose catalogue lists the orders out of numeric order, so catalogue order is visible in numbering.
 // Days 1 to 12 each open "Task<day>1" and "Task<day>2".
 std::vector<CatalogItem> Story() {
-  std::vector<CatalogItem> items = {TaskItem("Task5"), TaskItem("Task3", {"Task7", "Task8"}), TaskItem("Task1"),
-                                    TaskItem("Task4"), TaskItem("Task7"), TaskItem("Task8")};
+  std::vector<CatalogItem> items = {TaskItem("Task5"), TaskItem("Task3", {"Task7", "Task8"}),
+                                    TaskItem("Task1"), TaskItem("Task4"),
+                                    TaskItem("Task7"), TaskItem("Task8")};
   for (int day = 1; day <= 12; ++day) {
     const std::string a = "Task" + std::to_string(day) + "1", b = "Task" + std::to_string(day) + "2";
     items.push_back(TaskItem(a));
@@ -152,9 +153,7 @@ TEST_P(TasksCoreDayTest, RollOverStartsTheNextDayWithItsInitialOrdersAndNothingA
 INSTANTIATE_TEST_SUITE_P(Days, TasksCoreDayTest,
                          ::testing::Values(DayCase{"1", "2"}, DayCase{"9", "10"}, DayCase{"11", "12"},
                                            DayCase{"12", "12"}),
-                         [](const auto& info) {
-                           return std::string("Day") + info.param.from + "To" + info.param.to;
-                         });
+                         [](const auto& info) { return std::string("Day") + info.param.from + "To" + info.param.to; });
 
 TEST_F(TasksCoreTest, ARecordSavedAfterTheDaysLastHandInRollsOverWhenTrackingStarts) {
   state.currentDay = store.GetDayById("4");
@@ -260,13 +259,14 @@ TEST_P(TasksCoreMergeStatusTest, TheDraggedItemCountsAsConsumedOnlyWhenBothPartn
   EXPECT_EQ(heard, expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Statuses, TasksCoreMergeStatusTest,
-    ::testing::Values(MergeStatusCase{ElementStatus::enabled, ElementStatus::enabled, true},
-                      MergeStatusCase{ElementStatus::enabled, ElementStatus::disabled, false},
-                      MergeStatusCase{ElementStatus::enabled, ElementStatus::hidden, false},
-                      MergeStatusCase{ElementStatus::disabled, ElementStatus::enabled, false}),
-    [](const auto& info) { return StatusName(info.param.first) + "With" + StatusName(info.param.second); });
+INSTANTIATE_TEST_SUITE_P(Statuses, TasksCoreMergeStatusTest,
+                         ::testing::Values(MergeStatusCase{ElementStatus::enabled, ElementStatus::enabled, true},
+                                           MergeStatusCase{ElementStatus::enabled, ElementStatus::disabled, false},
+                                           MergeStatusCase{ElementStatus::enabled, ElementStatus::hidden, false},
+                                           MergeStatusCase{ElementStatus::disabled, ElementStatus::enabled, false}),
+                         [](const auto& info) {
+                           return StatusName(info.param.first) + "With" + StatusName(info.param.second);
+                         });
 
 TEST_F(TasksCoreTest, StartingAgainFollowsTheBoardOnceAndAGoneTrackerNoMore) {
   {

@@ -1,40 +1,10 @@
-// Names and price texts shared by every store.
+// Price texts shared by every store.
 #include "platform/store/store.h"
 
 #include <cmath>
 #include <cstdio>
 
 namespace plumbelle {
-
-const char* InitializationFailureReasonName(InitializationFailureReason reason) {
-  switch (reason) {
-    case InitializationFailureReason::PurchasingUnavailable:
-      return "PurchasingUnavailable";
-    case InitializationFailureReason::NoProductsAvailable:
-      return "NoProductsAvailable";
-    case InitializationFailureReason::AppNotKnown:
-      return "AppNotKnown";
-  }
-  return "Unknown";
-}
-
-const char* PurchaseFailureReasonName(PurchaseFailureReason reason) {
-  switch (reason) {
-    case PurchaseFailureReason::PurchasingUnavailable:
-      return "PurchasingUnavailable";
-    case PurchaseFailureReason::ExistingPurchasePending:
-      return "ExistingPurchasePending";
-    case PurchaseFailureReason::ProductUnavailable:
-      return "ProductUnavailable";
-    case PurchaseFailureReason::UserCancelled:
-      return "UserCancelled";
-    case PurchaseFailureReason::PaymentDeclined:
-      return "PaymentDeclined";
-    case PurchaseFailureReason::Unknown:
-      return "Unknown";
-  }
-  return "Unknown";
-}
 
 std::string FormatLocalizedPrice(double price, const std::string& isoCurrencyCode) {
   // Whole cents, rounded once, so 1.985 does not print as 1.98 on one machine and 1.99 on another.
