@@ -1,0 +1,609 @@
+#include "storybot/story_bot.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <limits>
+#include <map>
+#include <optional>
+#include <set>
+
+#include "data/global_constant.h"
+
+namespace plumbelle::storybot {
+
+namespace {
+constexpr std::int64_t kEnergyPeriodSeconds = 120;
+constexpr int kMaxEnergy = 100;
+constexpr int kEnergyWorthWaitingFor = 10;  // a patient player comes back when a few taps are ready
+constexpr int kCratesNeedFreeCells = 4;     // crates hand out locked items: open them only with room to spare
+constexpr int kKeepFreeCells = 3;           // below this the bot makes room before anything else
+
+using FamilyLevel = std::pair<ElementKey, int>;
+
+bool IsMysteryBox(ElementKey key) { return std::string(ToString(key)).find("MysteryBox") != std::string::npos; }
+}  // namespace
+
+// --- StoryWorld ---------------------------------------------------------------------------------------------
+
+StoryWorld::StoryWorld(content::LoadedContent& loaded, std::uint64_t seed)
+    : content(loaded),
+      random(seed),
+      mergeCore(random, prefs, ItemTimers{&scheduler, &clock}),
+      settings(loaded.settings) {
+  settings.SetRandom(random);
+  state.gameBoard = std::make_shared<GameBoardState>();
+  state.gameBoard->tableIds = BoardGrid(GameBoardState::kColumns, GameBoardState::kRows);
+  state.extraData = std::make_shared<PlayerExtraData>();
+  state.extraData->availableElementsPool.emplace();
+  state.extraData->unlockedElementsList.emplace();
+  state.taskGameState = std::make_shared<TaskGameState>();
+  state.level = 1;
+  state.energy = kMaxEnergy;
+  mergeCore.Init(*state.gameBoard, settings);
+  // The board's item views perform the level increase of a merge; here the world does it for them.
+  _spawns = mergeCore.OnSpawnNewElement.Subscribe([this](const ElementPtr& item) {
+    if (!item) return;
+    ElementData* raw = item.get();
+    _levelUps.push_back(item->OnLevelUp.Subscribe([raw] {
+      if (raw->level < raw->maxLevel) ++raw->level;
+    }));
+  });
+
+  // The first board, as the board lays it out for a new game: the i-th row of the table is board row 8 - i.
+  const auto& rows = settings.InitTableInfo.rows;
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    for (std::size_t x = 0; x < rows[r].columns.size(); ++x) {
+      const auto& column = rows[r].columns[x];
+      if (!column.elementInfo) continue;
+      const ElementStatus status = column.is_box        ? ElementStatus::hidden
+                                   : column.is_disabled ? ElementStatus::disabled
+                                                        : ElementStatus::enabled;
+      mergeCore.SpawnInitElement(*column.elementInfo, static_cast<int>(x), GameBoardState::kRows - 1 - static_cast<int>(r),
+                                 status);
+    }
+  }
+  // Every new level queues its rewards, as the board does.
+  _levelRewards = state.newLevelReceived.Subscribe([this](const std::int32_t& level) {
+    if (const auto rewards = settings.FindRewardForLevel(level)) {
+      for (const auto& reward : *rewards) state.EnqueueAvailableElement(reward->id, "");
+    }
+  });
+}
+
+StoryWorld::~StoryWorld() {
+  _levelRewards.Dispose();
+  _spawns.Dispose();
+  for (auto& subscription : _levelUps) subscription.Dispose();
+}
+
+ElementPtr StoryWorld::At(int x, int y) const {
+  const auto& grid = state.gameBoard->tableIds;
+  if (!grid.Contains(x, y) || grid(x, y) == kEmptyCell) return nullptr;
+  for (const auto& element : state.gameBoard->elements)
+    if (element->boardId == grid(x, y)) return element;
+  return nullptr;
+}
+
+std::string StoryWorld::IdOf(const ElementData& item) const {
+  const auto info = settings.FindInfoWithKeyLevel(item.key, item.level);
+  return info ? info->id : std::string();
+}
+
+int StoryWorld::FreeCells() const {
+  const auto& cells = state.gameBoard->tableIds.Cells();
+  return static_cast<int>(std::count(cells.begin(), cells.end(), kEmptyCell));
+}
+
+void StoryWorld::PassTime(std::int64_t seconds) {
+  if (seconds <= 0) return;
+  clock.Advance(seconds);
+  if (state.energy.Value() < kMaxEnergy) {
+    _refillSeconds += seconds;
+    const auto points = static_cast<int>(_refillSeconds / kEnergyPeriodSeconds);
+    _refillSeconds %= kEnergyPeriodSeconds;
+    state.IncrementEnergy(std::min(points, kMaxEnergy - state.energy.Value()));
+  } else {
+    _refillSeconds = 0;
+  }
+  // The item tickers read the clock, so one round of them catches up with any jump.
+  scheduler.Advance(1.0);
+}
+
+void StoryWorld::CheckNewLevelReached() {
+  for (;;) {
+    const auto row = settings.FindLevelProgressInfo(state.level.Value());
+    if (!row || state.exp.Value() <= row->exp_req) return;
+    state.DecrementExp(row->exp_req);
+    state.IncrementLevel();
+  }
+}
+
+// --- The bot ------------------------------------------------------------------------------------------------
+
+namespace {
+
+class Bot {
+ public:
+  Bot(content::LoadedContent& content, const BotOptions& options) : _w(content, options.seed), _options(options) {}
+
+  BotResult Play() {
+    StartDay();
+    if (!PlayTutorial()) return Finish();
+    while (!_result.completed) {
+      if (++_result.actions > _options.maxActions) {
+        _result.stuckReason = "gave up after " + std::to_string(_options.maxActions) + " actions on day " + Day().id;
+        break;
+      }
+      if (!Step()) break;
+    }
+    return Finish();
+  }
+
+ private:
+  // --- Bookkeeping -----------------------------------------------------------------------------------------
+  TaskGameState& Story() { return *_w.state.taskGameState; }
+  const DayData& Day() { return Story().currentDay; }
+
+  void StartDay() {
+    _day = DayFigures{};
+    _day.day = std::stoi(Day().id);
+    _dayStart = _w.clock.NowUtcSeconds();
+  }
+  void EndDay() {
+    _day.secondsPlayed = _w.clock.NowUtcSeconds() - _dayStart;
+    _day.levelAtEnd = _w.state.level.Value();
+    _day.gemsAtEnd = _w.state.gems.Value();
+    _day.goldAtEnd = _w.state.gold.Value();
+    _result.days.push_back(_day);
+  }
+  BotResult Finish() { return std::move(_result); }
+
+  void Act() { _w.PassTime(_options.secondsPerAction); }
+  void SpendEnergy() {
+    if (_w.state.energy.Value() > 0) ++_day.energySpent;
+    _w.state.DecrementEnergy(1);
+  }
+  void Note(const std::string& text) {
+    if (std::find(_result.notes.begin(), _result.notes.end(), text) == _result.notes.end()) _result.notes.push_back(text);
+  }
+
+  std::vector<int> Opened() const {
+    return _w.state.extraData ? _w.state.extraData->unlockedLevelMilestones : std::vector<int>{};
+  }
+  // An item the player can touch: on the board, not covered, not under a cloud.
+  bool Reachable(const ElementData& item) const {
+    return item.status != ElementStatus::hidden && !_w.content.UnderCloud(item.xIndex, item.yIndex, Opened());
+  }
+  bool Free(const ElementData& item) const {
+    return Reachable(item) && item.status == ElementStatus::enabled && !item.isBubble;
+  }
+  ElementInfoPtr Info(const ElementData& item) const { return _w.settings.FindInfoWithKeyLevel(item.key, item.level); }
+  std::vector<ElementPtr> Items() const { return _w.state.gameBoard->elements; }  // a copy: actions change the list
+
+  // --- The tutorial's opening, exactly as the guide shows it ------------------------------------------------
+  bool PlayTutorial() {
+    struct Merge { int step; CellIndex from, to; };
+    auto merge = [&](const Merge& m) {
+      const auto from = _w.At(m.from.x, m.from.y);
+      const auto to = _w.At(m.to.x, m.to.y);
+      if (!from || !to || _w.mergeCore.MergeElements(from, to, m.step) != MergeResult::success) {
+        _result.stuckReason = "the tutorial's merge of step " + std::to_string(m.step) + " is not possible";
+        return false;
+      }
+      ++_day.merges;
+      Act();
+      return true;
+    };
+    if (!merge({3, {2, 1}, {3, 1}}) || !merge({4, {3, 1}, {4, 1}}) || !merge({5, {4, 1}, {3, 0}})) return false;
+    const auto source = _w.At(3, 0);
+    if (!source || !source->isSource || !_w.mergeCore.SpawnFromSource(source, _w.state.level.Value(), true)) {
+      _result.stuckReason = "the tutorial's tap on (3, 0) spawns nothing";
+      return false;
+    }
+    ++_day.taps;
+    SpendEnergy();
+    Act();
+    if (!merge({7, {3, 1}, {2, 0}})) return false;
+    _w.FinishTutorial();
+    return true;
+  }
+
+  // --- Demand ----------------------------------------------------------------------------------------------
+  std::vector<const TaskData*> OpenOrders() {
+    std::vector<const TaskData*> orders;
+    for (const auto& id : Story().currentTasks)
+      if (const auto* task = _w.content.story.FindTaskDataById(id)) orders.push_back(task);
+    return orders;
+  }
+
+  struct Demand {
+    std::map<FamilyLevel, int> required;  // units asked by the open orders
+    std::map<FamilyLevel, int> have;      // free items on the board
+    std::map<FamilyLevel, int> missing;
+    int gold = 0;                         // the largest gold price among the open orders
+  };
+  Demand ComputeDemand() {
+    Demand demand;
+    for (const auto* task : OpenOrders()) {
+      for (const auto& r : task->requirements) {
+        if (r.elementKey == ElementKey::Gold) {
+          demand.gold = std::max(demand.gold, r.quantity);
+        } else {
+          demand.required[{r.elementKey, r.level}] += std::max(1, r.quantity);
+        }
+      }
+    }
+    for (const auto& item : _w.state.gameBoard->elements)
+      if (item->status == ElementStatus::enabled && !item->isBubble) ++demand.have[{item->key, item->level}];
+    for (const auto& [key, units] : demand.required) {
+      const int short_ = units - demand.have[key];
+      if (short_ > 0) demand.missing[key] = short_;
+    }
+    return demand;
+  }
+  static bool WantedAbove(const Demand& demand, ElementKey key, int level) {
+    for (const auto& [need, units] : demand.missing)
+      if (need.first == key && need.second > level) return true;
+    return false;
+  }
+
+  // --- One step: the first thing a patient player would do now -----------------------------------------------
+  bool Step() {
+    ExpireBubbles();
+    OpenMilestones();
+    if (HandIn()) return true;
+    Demand demand = ComputeDemand();
+    if (_w.FreeCells() < kKeepFreeCells && (Collect(true) || Merge(demand, true) || Sell(demand, false))) return true;
+    if (Collect(false) || PlaceQueued() || OpenBoxes() || Merge(demand, false)) return true;
+    if (_w.state.gold.Value() < demand.gold && Sell(demand, true)) return true;
+    if (Spawn(demand)) return true;
+    return Wait(demand);
+  }
+
+  void ExpireBubbles() {
+    for (const auto& item : Items()) {
+      if (!item->isBubble || item->CheckBubbleTime() > 0) continue;
+      const auto gold = _w.settings.FindInfoWithKeyLevel(ElementKey::Gold, 2);
+      const int x = item->xIndex, y = item->yIndex;
+      _w.mergeCore.ConsumeElement(item);
+      if (gold) _w.mergeCore.SpawnInitElement(*gold, x, y, ElementStatus::enabled);
+    }
+  }
+
+  void OpenMilestones() {
+    for (const int level : _w.settings.LevelMilestones.level_milestones) {
+      const auto opened = Opened();
+      if (_w.state.level.Value() >= level && std::find(opened.begin(), opened.end(), level) == opened.end()) {
+        _w.state.UnblockLevelMilestone(level);
+        Act();
+      }
+    }
+  }
+
+  // The card's rule: the first free items of each requirement, in board order.
+  std::optional<std::vector<ElementPtr>> PickItems(const TaskData& task) {
+    std::vector<ElementPtr> picked;
+    for (const auto& r : task.requirements) {
+      if (r.elementKey == ElementKey::Gold) {
+        if (_w.state.gold.Value() < r.quantity) return std::nullopt;
+        continue;
+      }
+      for (int unit = 0; unit < std::max(1, r.quantity); ++unit) {
+        const auto& elements = _w.state.gameBoard->elements;
+        const auto found = std::find_if(elements.begin(), elements.end(), [&](const ElementPtr& e) {
+          return e->key == r.elementKey && e->level == r.level && e->status == ElementStatus::enabled && !e->isBubble &&
+                 std::find(picked.begin(), picked.end(), e) == picked.end();
+        });
+        if (found == elements.end()) return std::nullopt;
+        picked.push_back(*found);
+      }
+    }
+    return picked;
+  }
+
+  bool HandIn() {
+    for (const auto* task : OpenOrders()) {
+      const auto picked = PickItems(*task);
+      if (!picked) continue;
+      if (!Story().IsCharacterAccepted(task->character)) Story().AcceptCharacter(task->character);
+      for (const auto& r : task->requirements)
+        if (r.elementKey == ElementKey::Gold) _w.state.DecrementGold(r.quantity);
+      if (!_w.mergeCore.ConsumeForTask(*picked)) {
+        _result.stuckReason = "handing in " + task->id + " failed";
+        _result.completed = false;
+        return false;
+      }
+      Story().SetNextTasks(task->id, task->nextTasksIds);
+      ++_day.handIns;
+      PayRewards(*task);
+      Act();
+      if (Story().currentCompleted >= Day().requiredToComplete) RollOver();
+      return true;
+    }
+    return false;
+  }
+
+  void PayRewards(const TaskData& task) {
+    for (const auto& reward : task.rewards) {
+      const auto key = static_cast<ElementKey>(reward.elementKey);
+      if (key == ElementKey::Gem) {
+        _w.state.IncrementGemsCash(reward.amount);
+        _day.gemsEarned += reward.amount;
+      } else if (key == ElementKey::Exps) {
+        _w.state.IncrementExp(reward.amount);
+        _day.expEarned += reward.amount;
+        _w.CheckNewLevelReached();
+      } else if (key == ElementKey::Gold) {
+        _w.state.EnqueueAvailableElement("gold_level_" + std::to_string(reward.rewardLevel), "");
+      } else if (const auto info = _w.settings.FindInfoWithKeyLevel(key, reward.rewardLevel)) {
+        for (int i = 0; i < reward.amount; ++i) _w.state.EnqueueAvailableElement(info->id, "");
+      }
+    }
+    for (const auto* extra : {&task.crateReward, &task.piggyReward, &task.energyReward}) {
+      if (IsRewardPresent(*extra)) _w.state.EnqueueAvailableElement((*extra)->itemId, (*extra)->linkedTable);
+    }
+  }
+
+  void RollOver() {
+    EndDay();
+    const int day = std::stoi(Day().id);
+    if (day >= content::kDays) {
+      _result.completed = true;
+      return;
+    }
+    Story().SetNextDay(_w.content.story.GetDayById(std::to_string(day + 1)));
+    StartDay();
+  }
+
+  bool Collect(bool anyEnergy) {
+    for (const auto& item : Items()) {
+      if (!Free(*item) || !item->isConsumable) continue;
+      const auto info = Info(*item);
+      const int reward = info ? info->GetReward() : 0;
+      switch (item->key) {
+        case ElementKey::Energy:
+          if (!anyEnergy && _w.state.energy.Value() + reward > kMaxEnergy) continue;
+          _w.state.IncrementEnergy(reward);
+          break;
+        case ElementKey::Gem:
+          _w.state.IncrementGemsCash(reward);
+          _day.gemsEarned += reward;
+          break;
+        case ElementKey::Gold:
+          _w.state.IncrementGold(reward);
+          _day.goldEarned += reward;
+          break;
+        case ElementKey::Exps:
+          _w.state.IncrementExp(reward);
+          _day.expEarned += reward;
+          break;
+        default:
+          break;
+      }
+      _w.mergeCore.ConsumeElement(item);
+      if (item->key == ElementKey::Exps) _w.CheckNewLevelReached();
+      Act();
+      return true;
+    }
+    return false;
+  }
+
+  bool PlaceQueued() {
+    const auto queued = _w.state.PeekAvailableElement();
+    if (!queued || _w.FreeCells() < 2) return false;
+    const auto entry = _w.settings.FindElementWithId(queued->itemId);
+    if (!entry) {
+      _result.notes.push_back("queued item \"" + queued->itemId + "\" is not in the catalogue");
+      _w.state.DequeueAvailableElement();
+      return true;
+    }
+    entry->OnPlayerLevelReceived = queued->onPlayerLevelReceived;
+    entry->mysteryBoxLevel = _w.settings.FindMysteryBoxLevel(queued->onPlayerLevelReceived);
+    entry->crateLinkedTable = queued->crateLinkedTable;
+    const auto placed = _w.mergeCore.SpawnElementSet(*entry, 1, ElementStatus::enabled, SpawnSorceType::FromBottom);
+    if (!placed) return false;
+    _w.state.DequeueAvailableElement();
+    if (placed->mystery_data && placed->mystery_data->linkedTable.empty()) {
+      Note(entry->id + " earned at level " + std::to_string(queued->onPlayerLevelReceived) +
+           " has no table for that level and opens into its first table");
+    }
+    Act();
+    return true;
+  }
+
+  bool TapBox(const ElementPtr& item) {
+    if (!_w.mergeCore.SpawnFromSource(item, _w.state.level.Value(), false)) return false;
+    ++_day.taps;
+    Act();
+    return true;
+  }
+
+  bool OpenBoxes() {
+    for (const auto& item : Items()) {
+      if (!Free(*item) || !item->isSource) continue;
+      const auto info = Info(*item);
+      if (!info || !info->isBox) continue;
+      if (_w.FreeCells() == 0) return false;
+      if (IsMysteryBox(item->key) && item->mystery_data) {
+        auto& box = *item->mystery_data;
+        if (box.isLocked && !box.isUnlocking) {
+          box.unlockingStartTime = static_cast<std::int32_t>(_w.clock.NowUtcSeconds());
+          box.StartOpenProcess();
+          Act();
+          return true;
+        }
+        if (!box.isLocked && TapBox(item)) return true;
+        continue;
+      }
+      if (info->isCrate && !info->isPiggyBank) {
+        if (_w.FreeCells() < kCratesNeedFreeCells) continue;
+        if (TapBox(item)) {
+          SpendEnergy();
+          return true;
+        }
+        continue;
+      }
+      if (item->key == ElementKey::EnergyChest || item->key == ElementKey::PiggyBank) {
+        if (TapBox(item)) return true;
+      }
+    }
+    return false;
+  }
+
+  // A merge the player would make: toward an open order first; with `forRoom`, any merge that keeps what the
+  // orders need. Locked (disabled) items are merge targets too: merging onto one frees it.
+  bool Merge(const Demand& demand, bool forRoom) {
+    struct Candidate { ElementPtr from, to; int score; };
+    std::optional<Candidate> best;
+    const auto items = Items();
+    for (const auto& a : items) {
+      if (!Free(*a) || a->isSource || a->isConsumable || a->level >= a->maxLevel || a->key == ElementKey::Crate) continue;
+      for (const auto& b : items) {
+        if (a == b || b->key != a->key || b->level != a->level || b->isSource || b->isBubble || !Reachable(*b)) continue;
+        if (_w.mergeCore.CheckMergeCondition(*a, *b, 0) != MergeResult::success) continue;
+        const FamilyLevel kind{a->key, a->level};
+        const int have = demand.have.count(kind) ? demand.have.at(kind) : 0;
+        const int keep = demand.required.count(kind) ? demand.required.at(kind) : 0;
+        const bool frees = b->status == ElementStatus::disabled;
+        const int spent = frees ? 1 : 2;
+        if (have - spent < keep) continue;
+        int score = 0;
+        if (WantedAbove(demand, a->key, a->level)) score = 100 - a->level;
+        else if (frees) score = 50;
+        else if (forRoom) score = 10 - a->level;
+        else continue;
+        if (!best || score > best->score) best = Candidate{a, b, score};
+      }
+    }
+    if (!best) return false;
+    if (_w.mergeCore.MergeElements(best->from, best->to, 0) != MergeResult::success) return false;
+    ++_day.merges;
+    Act();
+    return true;
+  }
+
+  // Sells one plain item the open orders do not need (nor need merged up): the cheapest when making room, the
+  // dearest when saving up gold.
+  bool Sell(const Demand& demand, bool forGold) {
+    ElementPtr pick;
+    for (const auto& item : Items()) {
+      if (!Free(*item) || item->isSource || item->isConsumable) continue;
+      const auto info = Info(*item);
+      if (!info || info->isBox) continue;
+      const FamilyLevel kind{item->key, item->level};
+      const int have = demand.have.count(kind) ? demand.have.at(kind) : 0;
+      const int keep = demand.required.count(kind) ? demand.required.at(kind) : 0;
+      if (have - 1 < keep || WantedAbove(demand, item->key, item->level)) continue;
+      if (!pick || (forGold ? item->level > pick->level : item->level < pick->level)) pick = item;
+    }
+    if (!pick) return false;
+    const int price = 1 << pick->level;
+    _w.mergeCore.ConsumeElement(pick);
+    _w.state.IncrementGold(price);
+    _day.goldEarned += price;
+    ++_day.sold;
+    Act();
+    return true;
+  }
+
+  // The sources whose first table hands out `key` at or below `level`.
+  bool Makes(const ElementData& source, ElementKey key, int level) const {
+    const auto info = Info(source);
+    if (!info || !info->dropTables || info->dropTables->empty() || info->isBox) return false;
+    for (const auto& entry : info->dropTables->front().table) {
+      const auto item = _w.settings.FindElementWithId(entry.itemId);
+      if (item && item->key == key && item->GetLevel() <= level) return true;
+    }
+    return false;
+  }
+
+  std::vector<ElementPtr> UsefulSources(const Demand& demand) {
+    std::vector<ElementPtr> sources;
+    for (const auto& item : Items()) {
+      if (!Free(*item) || !item->isSource) continue;
+      const auto info = Info(*item);
+      if (!info || info->isBox) continue;
+      bool useful = demand.missing.empty();  // only gold is short: anything sells
+      for (const auto& [need, units] : demand.missing) useful = useful || Makes(*item, need.first, need.second);
+      if (useful) sources.push_back(item);
+    }
+    return sources;
+  }
+
+  bool Spawn(const Demand& demand) {
+    if (_w.state.energy.Value() <= 0 || _w.FreeCells() == 0) return false;
+    for (const auto& source : UsefulSources(demand)) {
+      if (source->isCoolingDown || source->availableTaps <= 0) continue;
+      if (!_w.mergeCore.SpawnFromSource(source, _w.state.level.Value(), false)) continue;
+      source->DecrementTaps();
+      ++_day.taps;
+      SpendEnergy();
+      Act();
+      return true;
+    }
+    return false;
+  }
+
+  bool Wait(const Demand& demand) {
+    std::int64_t wait = std::numeric_limits<std::int64_t>::max();
+    const auto now = _w.clock.NowUtcSeconds();
+    const auto sources = UsefulSources(demand);
+    const bool anyReady = std::any_of(sources.begin(), sources.end(),
+                                      [](const ElementPtr& s) { return !s->isCoolingDown && s->availableTaps > 0; });
+    if (!sources.empty() && _w.state.energy.Value() < kEnergyWorthWaitingFor && _w.FreeCells() > 0) {
+      wait = std::min<std::int64_t>(wait, (kEnergyWorthWaitingFor - _w.state.energy.Value()) * kEnergyPeriodSeconds);
+    }
+    if (!anyReady) {
+      for (const auto& s : sources) {
+        if (s->isCoolingDown) wait = std::min<std::int64_t>(wait, std::max<std::int64_t>(1, s->cooldown + s->unlockingStartTime - now));
+      }
+    }
+    for (const auto& item : Items()) {
+      if (item->mystery_data && item->mystery_data->isUnlocking) {
+        const auto& box = *item->mystery_data;
+        wait = std::min<std::int64_t>(wait, std::max<std::int64_t>(1, box.cooldown + box.unlockingStartTime - now));
+      }
+      if (item->isBubble) wait = std::min<std::int64_t>(wait, std::max(1, item->CheckBubbleTime()));
+    }
+    if (wait == std::numeric_limits<std::int64_t>::max()) {
+      _result.stuckReason = Describe(demand);
+      return false;
+    }
+    _w.PassTime(wait);
+    _day.secondsWaited += wait;
+    return true;
+  }
+
+  std::string Describe(const Demand& demand) {
+    std::string text = "stuck on day " + Day().id + " with " + std::to_string(_w.FreeCells()) + " free cells; missing:";
+    for (const auto& [need, units] : demand.missing) {
+      text += " " + std::to_string(units) + " x " + std::string(ToString(need.first)) + "." + std::to_string(need.second);
+    }
+    if (_w.state.gold.Value() < demand.gold) text += " gold " + std::to_string(demand.gold - _w.state.gold.Value());
+    if (UsefulSources(demand).empty()) text += " (no source on the board makes it)";
+    return text;
+  }
+
+  StoryWorld _w;
+  BotOptions _options;
+  BotResult _result;
+  DayFigures _day;
+  std::int64_t _dayStart = 0;
+};
+
+}  // namespace
+
+BotResult PlayStory(content::LoadedContent& content, const BotOptions& options) { return Bot(content, options).Play(); }
+
+std::string FormatDay(const DayFigures& f) {
+  char line[320];
+  std::snprintf(line, sizeof line,
+                "day %2d: %4d taps, %4d merges, %4d energy (%4d min of refill), %3d hand-ins, %3d sold, "
+                "%5.1f h played, %5.1f h waited, +%d gems, +%d gold, +%d exp -> level %d, %d gems, %d gold",
+                f.day, f.taps, f.merges, f.energySpent, f.energySpent * 2, f.handIns, f.sold, f.secondsPlayed / 3600.0,
+                f.secondsWaited / 3600.0, f.gemsEarned, f.goldEarned, f.expEarned, f.levelAtEnd, f.gemsAtEnd,
+                f.goldAtEnd);
+  return line;
+}
+
+}  // namespace plumbelle::storybot

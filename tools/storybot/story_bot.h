@@ -1,0 +1,96 @@
+// The story bot: plays the twelve days on the real rules with the real content, as a patient player would.
+// It taps sources, merges, opens boxes and crates, collects rewards, places queued items, hands in orders,
+// sells what it cannot use and waits for energy and cool-downs on a fake clock. `StoryWorld` is the board and
+// player it plays on, usable by tests that want to drive the rules step by step themselves.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "contentcheck/content_check.h"
+#include "core/merge_core.h"
+#include "data/game_state.h"
+#include "engine/rx/scheduler.h"
+#include "engine/time/clock.h"
+#include "platform/prefs/preference_store.h"
+
+namespace plumbelle::storybot {
+
+// A new player's game on the given content: the first board laid out, level 1, full energy, day "1".
+class StoryWorld {
+ public:
+  StoryWorld(content::LoadedContent& content, std::uint64_t seed);
+  ~StoryWorld();
+  StoryWorld(const StoryWorld&) = delete;
+  StoryWorld& operator=(const StoryWorld&) = delete;
+
+  // The item in cell (x, y), or null.
+  ElementPtr At(int x, int y) const;
+  // Catalogue id of an item's family and level ("" when the catalogue has none).
+  std::string IdOf(const ElementData& item) const;
+  int FreeCells() const;
+  void FinishTutorial() { prefs.SetInt("key_tutor_finished", 1); }
+  bool TutorialFinished() const { return prefs.GetInt("key_tutor_finished", 0) == 1; }
+
+  // Lets time pass: the clock moves, energy refills one point every 120 s up to 100, timers catch up.
+  void PassTime(std::int64_t seconds);
+  // The level check of the player data service: levels rise while experience exceeds the level's need.
+  void CheckNewLevelReached();
+
+  content::LoadedContent& content;
+  SeededRandom random;
+  MemoryPreferenceStore prefs;
+  FakeClock clock;
+  rx::Scheduler scheduler;
+  MergeCore mergeCore;
+  GameState state;
+  GameSettings& settings;
+
+ private:
+  std::int64_t _refillSeconds = 0;
+  rx::Disposable _levelRewards;
+  rx::Disposable _spawns;
+  std::vector<rx::Disposable> _levelUps;
+};
+
+struct DayFigures {
+  int day = 0;
+  int taps = 0;          // taps on sources, crates, chests and boxes
+  int merges = 0;
+  int energySpent = 0;
+  int handIns = 0;
+  int sold = 0;
+  std::int64_t secondsPlayed = 0;  // all time on the clock that day, waiting included
+  std::int64_t secondsWaited = 0;  // time spent only waiting for energy, cool-downs or unlocks
+  int gemsEarned = 0;
+  int goldEarned = 0;
+  int expEarned = 0;
+  int levelAtEnd = 0;
+  int gemsAtEnd = 0;
+  int goldAtEnd = 0;
+};
+
+struct BotOptions {
+  std::uint64_t seed = 1;
+  int maxActions = 60000;        // a bot that needs more has lost its way
+  int secondsPerAction = 2;      // what a tap or a drag takes a player
+};
+
+struct BotResult {
+  bool completed = false;  // day 12 handed in
+  std::string stuckReason;
+  std::vector<DayFigures> days;
+  std::vector<std::string> notes;  // content surprises met on the way (a box without a table for its level)
+  int actions = 0;
+};
+
+// Plays from a new game; the content's shared entries carry hand-over values afterwards, as in the game.
+BotResult PlayStory(content::LoadedContent& content, const BotOptions& options);
+
+// "day  3: 214 taps, 120 merges, ..." one line.
+std::string FormatDay(const DayFigures& figures);
+
+}  // namespace plumbelle::storybot
