@@ -38,20 +38,43 @@ Canvas DressedHead(EmojiFont& font, const Person& p, Colour outfit) {
   return head;
 }
 
-// The bust's own top carried on down to the bottom edge: its lowest rows stretched, darkening slowly.
-void DrawStretchedTorso(Canvas& c, const Canvas& head, float left, float top, float scale) {
-  const int rows = 2;
-  Canvas strip = head.Cropped(0, head.Height() - rows, head.Width(), rows)
-                     .Stretched(static_cast<int>(std::lround(head.Width() * scale)), c.Height() - static_cast<int>(top));
-  for (int y = 0; y < strip.Height(); y++) {
-    const float shade = 1 - 0.16f * static_cast<float>(y) / strip.Height();
-    for (int x = 0; x < strip.Width(); x++) {
-      float* p = strip.At(x, y);
-      p[3] = p[3] > 0.5f ? 1 : p[3] * 2;  // firm sides, no fringe from the soft last row
-      for (int k = 0; k < 3; k++) p[k] *= shade;
+// A torso from `top` to the picture's bottom: `topWidth` wide at the shoulders (rounded by `shoulder`),
+// widening by `spread` on each side towards the bottom.
+void DrawTorso(Canvas& c, float cx, float top, float topWidth, float spread, float shoulder, const Paint& paint) {
+  const float H = static_cast<float>(c.Height()), hw0 = topWidth / 2;
+  c.FillShape(cx - hw0 - spread - 2, top - 2, cx + hw0 + spread + 2, H,
+              [=](float x, float y) {
+                const float hw = hw0 + spread * std::clamp((y - top) / (H - top), 0.0f, 1.0f);
+                const float dx = std::abs(x - cx) - (hw - shoulder), dy = y - (top + shoulder);
+                if (dx > 0 && dy < 0) return std::hypot(dx, dy) - shoulder;
+                return std::max(std::abs(x - cx) - hw, top - y);
+              },
+              paint);
+}
+
+// The colour of a bust's top where it meets the picture's bottom edge (the middle of its last rows).
+Colour BustColour(const Canvas& head) {
+  float sum[4] = {0, 0, 0, 0};
+  const int x0 = head.Width() * 2 / 5, x1 = head.Width() * 3 / 5;
+  for (int y = head.Height() - 4; y < head.Height(); y++) {
+    for (int x = x0; x < x1; x++) {
+      for (int k = 0; k < 4; k++) sum[k] += head.At(x, y)[k];
     }
   }
-  c.Composite(strip, static_cast<int>(std::lround(left)), static_cast<int>(top));
+  if (sum[3] <= 0) return Colour{0.5f, 0.5f, 0.5f, 1};
+  return Colour{sum[0] / sum[3], sum[1] / sum[3], sum[2] / sum[3], 1};
+}
+
+// Fades the lowest `fraction` of a picture out, so a bust melts into the torso drawn behind it.
+void FadeBottom(Canvas& picture, float fraction) {
+  const int rows = std::max(1, static_cast<int>(picture.Height() * fraction));
+  for (int y = picture.Height() - rows; y < picture.Height(); y++) {
+    const float keep = static_cast<float>(picture.Height() - y) / static_cast<float>(rows);
+    for (int x = 0; x < picture.Width(); x++) {
+      float* px = picture.At(x, y);
+      for (int k = 0; k < 4; k++) px[k] *= keep;
+    }
+  }
 }
 
 // Horizontal extent of the visible pixels in the picture's last row, as fractions of its width.
@@ -68,43 +91,56 @@ Canvas DrawFigure(EmojiFont& font, const Person& p, bool alternative, int w, int
   Canvas c(w, h);
   const float W = static_cast<float>(w), H = static_cast<float>(h);
   const Colour outfit = p.colour.Mix(Colour{1, 1, 1, 1}, 0.12f);
-  const Canvas head = DressedHead(font, p, outfit);
+  Canvas head = DressedHead(font, p, outfit);
   const float headScale = FitScale(head, W * 0.6f);
   const float headW = head.Width() * headScale, headH = head.Height() * headScale;
   const float headY = H * 0.25f;
   const float headBottom = headY + headH / 2;
-  // A bust emoji brings its own shoulders and top, which carry on downwards; a head gets a drawn body.
-  float torsoLeft = W * 0.17f, torsoRight = W * 0.83f, shoulderY = headBottom + W * 0.11f;
+  // A bust emoji brings its own shoulders: the torso starts behind them, as wide and in the same colour,
+  // and the bust fades into it. A bare head gets a neck and the torso below it.
+  float torsoTop = headBottom + W * 0.02f, torsoWidth = W * 0.62f;
+  Colour cloth = outfit;
   if (p.shoulders) {
     const auto [l, r] = BottomExtent(head);
-    torsoLeft = W / 2 - headW / 2 + l * headW, torsoRight = W / 2 - headW / 2 + r * headW;
-    shoulderY = headBottom - headH * 0.08f;
+    torsoWidth = (r - l) * headW;
+    torsoTop = headBottom - headH * 0.2f;
+    cloth = BustColour(head);
+    FadeBottom(head, 0.08f);
   }
+  const float spread = W * 0.04f, shoulder = W * 0.1f;
+  const float torsoLeft = W / 2 - torsoWidth / 2, torsoRight = W / 2 + torsoWidth / 2;
+  const float shoulderY = torsoTop + shoulder * 0.8f;
 
   // Arms first, so the torso overlaps their tops.
   const float armW = W * 0.13f;
-  const Paint sleeve = outfit.Darker(0.14f);
-  const float inset = armW * 0.25f;
-  c.StrokePolyline({{torsoLeft + inset, shoulderY}, {torsoLeft - W * 0.04f, H * 1.05f}}, armW, sleeve);
+  const Paint sleeve = Paint::Linear(0, shoulderY, 0, H, {{0, cloth.Darker(0.1f)}, {1, cloth.Darker(0.24f)}});
+  const float inset = armW * 0.45f;
+  c.StrokePolyline({{torsoLeft + inset, shoulderY}, {torsoLeft - W * 0.1f, H * 1.05f}}, armW, sleeve);
   if (alternative) {
     const Point hand{W * 0.86f, shoulderY - W * 0.28f};
-    c.StrokePolyline({{torsoRight - inset, shoulderY}, {W * 0.89f, shoulderY - W * 0.06f}, hand}, armW, sleeve);
+    c.StrokePolyline({{torsoRight - inset, shoulderY}, {W * 0.89f, shoulderY - W * 0.06f}, hand}, armW,
+                     cloth.Darker(0.1f));
     DrawEmoji(c, font, p.wave, hand.x, hand.y - W * 0.05f, W * 0.22f, 12, Shadow{0.2f, 4, 0, 4});
   } else {
-    c.StrokePolyline({{torsoRight - inset, shoulderY}, {torsoRight + W * 0.04f, H * 1.05f}}, armW, sleeve);
+    c.StrokePolyline({{torsoRight - inset, shoulderY}, {torsoRight + W * 0.1f, H * 1.05f}}, armW, sleeve);
   }
-  if (p.shoulders) {
-    DrawStretchedTorso(c, head, W / 2 - headW / 2, std::floor(headBottom) - 1, headScale);
-  } else {
-    const float torsoTop = headBottom + W * 0.02f;
+  if (!p.shoulders) {
     c.FillRoundedRect(W * 0.44f, headBottom - headH * 0.25f, W * 0.12f, torsoTop - headBottom + headH * 0.35f, W * 0.04f,
                       p.skin);
-    c.FillRoundedRect(torsoLeft, torsoTop, torsoRight - torsoLeft, H - torsoTop + W * 0.2f, W * 0.17f,
-                      Paint::Linear(0, torsoTop, 0, H, {{0, outfit.Lighter(0.12f)}, {1, outfit.Darker(0.16f)}}));
-    c.FillPolygon({{W * 0.4f, torsoTop + 2}, {W * 0.5f, torsoTop + W * 0.12f}, {W * 0.6f, torsoTop + 2}}, p.skin);
   }
-  const float buttonsTop = shoulderY + W * 0.12f;
-  for (int i = 0; i < 3; i++) c.FillCircle(W * 0.5f, buttonsTop + W * 0.12f * i, W * 0.016f, outfit.Lighter(0.5f));
+  // A thin darker edge first, so the torso stands apart from the sleeves behind it.
+  const float edge = std::max(2.0f, W * 0.008f);
+  DrawTorso(c, W / 2, torsoTop - edge, torsoWidth + 2 * edge, spread, shoulder + edge, cloth.Darker(0.3f).WithAlpha(0.7f));
+  DrawTorso(c, W / 2, torsoTop, torsoWidth, spread, shoulder,
+            Paint::Linear(0, torsoTop, 0, H, {{0, cloth}, {1, cloth.Darker(0.16f)}}));
+  if (!p.shoulders) {
+    c.FillPolygon({{W * 0.41f, torsoTop - 1}, {W * 0.5f, torsoTop + W * 0.11f}, {W * 0.59f, torsoTop - 1}}, p.skin);
+  }
+  // A placket with three buttons, and a soft light down the middle so the torso is not flat.
+  const float buttonsTop = headBottom + W * 0.14f;
+  c.FillRoundedRect(W * 0.485f, buttonsTop - W * 0.05f, W * 0.03f, H - buttonsTop + W * 0.05f, W * 0.015f,
+                    cloth.Darker(0.08f).WithAlpha(0.6f));
+  for (int i = 0; i < 3; i++) c.FillCircle(W * 0.5f, buttonsTop + W * 0.12f * i, W * 0.018f, cloth.Lighter(0.55f));
 
   const float tilt = alternative && !p.shoulders ? -6.0f : 0.0f;  // a bust cannot tilt off its own shoulders
   DrawShadowed(c, head, W / 2, headY, headScale, tilt, Shadow{p.shoulders ? 0.0f : 0.22f, W * 0.02f, 0, W * 0.02f});
