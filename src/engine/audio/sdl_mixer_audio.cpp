@@ -70,6 +70,16 @@ void SdlMixerAudio::StopSound(const std::string& key) {
   if (auto it = _sounds.find(key); it != _sounds.end()) Mix_HaltChannel(it->second.channel);
 }
 
+int SdlMixerAudio::ChannelOf(const std::string& key) const {
+  const auto it = _sounds.find(key);
+  return it == _sounds.end() ? -1 : it->second.channel;
+}
+
+bool SdlMixerAudio::IsSoundPlaying(const std::string& key) const {
+  const int channel = ChannelOf(key);
+  return channel >= 0 && Mix_Playing(channel) != 0;
+}
+
 void SdlMixerAudio::StopAllSounds() { Mix_HaltChannel(-1); }
 
 bool SdlMixerAudio::PlayMusic(const std::string& path, bool loop, float volume) {

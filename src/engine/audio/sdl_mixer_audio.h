@@ -38,6 +38,10 @@ class SdlMixerAudio final : public AudioDevice {
   void Pause() override;
   void Resume() override;
 
+  // The mixer channel a loaded effect plays on (-1 for unknown keys), and whether it is sounding now.
+  int ChannelOf(const std::string& key) const;
+  bool IsSoundPlaying(const std::string& key) const;
+
  private:
   SdlMixerAudio() = default;
   void ApplyMusicVolume();
