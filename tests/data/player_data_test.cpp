@@ -111,7 +111,8 @@ TEST_P(PlayerDataBatchTest, RandomTablesAreAskedForInBatchesOfAtMostTwenty) {
 
 INSTANTIATE_TEST_SUITE_P(Counts, PlayerDataBatchTest,
                          ::testing::Values(BatchCase{45, {20, 20, 5}}, BatchCase{40, {20, 20}},
-                                           BatchCase{1, {1}}, BatchCase{0, {}}));
+                                           BatchCase{1, {1}}, BatchCase{0, {}}),
+                         [](const auto& info) { return "Names" + std::to_string(info.param.names); });
 
 TEST_F(PlayerDataTest, DataReadyWaitsForTheStoryEvenWhenTheContentIsIn) {
   PlayerTaskData::CatalogItemsHandler deliverStory;
@@ -143,11 +144,12 @@ TEST_F(PlayerDataTest, DataReadyWaitsForTheContentWhenTheStoryComesFirst) {
 }
 
 struct FailureCase {
+  const char* name;
   BackendCall call;
   const char* logged;
 };
 
-void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.logged; }
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
 
 class PlayerDataFailureTest : public ::testing::TestWithParam<FailureCase> {};
 
@@ -162,13 +164,15 @@ TEST_P(PlayerDataFailureTest, ABackendErrorIsLoggedAndTheChainStopsBeforeDataRea
   EXPECT_FALSE(rig.player->IsDataReady());
 }
 
-INSTANTIATE_TEST_SUITE_P(Calls, PlayerDataFailureTest,
-                         ::testing::Values(FailureCase{BackendCall::LoginWithCustomId, "Got error logging in:"},
-                                           FailureCase{BackendCall::GetUserData, "Got error retrieving user data:"},
-                                           FailureCase{BackendCall::GetCatalogItems, "Got error getting catalog:"},
-                                           FailureCase{BackendCall::GetRandomResultTables,
-                                                       "Got error getting random tables:"},
-                                           FailureCase{BackendCall::GetTitleData, "Got error getting titleData:"}));
+INSTANTIATE_TEST_SUITE_P(
+    Calls, PlayerDataFailureTest,
+    ::testing::Values(FailureCase{"Login", BackendCall::LoginWithCustomId, "Got error logging in:"},
+                      FailureCase{"UserData", BackendCall::GetUserData, "Got error retrieving user data:"},
+                      FailureCase{"Catalog", BackendCall::GetCatalogItems, "Got error getting catalog:"},
+                      FailureCase{"RandomTables", BackendCall::GetRandomResultTables,
+                                  "Got error getting random tables:"},
+                      FailureCase{"TitleData", BackendCall::GetTitleData, "Got error getting titleData:"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PlayerDataTest, OneFailedBatchOfRandomTablesStopsTheChain) {
   TempDir contentDir;
@@ -420,7 +424,10 @@ TEST_P(PlayerDataLevelTest, RaisesTheLevelWhileTheExperienceIsAboveTheRequiremen
 INSTANTIATE_TEST_SUITE_P(Rows, PlayerDataLevelTest,
                          ::testing::Values(LevelCase{3, 250, 5, 30}, LevelCase{3, 100, 3, 100},
                                            LevelCase{1, 50, 3, 5}, LevelCase{4, 500, 5, 380},
-                                           LevelCase{9, 999, 9, 999}));
+                                           LevelCase{9, 999, 9, 999}),
+                         [](const auto& info) {
+                           return "Level" + std::to_string(info.param.level) + "Exp" + std::to_string(info.param.exp);
+                         });
 
 // ---- Pictures ----
 
