@@ -1,0 +1,170 @@
+#include "app/application.h"
+
+#include <system_error>
+
+#include "app/game_scene.h"
+#include "app/manifest_pictures.h"
+#include "app/player_data_adapter.h"
+#include "build_settings.h"
+#include "core/game_settings.h"
+#include "data/player_data.h"
+#include "data/preference_helper.h"
+#include "data/save_format.h"
+#include "data/save_manager.h"
+#include "data/shared_values.h"
+#include "engine/log/log.h"
+#include "engine/random/random.h"
+#include "engine/runtime/runtime.h"
+#include "platform/backend/local_backend.h"
+#include "platform/notify/local_notification_service.h"
+#include "platform/prefs/file_preference_store.h"
+#include "platform/system/device.h"
+#include "platform/system/external_apps.h"
+#include "screens/consent_dialog.h"
+#include "screens/loading_screen.h"
+#include "screens/navigation_system.h"
+#include "tasks/player_task_data.h"
+
+namespace plumbelle {
+
+namespace {
+
+class LoadingScene final : public runtime::Scene {
+ public:
+  explicit LoadingScene(Application& app) : _app(app) {}
+  void OnLoad(ui::Node& root) override {
+    auto& screen = BuildLoadingScreen(root);
+    auto* dialogs = root.AddChild<ui::Node>("Screens");
+    dialogs->Stretch();
+    _consent = std::make_unique<ConsentDialog>(*dialogs, _app.Navigation(), _app.PreferenceStore(), &_app.Urls(),
+                                               std::string(build::kTermsUrl), std::string(build::kPrivacyUrl));
+    screen.Construct(_app.PlayerDataView(), _consent.get(),
+                     [this] { _app.SceneLoader().LoadScene(Scenes::GameScene, false, false); },
+                     // The local build has no ads mediation; the consent is what it would be told.
+                     [] { log::Info("Consent given to the ads mediation"); });
+  }
+
+ private:
+  Application& _app;
+  std::unique_ptr<ConsentDialog> _consent;
+};
+
+nlohmann::ordered_json Grid(const GameBoardState& board) {
+  nlohmann::ordered_json grid = nlohmann::ordered_json::array();
+  const BoardGrid& ids = board.tableIds;
+  for (int x = 0; x < ids.Columns(); ++x) {
+    nlohmann::ordered_json column = nlohmann::ordered_json::array();
+    for (int y = 0; y < ids.Rows(); ++y) column.push_back(ids(x, y));
+    grid.push_back(std::move(column));
+  }
+  return grid;
+}
+
+}  // namespace
+
+Application::Application(runtime::Runtime& runtime, AppOptions options)
+    : _runtime(runtime), _options(std::move(options)) {
+  std::error_code ec;
+  std::filesystem::create_directories(_options.dataDir, ec);
+  if (ec || !std::filesystem::is_directory(_options.dataDir)) {
+    _ok = false;
+    _error = "The data directory " + _options.dataDir.string() + " cannot be used: " + ec.message();
+    return;
+  }
+  const Clock& clock = _runtime.GetClock();
+  auto& scheduler = _runtime.GetScheduler();
+
+  _preferenceStore = std::make_unique<FilePreferenceStore>(_options.dataDir / FilePreferenceStore::kFileName, clock);
+  _preferenceStore->SetAutoSave(true);
+  _shared = std::make_unique<SharedValues>();
+  _preferences = std::make_unique<PreferenceHelper>(*_preferenceStore, clock, scheduler, *_shared);
+  _random = std::make_unique<SeededRandom>(_options.seed);
+  _gameSettings = std::make_unique<GameSettings>(_random.get());
+  _backend = std::make_unique<LocalBackend>(scheduler, clock,
+                                            LocalBackendOptions{_options.contentDir, _options.dataDir});
+  _saveManager = std::make_unique<SaveManager>(*_backend, clock);
+  _playerTaskData = std::make_unique<PlayerTaskData>(
+      [backend = _backend.get()](const std::string& version, PlayerTaskData::CatalogItemsHandler onItems,
+                                 PlayerTaskData::CatalogErrorHandler onError) {
+        backend->GetCatalogItems(version, std::move(onItems),
+                                 [onError](const BackendError& e) { onError(e.Report()); });
+      });
+  _pictures = std::make_unique<ManifestPictureLibrary>(_options.assetDir);
+
+  const auto device = LoadOrCreateDeviceId(_options.dataDir, clock);
+  if (!device) {
+    _ok = false;
+    _error = "No device id: " + device.Error;
+    return;
+  }
+  PlayerDataHooks hooks;
+  // The local store is ready at once.
+  hooks.InitializePurchaser = [](const std::vector<ProductInfo>&, std::function<void()> onInitialized) {
+    if (onInitialized) onInitialized();
+  };
+  _playerData = std::make_unique<PlayerData>(PlayerDataContext{*_backend, *_gameSettings, *_saveManager,
+                                                               *_playerTaskData, *_preferences, clock, scheduler,
+                                                               device.Id, PlatformName(), _pictures.get(), hooks});
+  _playerDataView = std::make_unique<PlayerDataAdapter>(*_playerData);
+  _navigationSystem = std::make_unique<NavigationSystem>();
+  _sceneManager = std::make_unique<MySceneManager>(_runtime.Scenes());
+  _notifications = std::make_unique<LocalNotificationService>(
+      _options.dataDir / LocalNotificationService::kFileName, clock);
+  _urls = std::make_unique<DesktopUrlOpener>(_options.launchApps ? DesktopUrlOpener::Mode::LaunchApps
+                                                                 : DesktopUrlOpener::Mode::LogOnly);
+}
+
+Application::~Application() {
+  // Scenes hold references into the services below; they go first.
+  _runtime.SetDumpProvider(nullptr);
+  for (const auto& name : _runtime.Scenes().LoadedScenes()) _runtime.Scenes().UnloadScene(name);
+}
+
+void Application::Start() {
+  if (!_ok) return;
+  auto& scenes = _runtime.Scenes();
+  scenes.Register(SceneName(Scenes::LoadingScene), [this] { return std::make_unique<LoadingScene>(*this); });
+  scenes.Register(SceneName(Scenes::GameScene), [this] { return std::make_unique<GameScene>(*this); });
+  _runtime.SetDumpProvider([this] { return Dump(); });
+  _sceneManager->LoadScene(Scenes::LoadingScene);
+}
+
+nlohmann::ordered_json Application::Dump() {
+  nlohmann::ordered_json dump;
+  dump["scene"] = _runtime.Scenes().ActiveScene();
+  dump["dataReady"] = _playerData && _playerData->IsDataReady();
+  GameStatePtr state = _playerData ? _playerData->GetCurrentState() : nullptr;
+  if (state) {
+    dump["counters"] = {{"level", state->level.Value()},
+                        {"gems", state->gems.Value()},
+                        {"gold", state->gold.Value()},
+                        {"energy", state->energy.Value()},
+                        {"exp", state->exp.Value()}};
+    if (state->gameBoard) {
+      nlohmann::ordered_json board = save_format::WriteBoard(*state->gameBoard);
+      board["grid"] = Grid(*state->gameBoard);
+      dump["board"] = std::move(board);
+    } else {
+      dump["board"] = nullptr;
+    }
+    nlohmann::ordered_json queue = nlohmann::ordered_json::array();
+    if (state->extraData && state->extraData->availableElementsPool)
+      for (const auto& element : *state->extraData->availableElementsPool)
+        queue.push_back(save_format::WriteAvailableElement(element));
+    dump["queue"] = std::move(queue);
+    if (state->taskGameState)
+      dump["story"] = *state->taskGameState;
+    else
+      dump["story"] = nullptr;
+  } else {
+    dump["counters"] = nullptr;
+    dump["board"] = nullptr;
+    dump["queue"] = nlohmann::ordered_json::array();
+    dump["story"] = nullptr;
+  }
+  dump["tutorialStep"] = _shared ? _shared->tutorialStep.Value() : 0;
+  dump["screens"] = _navigationSystem ? _navigationSystem->StackNames() : std::vector<std::string>{};
+  return dump;
+}
+
+}  // namespace plumbelle

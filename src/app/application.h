@@ -1,0 +1,112 @@
+// The composition root. Application-wide services are made once, in order: preferences, the local backend,
+// the save manager, the story store, the player data service (its construction starts the login), the
+// screen stack and the scene loader. The loading scene and the game scene are registered with the runtime;
+// the game scene builds its own services each time it loads (see GameScene).
+//
+// Scripted runs: the application installs the state dump the runtime's "dump" and "expect" commands read
+// (counters, board, queue, story, tutorialStep, screens; the runtime adds the visible texts).
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "app/board_attach.h"
+#include "app/scenes.h"
+
+namespace plumbelle {
+
+namespace runtime {
+class Runtime;
+}
+class Clock;
+class FilePreferenceStore;
+class PreferenceHelper;
+class GameSettings;
+class LocalBackend;
+class SaveManager;
+class PlayerTaskData;
+class ManifestPictureLibrary;
+class PlayerData;
+class PlayerDataAdapter;
+class NavigationSystem;
+class LocalNotificationService;
+class DesktopUrlOpener;
+class SeededRandom;
+class GameScene;
+struct SharedValues;
+
+struct AppOptions {
+  std::filesystem::path dataDir;
+  std::filesystem::path contentDir;
+  std::filesystem::path assetDir;
+  std::uint64_t seed = 1;
+  // Opening links really starts the browser (off in headless runs: links are only logged).
+  bool launchApps = true;
+  BoardFactory boardFactory;
+  // Reports a reached level to analytics (may be empty).
+  std::function<void(int level)> onLevelAchieved;
+};
+
+class Application {
+ public:
+  Application(runtime::Runtime& runtime, AppOptions options);
+  ~Application();
+  Application(const Application&) = delete;
+  Application& operator=(const Application&) = delete;
+
+  // False when the data directory cannot be used (Error() says why).
+  bool Ok() const { return _ok; }
+  const std::string& Error() const { return _error; }
+
+  // Registers the scenes and opens the loading scene (it appears on the next frame).
+  void Start();
+
+  nlohmann::ordered_json Dump();
+
+  runtime::Runtime& GetRuntime() { return _runtime; }
+  const AppOptions& Options() const { return _options; }
+  PreferenceHelper& Preferences() { return *_preferences; }
+  FilePreferenceStore& PreferenceStore() { return *_preferenceStore; }
+  SharedValues& Shared() { return *_shared; }
+  PlayerData& GetPlayerData() { return *_playerData; }
+  PlayerDataAdapter& PlayerDataView() { return *_playerDataView; }
+  NavigationSystem& Navigation() { return *_navigationSystem; }
+  MySceneManager& SceneLoader() { return *_sceneManager; }
+  LocalNotificationService& Notifications() { return *_notifications; }
+  DesktopUrlOpener& Urls() { return *_urls; }
+  SeededRandom& GetRandom() { return *_random; }
+  // The game scene while it is loaded, else null.
+  GameScene* CurrentGameScene() { return _gameScene; }
+  void SetCurrentGameScene(GameScene* scene) { _gameScene = scene; }
+
+ private:
+  runtime::Runtime& _runtime;
+  AppOptions _options;
+  bool _ok = true;
+  std::string _error;
+
+  std::unique_ptr<FilePreferenceStore> _preferenceStore;
+  std::unique_ptr<SharedValues> _shared;
+  std::unique_ptr<PreferenceHelper> _preferences;
+  std::unique_ptr<SeededRandom> _random;
+  std::unique_ptr<GameSettings> _gameSettings;
+  std::unique_ptr<LocalBackend> _backend;
+  std::unique_ptr<SaveManager> _saveManager;
+  std::unique_ptr<PlayerTaskData> _playerTaskData;
+  std::unique_ptr<ManifestPictureLibrary> _pictures;
+  std::unique_ptr<PlayerData> _playerData;
+  std::unique_ptr<PlayerDataAdapter> _playerDataView;
+  std::unique_ptr<NavigationSystem> _navigationSystem;
+  std::unique_ptr<MySceneManager> _sceneManager;
+  std::unique_ptr<LocalNotificationService> _notifications;
+  std::unique_ptr<DesktopUrlOpener> _urls;
+  GameScene* _gameScene = nullptr;
+};
+
+}  // namespace plumbelle

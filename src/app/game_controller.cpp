@@ -1,0 +1,124 @@
+#include "app/game_controller.h"
+
+#include "app/player_data_access.h"
+#include "data/game_state.h"
+#include "data/global_constant.h"
+#include "data/preference_helper.h"
+#include "data/shared_values.h"
+#include "engine/log/log.h"
+#include "platform/notify/notification_service.h"
+#include "screens/main_screen_navigation_system.h"
+
+namespace plumbelle {
+
+namespace {
+constexpr std::int64_t kOneDay = 24 * 60 * 60;
+constexpr std::int64_t kBakeryBagDelay = 1200;
+constexpr std::int64_t kSourceCooldown = 2100;
+}  // namespace
+
+GameController::GameController(PreferenceHelper& preferences, SharedValues& shared, const Clock& clock,
+                               rx::Scheduler& scheduler, std::function<void(double)> setTimeScale)
+    : _preferences(preferences),
+      _shared(shared),
+      _clock(clock),
+      _scheduler(scheduler),
+      _setTimeScale(std::move(setTimeScale)) {}
+
+GameController::~GameController() { _disposables.Dispose(); }
+
+void GameController::Construct(MainScreenNavigationSystem* navigationSystem, PlayerDataAccess& playerData,
+                               INotificationService* notificationManager) {
+  _navigationSystem = navigationSystem;
+  _playerData = &playerData;
+  _notificationManager = notificationManager;
+}
+
+void GameController::Start() {
+  // One finger at a time is the touch input's only mode; nothing to switch off here.
+  _preferences.Init();
+  if (!_playerData) return;
+  _disposables.Add(_playerData->IsDataReady().Subscribe([this](const bool& ready) {
+    if (ready && !_readyHandled) {
+      _readyHandled = true;
+      OnDataReady();
+    }
+  }));
+}
+
+void GameController::OnDataReady() {
+  _tickerRunning = true;
+  _disposables.Add(_scheduler.Interval(1.0, [this] { EnergyTick(); }));
+  TutorialCheck();
+}
+
+void GameController::EnergyTick() {
+  auto& state = _playerData->GetCurrentState();
+  if (state.energy.Value() >= GlobalConstant::maxEnergy) return;
+  const std::int64_t now = _clock.NowUtcSeconds();
+  const std::int64_t left = GlobalConstant::timeToRechargeEnergy + _preferences.GetEnergyTime() - now;
+  timeToNextEnergyEmission = static_cast<int>(std::max<std::int64_t>(left, 0));
+  if (timeToNextEnergyEmission.Value() == 0) {
+    state.IncrementEnergy(1);
+    _preferences.SaveEnergyTime(now);
+  }
+}
+
+void GameController::TutorialCheck() {
+  auto& state = _playerData->GetCurrentState();
+  const TaskGameState* story = state.taskGameState.get();
+  const bool pastFirstOrders = story && (story->currentDay.id != "1" || story->currentCompleted > 0 ||
+                                         !story->currentCompletedTasks.empty());
+  if (pastFirstOrders) {
+    _preferences.SaveTutorFinished();
+    _shared.tutorialStep.SetValueAndForceNotify(15);
+    return;
+  }
+  if (_preferences.IsTutorFinished()) return;
+  _shared.tutorialStep.SetValueAndForceNotify(1);
+  if (_navigationSystem) _navigationSystem->ShowInitialTutorial();
+}
+
+void GameController::OnApplicationPause(bool paused) {
+  if (paused) {
+    if (_setTimeScale) _setTimeScale(0.0);
+    _preferences.SaveShowAd(_shared.showAd);
+    if (_notificationManager && _notificationManager->Initialized()) ScheduleReturnNotifications();
+    return;
+  }
+  if (_setTimeScale) _setTimeScale(1.0);
+  if (_playerData) _playerData->CalculateEmittedEnergy();
+  if (_notificationManager && _notificationManager->Initialized()) _notificationManager->DismissAll();
+}
+
+void GameController::OnApplicationFocus(bool focused) {
+  if (!focused && _playerData) _playerData->SaveCurrentData();
+}
+
+void GameController::ScheduleReturnNotifications() {
+  const std::int64_t now = _clock.NowUtcSeconds();
+  LocalNotification box;
+  box.Title = "Your mystery box is unlocked!  🎁";
+  box.Body = "Plumbelle is waiting to get the goodies!";
+  box.SmallIcon = kSmallIcon;
+  box.LargeIcon = kLargeIcon;
+  box.DeliveryTimeUtc = now + kOneDay;
+  _notificationManager->Schedule(box);
+
+  LocalNotification second;
+  second.SmallIcon = kSmallIcon;
+  second.LargeIcon = kLargeIcon;
+  const std::int64_t s = static_cast<std::int64_t>(_shared.timeSetOnCooldown) + kSourceCooldown - now;
+  if (s >= 1) {
+    second.Title = "Your source is ready again!  🎉";
+    second.Body = "Come back and tap some more!";
+    second.DeliveryTimeUtc = now + s;
+  } else {
+    second.Title = "Your bakery bag is ready!  🥐";
+    second.Body = "People are hungry, play now and fill their orders!";
+    second.DeliveryTimeUtc = now + kBakeryBagDelay;
+  }
+  _notificationManager->Schedule(second);
+}
+
+}  // namespace plumbelle

@@ -1,0 +1,144 @@
+#include "app/game_scene.h"
+
+#include "app/application.h"
+#include "app/game_controller.h"
+#include "app/player_data_adapter.h"
+#include "app/sound_manager.h"
+#include "data/shared_values.h"
+#include "engine/log/log.h"
+#include "engine/random/random.h"
+#include "engine/runtime/runtime.h"
+#include "platform/notify/local_notification_service.h"
+#include "screens/header_view.h"
+#include "screens/main_screen_navigation_system.h"
+#include "screens/popups.h"
+#include "screens/ui_style.h"
+
+namespace plumbelle {
+
+using namespace style;
+
+// The scene around the board, as the board sees it.
+class GameSceneBoardHost final : public IBoardHost {
+ public:
+  GameSceneBoardHost(MainScreenNavigationSystem& screens, HeaderView& header, SoundManager& sound)
+      : _screens(screens), _header(header), _sound(sound) {}
+  void ShowOutOfEnergyPopUp() override { _screens.ShowOutOfEnergyPopUp(); }
+  std::optional<Vec2> HeaderTarget(Resource resource) override {
+    switch (resource) {
+      case Resource::Energy: return _header.GetEnergyIconWorldPos();
+      case Resource::Gold: return _header.GetGoldIconWorldPos();
+      case Resource::Gems: return _header.GetGemIconWorldPos();
+      case Resource::Exp: return _header.GetExpIconWorldPos();
+    }
+    return std::nullopt;
+  }
+  void PlaySound(Audio key) override { _sound.PlaySound(key); }
+
+ private:
+  MainScreenNavigationSystem& _screens;
+  HeaderView& _header;
+  SoundManager& _sound;
+};
+
+GameScene::GameScene(Application& app) : _app(app) {}
+
+GameScene::~GameScene() {
+  if (_app.CurrentGameScene() == this) _app.SetCurrentGameScene(nullptr);
+}
+
+void GameScene::OnLoad(ui::Node& root) {
+  auto& rt = _app.GetRuntime();
+  auto& playerData = _app.PlayerDataView();
+  _app.SetCurrentGameScene(this);
+
+  auto* background = root.AddChild<ui::Image>("Background");
+  background->Stretch();
+  background->SetColor(Color::Hex(0xFFF1DE)).SetGradient(Color::Hex(0xF7D9B8));
+
+  auto* game = root.AddChild<ui::Node>("Game");
+  game->Stretch();
+  _boardRoot = game->AddChild<ui::Node>("Board");
+  _boardRoot->Place(ui::Anchor::Top, {0, 230}, {1080, 1420});
+
+  auto* hud = root.AddChild<ui::Node>("Hud");
+  hud->Stretch();
+  _header = std::make_unique<HeaderView>(*hud);
+
+  auto* screens = root.AddChild<ui::Node>("Screens");
+  screens->Stretch();
+
+  _screens = std::make_unique<MainScreenNavigationSystem>(rt.GetScheduler(), _app.Preferences());
+  _sound = std::make_unique<SoundManager>(rt.Audio(), rt.GetScheduler(), _app.Preferences(),
+                                          _app.Options().assetDir.string());
+  _sound->Construct(playerData);
+  _screens->Construct(_app.Navigation(), _sound.get());
+  _controller = std::make_unique<GameController>(_app.Preferences(), _app.Shared(), rt.GetClock(), rt.GetScheduler(),
+                                                 [&rt](double scale) { rt.SetTimeScale(scale); });
+  _controller->Construct(_screens.get(), playerData, &_app.Notifications());
+  _header->Construct(playerData, *_screens, *_controller);
+
+  _simpleMessage = std::make_unique<SimpleMessagePopup>(*screens);
+  _confirmation = std::make_unique<ConfirmationPopup>(*screens, [this] { return _header->GetEnergyIconWorldPos(); });
+  _loading = std::make_unique<LoadingPopup>(*screens);
+  _expLevel = std::make_unique<ExpLevelPopup>(*screens, playerData);
+  _levelUp = std::make_unique<LevelUpPopup>(*screens, playerData, *_screens, _app.Options().onLevelAchieved);
+  auto placeholder = [&](const char* name, const char* title, const char* icon, const char* text) {
+    _placeholders.push_back(std::make_unique<PlaceholderPopup>(*screens, name, title, icon, text));
+    return &_placeholders.back()->Presenter();
+  };
+  _screens->simpleMessagePopup = &_simpleMessage->Presenter();
+  _screens->showConfirmation = &_confirmation->Presenter();
+  _screens->showLoading = &_loading->Presenter();
+  _screens->expLevelPopup = &_expLevel->Presenter();
+  _screens->levelUpPopup = &_levelUp->Presenter();
+  _screens->outOfEnergyPopUp = placeholder("OutOfEnergyPopup", "Out of energy", "icons/energy",
+                                           "Energy comes back by itself: one point every two minutes.");
+  _screens->shopPopup = placeholder("ShopPopup", "Shop", "icons/shop", "The shop is getting its shelves ready.");
+  _screens->settingsPopup = placeholder("SettingsPopup", "Settings", "icons/settings", "Sound and music switches come here.");
+
+  auto* overlay = root.AddChild<ui::Image>("Overlay");
+  overlay->Stretch();
+  overlay->SetColor(palette::Backdrop);
+  overlay->SetRaycastTarget(true);
+  overlay->Group().SetAlpha(0.0f);
+  overlay->Group().SetBlocksRaycasts(false);
+  _screens->overlayController = &overlay->Group();
+
+  _boardHost = std::make_unique<GameSceneBoardHost>(*_screens, *_header, *_sound);
+  if (_app.Options().boardFactory) {
+    BoardAttachContext context{*_boardRoot,  rt,           playerData,           *_boardHost, *_screens,
+                               *_header,     _app.Shared(), _app.Preferences(), _app.GetRandom()};
+    _board = _app.Options().boardFactory(context);
+  }
+  if (!_board) BuildPlaceholderBoard();
+
+  _notices.Add(rt.OnApplicationPause.Subscribe([this](const bool& paused) { _controller->OnApplicationPause(paused); }));
+  _notices.Add(rt.OnApplicationFocus.Subscribe([this](const bool& focused) { _controller->OnApplicationFocus(focused); }));
+  _controller->Start();
+}
+
+void GameScene::BuildPlaceholderBoard() {
+  // 7 × 9 soft tiles so the scene reads as a board before the board itself is attached.
+  auto* plate = _boardRoot->AddChild<ui::Image>("Plate");
+  plate->Place(ui::Anchor::Center, {0, 0}, {1070, 1370});
+  plate->SetColor(Color::Hex(0xF6D7B0)).SetGradient(Color::Hex(0xE9B98A)).SetCornerRadius(radius::Panel);
+  plate->SetShadow(palette::Shadow, {0, 12}, 20);
+  for (int x = 0; x < 7; ++x) {
+    for (int y = 0; y < 9; ++y) {
+      auto* tile = plate->AddChild<ui::Image>("Cell_" + std::to_string(x) + "_" + std::to_string(y));
+      tile->Place(ui::Anchor::BottomLeft, {10 + 150.0f * x, -10 - 150.0f * y}, {140, 140});
+      tile->SetColor((x + y) % 2 ? Color::Hex(0xFFF8EE) : Color::Hex(0xFFEFD9)).SetCornerRadius(28);
+    }
+  }
+}
+
+void GameScene::OnUnload() {
+  _notices.Clear();
+  _board.reset();
+  if (_screens) _screens->Release();
+  if (_sound) _sound->Dispose();
+  _app.SetCurrentGameScene(nullptr);
+}
+
+}  // namespace plumbelle

@@ -1,0 +1,63 @@
+// The game scene: background, the board's place ("Game/Board"), the header, every screen of the scene under
+// "Screens", and the scene's services — the screen opener, sound, the main scene controller — built when
+// the scene loads and released when it unloads.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "engine/rx/disposable.h"
+#include "engine/runtime/scene_manager.h"
+
+namespace plumbelle {
+
+class Application;
+class MainScreenNavigationSystem;
+class SoundManager;
+class GameController;
+class HeaderView;
+class SimpleMessagePopup;
+class ConfirmationPopup;
+class LoadingPopup;
+class ExpLevelPopup;
+class LevelUpPopup;
+class PlaceholderPopup;
+class GameSceneBoardHost;
+
+class GameScene final : public runtime::Scene {
+ public:
+  explicit GameScene(Application& app);
+  ~GameScene() override;
+
+  void OnLoad(ui::Node& root) override;
+  void OnUnload() override;
+
+  MainScreenNavigationSystem& Screens() { return *_screens; }
+  SoundManager& Sound() { return *_sound; }
+  GameController& Controller() { return *_controller; }
+  HeaderView& Header() { return *_header; }
+  ui::Node* BoardRoot() const { return _boardRoot; }
+  bool HasBoard() const { return static_cast<bool>(_board); }
+
+ private:
+  void BuildPlaceholderBoard();
+
+  Application& _app;
+  std::unique_ptr<MainScreenNavigationSystem> _screens;
+  std::unique_ptr<SoundManager> _sound;
+  std::unique_ptr<GameController> _controller;
+  std::unique_ptr<HeaderView> _header;
+  std::unique_ptr<SimpleMessagePopup> _simpleMessage;
+  std::unique_ptr<ConfirmationPopup> _confirmation;
+  std::unique_ptr<LoadingPopup> _loading;
+  std::unique_ptr<ExpLevelPopup> _expLevel;
+  std::unique_ptr<LevelUpPopup> _levelUp;
+  std::vector<std::unique_ptr<PlaceholderPopup>> _placeholders;
+  std::unique_ptr<GameSceneBoardHost> _boardHost;
+  std::shared_ptr<void> _board;
+  ui::Node* _boardRoot = nullptr;
+  rx::CompositeDisposable _notices;
+};
+
+}  // namespace plumbelle

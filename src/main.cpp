@@ -1,0 +1,118 @@
+// Plumbelle: the game's entry point. Reads the command line, builds the runtime (window, or headless with a
+// fake clock) and the application, and runs the frame loop or the given script.
+//
+//   plumbelle [--data-dir DIR] [--content DIR] [--assets DIR] [--headless] [--script FILE] [--seed N]
+//             [--start-time UNIX] [--window WxH] [--screenshot-size WxH]
+#include <SDL.h>
+
+#include <charconv>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/application.h"
+#include "build_settings.h"
+#include "engine/log/log.h"
+#include "engine/runtime/runtime.h"
+#include "platform/system/data_directory.h"
+
+#if __has_include("board/board_attach_factory.h")
+#include "board/board_attach_factory.h"
+#define PLUMBELLE_HAS_BOARD 1
+#endif
+
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: plumbelle [--data-dir DIR] [--content DIR] [--assets DIR] [--headless] [--script FILE]\n"
+    "                 [--seed N] [--start-time UNIX] [--window WxH] [--screenshot-size WxH] [--no-vsync]\n";
+
+// The build's asset folder sits next to the executable; the source tree's content folder is the default
+// backend content.
+std::filesystem::path DefaultAssetDir() {
+  std::filesystem::path base;
+  if (char* path = SDL_GetBasePath()) {
+    base = path;
+    SDL_free(path);
+  }
+  return base / "assets";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace plumbelle;
+  runtime::RuntimeConfig defaults;
+  defaults.assetDir = DefaultAssetDir().string();
+  runtime::ParsedArgs parsed = runtime::ParseRuntimeArgs(argc, argv, defaults);
+  if (!parsed.error.empty()) {
+    std::fprintf(stderr, "%s\n%s", parsed.error.c_str(), kUsage);
+    return 2;
+  }
+
+  AppOptions options;
+  options.dataDir = DefaultDataDirectory();
+  options.contentDir = std::filesystem::path(build::kSourceDir) / "content";
+  const std::vector<std::string>& rest = parsed.rest;
+  for (std::size_t i = 0; i < rest.size(); ++i) {
+    const std::string& arg = rest[i];
+    auto value = [&](const char* what) -> const std::string* {
+      if (i + 1 >= rest.size()) {
+        std::fprintf(stderr, "%s wants %s\n%s", arg.c_str(), what, kUsage);
+        return nullptr;
+      }
+      return &rest[++i];
+    };
+    if (arg == "--data-dir") {
+      const auto* v = value("a directory");
+      if (!v) return 2;
+      options.dataDir = *v;
+    } else if (arg == "--content") {
+      const auto* v = value("a directory");
+      if (!v) return 2;
+      options.contentDir = *v;
+    } else if (arg == "--seed") {
+      const auto* v = value("a whole number");
+      if (!v) return 2;
+      std::uint64_t seed = 0;
+      const auto [end, ec] = std::from_chars(v->data(), v->data() + v->size(), seed);
+      if (ec != std::errc{} || end != v->data() + v->size()) {
+        std::fprintf(stderr, "--seed wants a whole number, got \"%s\"\n", v->c_str());
+        return 2;
+      }
+      options.seed = seed;
+    } else if (arg == "--start-time") {
+      ++i;  // read by the runtime
+    } else if (arg == "--help" || arg == "-h") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    } else {
+      std::fprintf(stderr, "Unknown option \"%s\"\n%s", arg.c_str(), kUsage);
+      return 2;
+    }
+  }
+  options.assetDir = parsed.config.assetDir;
+  options.launchApps = !parsed.config.headless;
+#ifdef PLUMBELLE_HAS_BOARD
+  options.boardFactory = CreateBoardAttachFactory();
+#endif
+
+  runtime::Runtime rt(parsed.config);
+  if (!rt.Ok()) {
+    std::fprintf(stderr,
+                 "Plumbelle cannot open its window: %s\n"
+                 "Without a display, run it headless with a script, for example:\n"
+                 "  plumbelle --headless --script play.txt\n"
+                 "where play.txt holds lines such as \"wait 2\", \"screenshot shot.png\", \"dump state.json\".\n",
+                 rt.Error().c_str());
+    return 1;
+  }
+  Application app(rt, options);
+  if (!app.Ok()) {
+    log::Error(app.Error());
+    return 1;
+  }
+  app.Start();
+  return rt.Run();
+}

@@ -1,0 +1,148 @@
+#include "screens/header_view.h"
+
+#include "app/game_controller.h"
+#include "app/player_data_access.h"
+#include "core/game_settings.h"
+#include "data/game_state.h"
+#include "data/global_constant.h"
+#include "engine/ui/ui_helpers.h"
+#include "screens/click_listener.h"
+#include "screens/main_screen_navigation_system.h"
+#include "screens/time_texts.h"
+#include "screens/ui_style.h"
+
+namespace plumbelle {
+
+using namespace style;
+
+namespace {
+
+struct Counter {
+  ui::Image* plate;
+  ui::Image* icon;
+  ui::Text* value;
+};
+
+// A rounded counter plate with its icon overlapping the left end.
+Counter MakeCounter(ui::Node& parent, const std::string& name, const std::string& icon, float x, float width) {
+  auto* plate = parent.AddChild<ui::Image>(name);
+  plate->Place(ui::Anchor::Left, {x, 6}, {width, 92});
+  MakePlate(*plate, 46);
+  plate->SetRaycastTarget(true);
+  auto* picture = plate->AddChild<ui::Image>("Icon");
+  picture->Place(ui::Anchor::Left, {-22, -4}, {112, 112});
+  picture->SetSprite(icon).SetPreserveAspect(true);
+  auto& value = MakeLabel(*plate, "Value", "", font::Counter, palette::Ink);
+  value.Stretch(86, 0, 16, 0);
+  return {plate, picture, &value};
+}
+
+}  // namespace
+
+HeaderView::HeaderView(ui::Node& parent) {
+  _root = parent.AddChild<ui::Image>(kName);
+  _root->Place(ui::Anchor::Top, {0, 24}, {1040, 150});
+  _root->SetColor(Color::Clear());
+
+  // Level star and experience bar.
+  expValue = &MakeBar(*_root, "Exp", palette::Exp, palette::ExpDark);
+  expValue->Place(ui::Anchor::Left, {70, 6}, {250, 60});
+  expButton = expValue->AddChild<ui::Button>("Button");
+  expButton->Stretch(-70, -20, 0, -20);
+  expButton->SetPressedScale(1.0f);
+  expButton->SetColor(Color::Clear());
+  expButton->SetRaycastTarget(true);
+  expIcon = _root->AddChild<ui::Image>("Level");
+  expIcon->Place(ui::Anchor::Left, {0, 4}, {140, 140});
+  expIcon->SetSprite("icons/experience").SetPreserveAspect(true);
+  levelText = &MakeLabel(*expIcon, "Value", "", font::Counter, palette::OnAccent);
+  levelText->Stretch(0, 8, 0, 0);
+  levelText->SetShadow(palette::AccentDark, {0, 3});
+
+  auto energy = MakeCounter(*_root, "Energy", "icons/energy", 370, 220);
+  auto gold = MakeCounter(*_root, "Gold", "icons/gold", 620, 200);
+  auto gems = MakeCounter(*_root, "Gems", "icons/gems", 850, 190);
+  energyValue = energy.value;
+  EnergyIcon = energy.icon;
+  goldValue = gold.value;
+  goldIcon = gold.icon;
+  gemValue = gems.value;
+  GemIcon = gems.icon;
+
+  // The countdown hangs under the energy counter.
+  ticketsTimerPlate = energy.plate->AddChild<ui::Image>("Timer");
+  ticketsTimerPlate->Place(ui::Anchor::Bottom, {10, 44}, {150, 50});
+  ticketsTimerPlate->SetColor(palette::Exp).SetGradient(palette::ExpDark).SetCornerRadius(25);
+  ticketsTimerText = &MakeLabel(*ticketsTimerPlate, "Text", "", 34, palette::OnAccent);
+  ticketsTimerText->Stretch();
+  ticketsTimerPlate->SetActive(false);
+
+  for (auto* counter : {energy.plate, gold.plate, gems.plate}) counter->AddComponent<ClickListener>();
+}
+
+HeaderView::~HeaderView() {
+  _subscriptions.Dispose();
+  _dataReady.Dispose();
+}
+
+void HeaderView::Construct(PlayerDataAccess& playerData, MainScreenNavigationSystem& mainScreenNavigationSystem,
+                           GameController& gameController) {
+  _playerData = &playerData;
+  _mainScreenNavigationSystem = &mainScreenNavigationSystem;
+  _gameController = &gameController;
+  expButton->OnClick().AddListener([this] { _mainScreenNavigationSystem->ShowExpLevelPopup(); });
+  for (auto* icon : {EnergyIcon, goldIcon, GemIcon}) {
+    auto* listener = icon->Parent()->GetComponent<ClickListener>();
+    listener->action.AddListener([this] { _mainScreenNavigationSystem->ShowShop(); });
+  }
+  _dataReady.Add(playerData.IsDataReady().Subscribe([this](const bool& ready) {
+    if (ready) ConfigureView();
+  }));
+}
+
+void HeaderView::ConfigureView() {
+  _subscriptions.Clear();
+  ConfigureTimerText();
+  auto& state = _playerData->GetCurrentState();
+  _subscriptions.Add(state.level.Subscribe([this](const std::int32_t& level) {
+    levelText->SetText(std::to_string(level));
+    GetNextExpTarget();
+    RefreshExpBar();
+  }));
+  _subscriptions.Add(state.exp.Subscribe([this](const std::int32_t&) { RefreshExpBar(); }));
+  _subscriptions.Add(_gameController->SubscribeTimeToNextEnergyEmission([this](const int&) { ConfigureTimerText(); }));
+  _subscriptions.Add(state.energy.Subscribe([this](const std::int32_t& energy) {
+    energyValue->SetText(std::to_string(energy));
+    ConfigureTimerText();
+  }));
+  _subscriptions.Add(state.gold.Subscribe([this](const std::int32_t& gold) { goldValue->SetText(std::to_string(gold)); }));
+  _subscriptions.Add(state.gems.Subscribe([this](const std::int32_t& gems) { gemValue->SetText(std::to_string(gems)); }));
+}
+
+void HeaderView::RefreshExpBar() {
+  const auto exp = static_cast<float>(_playerData->GetCurrentState().exp.Value());
+  expValue->SetValue(exp / static_cast<float>(_expTarget));
+}
+
+void HeaderView::GetNextExpTarget() {
+  const auto info = _playerData->GetCurrentGameSettings().FindLevelProgressInfo(_playerData->GetCurrentState().level);
+  _expTarget = info ? info->exp_req : kNoExpTarget;
+  if (_expTarget <= 0) _expTarget = kNoExpTarget;  // a zero requirement would divide by zero
+}
+
+void HeaderView::ConfigureTimerText() {
+  if (!_playerData || !_gameController) return;
+  if (_playerData->GetCurrentState().energy.Value() >= GlobalConstant::maxEnergy) {
+    ticketsTimerPlate->SetActive(false);
+    return;
+  }
+  ticketsTimerPlate->SetActive(true);
+  ticketsTimerText->SetText(screens::ShortTimeTextHours(_gameController->TimeToNextEnergyEmission()));
+}
+
+Vec2 HeaderView::GetEnergyIconWorldPos() const { return ui::WorldToCanvasPosition(*EnergyIcon, EnergyIcon->LocalRect().Center()); }
+Vec2 HeaderView::GetGemIconWorldPos() const { return ui::WorldToCanvasPosition(*GemIcon, GemIcon->LocalRect().Center()); }
+Vec2 HeaderView::GetGoldIconWorldPos() const { return ui::WorldToCanvasPosition(*goldIcon, goldIcon->LocalRect().Center()); }
+Vec2 HeaderView::GetExpIconWorldPos() const { return ui::WorldToCanvasPosition(*expIcon, expIcon->LocalRect().Center()); }
+
+}  // namespace plumbelle

@@ -1,0 +1,84 @@
+#include "screens/loading_screen.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/player_data_access.h"
+#include "screens/consent_dialog.h"
+#include "screens/ui_style.h"
+
+namespace plumbelle {
+
+using namespace style;
+
+void LoadingScreen::Construct(PlayerDataAccess& playerData, ConsentDialog* consent, std::function<void()> loadGame,
+                              std::function<void()> onConsentGiven) {
+  _playerData = &playerData;
+  _consent = consent;
+  _loadGame = std::move(loadGame);
+  _onConsentGiven = std::move(onConsentGiven);
+}
+
+void LoadingScreen::Update(double dt) {
+  if (t >= kMinimumSeconds) return;
+  t += dt;
+  // The bar is full from 1.3 s on; the text shows whole tenths ("50 %" at 0.65 s). The tiny margin keeps
+  // frame times that add up to a tenth exactly from being read as just below it.
+  const double value = std::clamp(10.0 * t / kCountSeconds + 1e-9, 0.0, 10.0);
+  if (slider) slider->SetValue(static_cast<float>(value));
+  if (_number) _number->SetText(std::to_string(static_cast<int>(value) * 10) + " %");
+  if (t >= kMinimumSeconds && _playerData) {
+    _waiting = true;
+    _subscription = _playerData->IsDataReady().Subscribe([this](const bool& ready) {
+      if (ready) OnDataReady();
+    });
+  }
+}
+
+void LoadingScreen::OnDataReady() {
+  if (_leaving) return;
+  _leaving = true;
+  _waiting = false;
+  if (_consent && !_consent->IsAccepted()) {
+    _consent->Show([this] {
+      if (_onConsentGiven) _onConsentGiven();
+      if (_loadGame) _loadGame();
+    });
+    return;
+  }
+  if (_loadGame) _loadGame();
+}
+
+LoadingScreen& BuildLoadingScreen(ui::Node& root) {
+  auto* background = root.AddChild<ui::Image>("Background");
+  background->Stretch();
+  background->SetSprite("backgrounds/loading");
+  auto* veil = root.AddChild<ui::Image>("Veil");
+  veil->Stretch();
+  veil->SetColor(Color(1, 0.97f, 0.92f, 0.0f)).SetGradient(Color(1, 0.96f, 0.9f, 0.85f));
+
+  auto* logo = root.AddChild<ui::Image>("Logo");
+  logo->Place(ui::Anchor::Top, {0, 380}, {820, 300});
+  MakePlate(*logo, radius::Panel);
+  auto& title = MakeLabel(*logo, "Title", "Plumbelle", 130, palette::Title);
+  title.Stretch(0, 10, 0, 80);
+  title.SetShadow(palette::PlateOutline, {0, 6});
+  auto& subtitle = MakeLabel(*logo, "Subtitle", "merge & bake", font::Body, palette::Accent, gfx::FontWeight::Medium);
+  subtitle.Place(ui::Anchor::Bottom, {0, -30}, {700, 70});
+
+  auto* plate = root.AddChild<ui::Image>("Progress");
+  plate->Place(ui::Anchor::Bottom, {0, -260}, {840, 200});
+  MakePlate(*plate, radius::Panel);
+  auto& bar = MakeBar(*plate, "Bar", palette::Accent, palette::AccentDark);
+  bar.Place(ui::Anchor::Top, {0, 40}, {740, 64});
+  bar.SetRange(0, 10);
+  auto& number = MakeLabel(*plate, "Number", "0 %", font::Body, palette::Ink);
+  number.Place(ui::Anchor::Bottom, {0, -20}, {600, 70});
+
+  auto* screen = root.AddComponent<LoadingScreen>();
+  screen->slider = &bar;
+  screen->_number = &number;
+  return *screen;
+}
+
+}  // namespace plumbelle

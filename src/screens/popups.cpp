@@ -1,0 +1,299 @@
+#include "screens/popups.h"
+
+#include "app/player_data_access.h"
+#include "core/game_settings.h"
+#include "data/game_state.h"
+#include "engine/log/log.h"
+#include "engine/ui/node_tweens.h"
+#include "screens/click_listener.h"
+#include "screens/main_screen_navigation_system.h"
+#include "screens/ui_style.h"
+
+namespace plumbelle {
+
+using namespace style;
+
+std::string ItemSprite(ElementKey key, int level) {
+  return "items/" + std::string(ToString(key)) + "." + std::to_string(level);
+}
+
+// ---- SimpleMessagePopup ----
+
+SimpleMessagePopup::SimpleMessagePopup(ui::Node& parent) {
+  auto parts = MakePopup(parent, kName, {880, 300});
+  parts.root->SetColor(Color::Clear());  // a message does not dim the game
+  parts.root->SetRaycastTarget(false);
+  parts.panel->SetRaycastTarget(false);
+  parts.panel->SetPosition({0, -260});
+  messageUI = &MakeLabel(*parts.panel, "Message", "", font::Body, palette::Ink);
+  messageUI->Stretch(50, 30, 50, 30);
+  _presenter = &PresenterOf(*parts.root);
+  _presenter->InstallPopupTransitions();
+  _presenter->AddOnShow([this](const std::any& data) {
+    if (auto* model = std::any_cast<SimpleMessageViewModel>(&data)) messageUI->SetText(model->message);
+  });
+  _presenter->AddOnHide([this] { messageUI->SetText(""); });
+}
+
+// ---- ConfirmationPopup ----
+
+ConfirmationPopup::ConfirmationPopup(ui::Node& parent, std::function<Vec2()> energyPositionOf)
+    : energyPosition(std::move(energyPositionOf)) {
+  auto parts = MakePopup(parent, kName, {880, 900}, " ");
+  title = parts.title;
+  itemShown = parts.panel->AddChild<ui::Image>("Item");
+  itemShown->Place(ui::Anchor::Top, {0, 160}, {320, 320});
+  itemShown->SetPreserveAspect(true);
+  auto* row = parts.panel->AddChild<ui::Node>("Price");
+  row->Place(ui::Anchor::Top, {0, 510}, {500, 90});
+  amountIcon = row->AddChild<ui::Image>("Currency");
+  amountIcon->Place(ui::Anchor::Left, {60, 0}, {84, 84});
+  amountIcon->SetPreserveAspect(true);
+  amount = &MakeLabel(*row, "Amount", "", font::Title, palette::Ink);
+  amount->Stretch(150, 0, 0, 0);
+  amount->SetAlignment(gfx::HAlign::Left);
+  okButton = &MakeButton(*parts.panel, "Ok", "OK", palette::Confirm, palette::ConfirmDark);
+  okButton->Place(ui::Anchor::Bottom, {170, -60}, {320, 130});
+  cancelButton = &MakeButton(*parts.panel, "Cancel", "Cancel", palette::Cancel, palette::CancelDark);
+  cancelButton->Place(ui::Anchor::Bottom, {-170, -60}, {320, 130});
+  itemToMove = parts.root->AddChild<ui::Image>("Flying");
+  itemToMove->Place(ui::Anchor::Center, {0, -150}, {140, 140});
+  itemToMove->SetPreserveAspect(true);
+  itemToMove->SetActive(false);
+  _flyStart = itemToMove->Position();
+
+  _presenter = &PresenterOf(*parts.root);
+  _presenter->AddOnShow([this](const std::any& data) { OnShow(data); });
+  okButton->OnClick().RemoveAllListeners();
+  okButton->OnClick().AddListener([this] { Ok(); });
+  cancelButton->OnClick().RemoveAllListeners();
+  cancelButton->OnClick().AddListener([this] {
+    if (_presenter->OnClose) _presenter->OnClose();
+  });
+}
+
+void ConfirmationPopup::OnShow(const std::any& data) {
+  const auto* model = std::any_cast<ConfirmationModel>(&data);
+  if (!model) return;
+  itemShown->SetSprite(model->toShow);
+  title->SetText(model->title);
+  toCall = model->toCall;
+  itemToMove->SetActive(false);
+  itemToMove->SetPosition(_flyStart);
+  tween::KillAndReset(tween);
+  _flightPrepared = false;
+  switch (model->type) {
+    case ElementKey::EnergyChest:
+      amountIcon->SetSprite("icons/gold").SetActive(true);
+      amount->SetText(model->amount);
+      break;
+    case ElementKey::Energy:
+      amountIcon->SetSprite("icons/gems").SetActive(true);
+      amount->SetText(model->amount);
+      itemToMove->SetSprite("icons/energy");
+      _flightPrepared = true;
+      break;
+    default:
+      amount->SetText("FREE");
+      amountIcon->SetActive(false);
+      break;
+  }
+}
+
+void ConfirmationPopup::Ok() {
+  auto finish = [this] {
+    if (toCall) toCall();
+    if (_presenter->OnClose) _presenter->OnClose();
+  };
+  if (!_flightPrepared) {
+    finish();
+    return;
+  }
+  _flightPrepared = false;
+  itemToMove->SetActive(true);
+  const Vec2 target = energyPosition ? energyPosition() : itemToMove->CanvasPivot();
+  auto flight = ui::DoMoveToCanvasPoint(*itemToMove, target, 0.7);
+  flight->OnComplete([this, finish] {
+    itemToMove->SetActive(false);
+    finish();
+  });
+  tween = flight;
+}
+
+// ---- LoadingPopup ----
+
+LoadingPopup::LoadingPopup(ui::Node& parent) {
+  auto* root = parent.AddChild<ui::Image>(kName);
+  root->Stretch();
+  root->SetColor(palette::Backdrop);
+  root->SetRaycastTarget(true);
+  root->Group().SetAlpha(0.0f);
+  auto* plate = root->AddChild<ui::Image>("Panel");
+  plate->Place(ui::Anchor::Center, {0, 0}, {460, 280});
+  MakePlate(*plate, radius::Panel);
+  auto& label = MakeLabel(*plate, "Label", "Please wait…", font::Body, palette::Ink);
+  label.Place(ui::Anchor::Bottom, {0, -30}, {420, 80});
+  auto* spinner = plate->AddChild<ui::Image>("Spinner");
+  spinner->Place(ui::Anchor::Top, {0, 40}, {110, 110});
+  spinner->SetSprite("builtin:circle").SetColor(palette::Accent);
+  spinner->SetFillMethod(gfx::FillMethod::Radial360).SetFillAmount(0.75f);
+  ui::DoRotate(*spinner, 360.0f, 1.0)->SetEase(tween::Ease::Linear).SetLoops(tween::kInfiniteLoops);
+  _presenter = &PresenterOf(*root);
+}
+
+// ---- ExpLevelPopup ----
+
+ExpLevelPopup::ExpLevelPopup(ui::Node& parent, PlayerDataAccess& playerData) : _playerData(playerData) {
+  auto parts = MakePopup(parent, kName, {900, 980}, "Your level");
+  auto* star = parts.panel->AddChild<ui::Image>("Star");
+  star->Place(ui::Anchor::Top, {0, 140}, {220, 220});
+  star->SetSprite("icons/experience").SetPreserveAspect(true);
+  levelText = &MakeLabel(*star, "Level", "1", font::Title, palette::OnAccent);
+  levelText->Stretch();
+  levelText->SetShadow(palette::AccentDark, {0, 3});
+  progressSlider = &MakeBar(*parts.panel, "Progress", palette::Exp, palette::ExpDark);
+  progressSlider->Place(ui::Anchor::Top, {0, 400}, {700, 70});
+  progressText = &MakeLabel(*progressSlider, "Text", "0/0", font::Small, palette::OnAccent);
+  progressText->Stretch();
+  progressText->SetShadow(palette::ExpDark, {0, 2});
+  auto& next = MakeLabel(*parts.panel, "NextRewards", "Rewards of the next level", font::Small, palette::InkSoft,
+                         gfx::FontWeight::Medium);
+  next.Place(ui::Anchor::Top, {0, 500}, {800, 60});
+  auto* row = parts.panel->AddChild<ui::Node>("Rewards");
+  row->Place(ui::Anchor::Top, {0, 580}, {4 * 170, 150});
+  for (int i = 0; i < kRewardPictures; ++i) {
+    auto* plate = row->AddChild<ui::Image>("Reward_" + std::to_string(i));
+    plate->Place(ui::Anchor::Left, {i * 170.0f + 10, 0}, {150, 150});
+    plate->SetColor(palette::Track).SetCornerRadius(radius::Plate);
+    auto* picture = plate->AddChild<ui::Image>("Picture");
+    picture->Stretch(14, 14, 14, 14);
+    picture->SetPreserveAspect(true);
+    rewardList.push_back(plate);
+  }
+  auto& cancel = MakeButton(*parts.panel, "Cancel", "OK", palette::Accent, palette::AccentDark);
+  cancel.Place(ui::Anchor::Bottom, {0, -50}, {360, 130});
+  _presenter = &PresenterOf(*parts.root);
+  _presenter->InstallPopupTransitions();
+  _presenter->AddOnShow([this](const std::any&) { OnShow(); });
+  auto close = [this] {
+    if (_presenter->OnClose) _presenter->OnClose();
+  };
+  cancel.OnClick().AddListener(close);
+  parts.root->AddComponent<BackdropTap>(close);
+}
+
+void ExpLevelPopup::OnShow() {
+  auto& state = _playerData.GetCurrentState();
+  auto& settings = _playerData.GetCurrentGameSettings();
+  const int level = state.level.Value();
+  const int exp = state.exp.Value();
+  levelText->SetText(std::to_string(level));
+  if (auto progress = settings.FindLevelProgressInfo(level); progress && progress->exp_req > 0) {
+    progressSlider->SetValue(static_cast<float>(exp) / static_cast<float>(progress->exp_req));
+    progressText->SetText(std::to_string(exp) + "/" + std::to_string(progress->exp_req));
+  } else {
+    // Beyond the last level of the table there is nothing left to earn.
+    progressSlider->SetValue(1.0f);
+    progressText->SetText("Top level");
+  }
+  for (auto* picture : rewardList) picture->SetActive(false);
+  const auto next = settings.FindRewardForLevel(level + 1);
+  if (!next) return;
+  std::size_t shown = 0;
+  for (const auto& reward : *next) {
+    if (shown >= rewardList.size()) break;
+    if (!reward) continue;
+    rewardList[shown]->SetActive(true);
+    rewardList[shown]->FindByPathAs<ui::Image>("Picture")->SetSprite(ItemSprite(reward->key, 1));
+    ++shown;
+  }
+}
+
+// ---- LevelUpPopup ----
+
+LevelUpPopup::LevelUpPopup(ui::Node& parent, PlayerDataAccess& playerData, MainScreenNavigationSystem& navigation,
+                           std::function<void(int)> onLevelAchieved)
+    : _playerData(playerData), _navigation(navigation), _onLevelAchieved(std::move(onLevelAchieved)) {
+  auto parts = MakePopup(parent, kName, {900, 1000}, "Level up!");
+  auto* rays = parts.panel->AddChild<ui::Image>("Rays");
+  rays->Place(ui::Anchor::Top, {0, 90}, {420, 420});
+  rays->SetSprite("ui/sun_rays").SetPreserveAspect(true);
+  ui::DoRotate(*rays, 360.0f, 12.0)->SetEase(tween::Ease::Linear).SetLoops(tween::kInfiniteLoops);
+  auto* star = parts.panel->AddChild<ui::Image>("Star");
+  star->Place(ui::Anchor::Top, {0, 170}, {260, 260});
+  star->SetSprite("icons/experience").SetPreserveAspect(true);
+  levelText = &MakeLabel(*star, "Level", "", font::Huge, palette::OnAccent);
+  levelText->Stretch();
+  levelText->SetShadow(palette::AccentDark, {0, 4});
+  auto& caption = MakeLabel(*parts.panel, "Caption", "Your rewards", font::Small, palette::InkSoft,
+                            gfx::FontWeight::Medium);
+  caption.Place(ui::Anchor::Top, {0, 520}, {800, 60});
+  auto* row = parts.panel->AddChild<ui::Node>("Rewards");
+  row->Place(ui::Anchor::Top, {0, 600}, {3 * 190, 170});
+  for (int i = 0; i < kRewardPictures; ++i) {
+    auto* picture = row->AddChild<ui::Image>("Reward_" + std::to_string(i));
+    picture->Place(ui::Anchor::Left, {i * 190.0f + 10, 0}, {170, 170});
+    picture->SetPreserveAspect(true);
+    rewards.push_back(picture);
+  }
+  collectButton = &MakeButton(*parts.panel, "Collect", "Collect", palette::Confirm, palette::ConfirmDark);
+  collectButton->Place(ui::Anchor::Bottom, {0, -50}, {400, 130});
+  _presenter = &PresenterOf(*parts.root);
+  _presenter->InstallPopupTransitions();
+  _presenter->AddOnShow([this](const std::any& data) { OnShow(data); });
+  HideRewards();
+  collectButton->OnClick().AddListener([this] {
+    if (_presenter->OnClose) _presenter->OnClose();
+    HideRewards();
+  });
+  _dataReady.Add(_playerData.IsDataReady().Subscribe([this](const bool& ready) {
+    if (!ready) return;
+    _levelSubscription.Clear();
+    auto& state = _playerData.GetCurrentState();
+    initialLevel = state.level.Value();
+    _levelSubscription.Add(state.level.Subscribe([this](const std::int32_t& level) {
+      if (level != initialLevel) _navigation.ShowLevelUpPopup(level);
+    }));
+  }));
+}
+
+void LevelUpPopup::HideRewards() {
+  for (auto* picture : rewards) picture->SetActive(false);
+}
+
+void LevelUpPopup::OnShow(const std::any& data) {
+  const int* level = std::any_cast<int>(&data);
+  if (!level) return;
+  levelText->SetText(std::to_string(*level));
+  std::size_t shown = 0;
+  if (auto items = _playerData.GetCurrentGameSettings().FindRewardForLevel(*level)) {
+    for (const auto& item : *items) {
+      if (shown >= rewards.size()) break;
+      if (!item) continue;
+      rewards[shown]->SetSprite(ItemSprite(item->key, item->GetLevel())).SetActive(true);
+      ++shown;
+    }
+  }
+  if (_onLevelAchieved) _onLevelAchieved(*level);
+}
+
+// ---- PlaceholderPopup ----
+
+PlaceholderPopup::PlaceholderPopup(ui::Node& parent, const std::string& name, const std::string& title,
+                                   const std::string& icon, const std::string& text) {
+  auto parts = MakePopup(parent, name, {880, 860}, title);
+  auto* picture = parts.panel->AddChild<ui::Image>("Picture");
+  picture->Place(ui::Anchor::Top, {0, 160}, {260, 260});
+  picture->SetSprite(icon).SetPreserveAspect(true);
+  auto& body = MakeLabel(*parts.panel, "Text", text, font::Body, palette::Ink, gfx::FontWeight::Medium);
+  body.Place(ui::Anchor::Top, {0, 450}, {760, 180});
+  auto& close = MakeButton(*parts.panel, "Close", "Close", palette::Accent, palette::AccentDark);
+  close.Place(ui::Anchor::Bottom, {0, -50}, {360, 130});
+  _presenter = &PresenterOf(*parts.root);
+  _presenter->InstallPopupTransitions();
+  close.OnClick().AddListener([this] {
+    if (_presenter->OnClose) _presenter->OnClose();
+  });
+}
+
+}  // namespace plumbelle

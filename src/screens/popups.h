@@ -1,0 +1,132 @@
+// The small screens of the game scene: the simple message, the confirmation, the loading blocker, the
+// experience-level and level-up popups, and a plain titled popup for screens whose content comes later
+// (out of energy, shop, settings). Each builds its nodes under a parent, owns its ScreenPresenter and closes
+// itself through OnClose.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/element_key.h"
+#include "engine/rx/disposable.h"
+#include "engine/tween/tween.h"
+#include "engine/ui/button.h"
+#include "engine/ui/image.h"
+#include "engine/ui/slider.h"
+#include "engine/ui/text.h"
+#include "screens/screen_presenter.h"
+
+namespace plumbelle {
+
+class PlayerDataAccess;
+class MainScreenNavigationSystem;
+
+// "items/Bakery.3": the picture of an item family at a level.
+std::string ItemSprite(ElementKey key, int level);
+
+class SimpleMessagePopup {
+ public:
+  static constexpr const char* kName = "SimpleMessagePopup";
+  explicit SimpleMessagePopup(ui::Node& parent);
+  ScreenPresenter& Presenter() { return *_presenter; }
+  ui::Text& MessageUI() { return *messageUI; }
+
+ private:
+  ScreenPresenter* _presenter;
+  ui::Text* messageUI;
+};
+
+class ConfirmationPopup {
+ public:
+  static constexpr const char* kName = "ConfirmationPopup";
+  // `energyPosition` tells where the header's energy counter is on the canvas (the flight's end).
+  ConfirmationPopup(ui::Node& parent, std::function<Vec2()> energyPosition);
+  ScreenPresenter& Presenter() { return *_presenter; }
+
+ private:
+  void OnShow(const std::any& data);
+  void Ok();
+
+  ScreenPresenter* _presenter;
+  ui::Image* itemShown;
+  ui::Image* itemToMove;
+  ui::Image* amountIcon;
+  ui::Text* title;
+  ui::Text* amount;
+  ui::Button* okButton;
+  ui::Button* cancelButton;
+  Vec2 _flyStart;
+  std::function<Vec2()> energyPosition;
+  std::function<void()> toCall;
+  bool _flightPrepared = false;
+  tween::TweenPtr tween;
+};
+
+class LoadingPopup {
+ public:
+  static constexpr const char* kName = "LoadingPopup";
+  explicit LoadingPopup(ui::Node& parent);
+  ScreenPresenter& Presenter() { return *_presenter; }
+
+ private:
+  ScreenPresenter* _presenter;
+};
+
+class ExpLevelPopup {
+ public:
+  static constexpr const char* kName = "ExpLevelPopup";
+  static constexpr int kRewardPictures = 4;
+  ExpLevelPopup(ui::Node& parent, PlayerDataAccess& playerData);
+  ScreenPresenter& Presenter() { return *_presenter; }
+
+ private:
+  void OnShow();
+
+  ScreenPresenter* _presenter;
+  PlayerDataAccess& _playerData;
+  ui::Text* levelText;
+  ui::Text* progressText;
+  ui::Slider* progressSlider;
+  std::vector<ui::Image*> rewardList;
+};
+
+class LevelUpPopup {
+ public:
+  static constexpr const char* kName = "LevelUpPopup";
+  static constexpr int kRewardPictures = 3;
+  // `onLevelAchieved` reports the level to analytics (it may be empty).
+  LevelUpPopup(ui::Node& parent, PlayerDataAccess& playerData, MainScreenNavigationSystem& navigation,
+               std::function<void(int)> onLevelAchieved = nullptr);
+  ScreenPresenter& Presenter() { return *_presenter; }
+  int InitialLevel() const { return initialLevel; }
+
+ private:
+  void OnShow(const std::any& data);
+  void HideRewards();
+
+  ScreenPresenter* _presenter;
+  PlayerDataAccess& _playerData;
+  MainScreenNavigationSystem& _navigation;
+  std::function<void(int)> _onLevelAchieved;
+  ui::Text* levelText;
+  ui::Button* collectButton;
+  std::vector<ui::Image*> rewards;
+  int initialLevel = 0;
+  rx::CompositeDisposable _levelSubscription;
+  rx::CompositeDisposable _dataReady;
+};
+
+// A titled popup with a picture, a line of text and a close button, for screens whose content comes later.
+class PlaceholderPopup {
+ public:
+  PlaceholderPopup(ui::Node& parent, const std::string& name, const std::string& title, const std::string& icon,
+                   const std::string& text);
+  ScreenPresenter& Presenter() { return *_presenter; }
+  ui::Node& Root() { return _presenter->GetNode(); }
+
+ private:
+  ScreenPresenter* _presenter;
+};
+
+}  // namespace plumbelle

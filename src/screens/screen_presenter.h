@@ -1,0 +1,94 @@
+// ScreenPresenter: the component on the root of every popup and panel. The navigation system switches the
+// screen on and off through it and plays its show and hide transitions; the screen itself adds its set-up and
+// clean-up to OnShowCallback / OnHideCallback and closes itself through OnClose.
+#pragma once
+
+#include <any>
+#include <functional>
+#include <memory>
+
+#include "engine/tween/tween.h"
+#include "engine/ui/node.h"
+
+namespace plumbelle {
+
+class IScreenTransitionAnimation {
+ public:
+  virtual ~IScreenTransitionAnimation() = default;
+  virtual void PerformAnimation(std::function<void()> onEndCallback) = 0;
+  virtual bool IsPlaying() const = 0;
+};
+
+// Fades the screen in over `duration` while its panel (the root's first child) grows from 0.1 to 1.
+class PopupShowTransition final : public IScreenTransitionAnimation {
+ public:
+  explicit PopupShowTransition(ui::CanvasGroup& canvasGroup) : _canvasGroup(&canvasGroup) {}
+  void PerformAnimation(std::function<void()> onEndCallback) override;
+  bool IsPlaying() const override { return _isPlaying; }
+  double duration = 0.3;
+
+ private:
+  ui::CanvasGroup* _canvasGroup;
+  bool _isPlaying = false;
+};
+
+// The mirror: fades out while the panel shrinks to 0.1.
+class PopupHideTransition final : public IScreenTransitionAnimation {
+ public:
+  explicit PopupHideTransition(ui::CanvasGroup& canvasGroup) : _canvasGroup(&canvasGroup) {}
+  void PerformAnimation(std::function<void()> onEndCallback) override;
+  bool IsPlaying() const override { return _isPlaying; }
+  double duration = 0.3;
+
+ private:
+  ui::CanvasGroup* _canvasGroup;
+  bool _isPlaying = false;
+};
+
+class ScreenPresenter final : public ui::Component, public std::enable_shared_from_this<ScreenPresenter> {
+ public:
+  // Each screen adds its own handler; AddOnShow/AddOnHide keep the ones already there.
+  std::function<void(const std::any&)> OnShowCallback;
+  std::function<void()> OnHideCallback;
+  void AddOnShow(std::function<void(const std::any&)> handler);
+  void AddOnHide(std::function<void()> handler);
+  // Set by the navigation system at each push: closes this screen with the pusher's onDone.
+  std::function<void()> OnClose;
+  std::unique_ptr<IScreenTransitionAnimation> OnShowTransitionAnimation;
+  std::unique_ptr<IScreenTransitionAnimation> OnHideTransitionAnimation;
+  bool ReadyToShow = true;
+  bool isOnPosition = false;
+  bool isInitialyDisabled = false;
+
+  // Installs the popup show and hide transitions on this screen's canvas group.
+  void InstallPopupTransitions();
+
+  void ShowOnPosition(const std::any& extraData, bool setAsLastSibling);
+  void ActivateScreen();
+  void DeactivateScreen();
+  void SetAsLastSibling();
+  void MoveToInitialPosition();
+  void PerformShowAnimationWhenReady(std::function<void()> callback);
+  void WaitForScreenIsReadyAndPerform(std::function<void()> action);
+  ui::CanvasGroup& GetCanvasGroup();
+  // A readable name for logs and dumps: the root node's name.
+  const std::string& Name() const { return GetNode().Name(); }
+
+ protected:
+  void Start() override;
+  void OnEnable() override;
+  void Update(double dt) override;
+
+ private:
+  void PlayShow(std::function<void()> callback);
+
+  ui::CanvasGroup* _canvasGroup = nullptr;
+  std::function<void()> _pendingWhenReady;
+};
+
+using ScreenPresenterPtr = std::shared_ptr<ScreenPresenter>;
+
+// The screen presenter on a node, added (with its canvas group) on first use.
+ScreenPresenter& PresenterOf(ui::Node& screenRoot);
+
+}  // namespace plumbelle

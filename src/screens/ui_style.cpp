@@ -1,0 +1,67 @@
+#include "screens/ui_style.h"
+
+namespace plumbelle::style {
+
+ui::Image& MakePlate(ui::Image& image, float cornerRadius) {
+  image.SetColor(palette::Plate)
+      .SetGradient(palette::PlateBottom)
+      .SetCornerRadius(cornerRadius)
+      .SetOutline(4, palette::PlateOutline)
+      .SetShadow(palette::Shadow, {0, 10}, 18);
+  return image;
+}
+
+ui::Text& MakeLabel(ui::Node& parent, const std::string& name, const std::string& text, float size, Color color,
+                    gfx::FontWeight weight) {
+  auto* label = parent.AddChild<ui::Text>(name);
+  label->SetText(text).SetFontSize(size).SetWeight(weight).SetColor(color);
+  return *label;
+}
+
+ui::Button& MakeButton(ui::Node& parent, const std::string& name, const std::string& caption, Color color,
+                       Color dark) {
+  auto* button = parent.AddChild<ui::Button>(name);
+  button->SetColor(color).SetGradient(dark).SetCornerRadius(radius::Button).SetOutline(5, dark);
+  button->SetShadow(palette::Shadow, {0, 8}, 12);
+  button->SetRaycastTarget(true);
+  auto& label = MakeLabel(*button, "Label", caption, font::Body, palette::OnAccent);
+  label.Stretch(16, 0, 16, 0);
+  label.SetShadow(dark.WithAlpha(0.6f), {0, 3});
+  return *button;
+}
+
+ui::Button& MakeIconButton(ui::Node& parent, const std::string& name, const std::string& sprite, float size) {
+  auto* button = parent.AddChild<ui::Button>(name);
+  button->SetSprite(sprite).SetPreserveAspect(true);
+  button->SetSize({size, size});
+  button->SetRaycastTarget(true);
+  return *button;
+}
+
+ui::Slider& MakeBar(ui::Node& parent, const std::string& name, Color fill, Color fillBottom) {
+  auto* bar = parent.AddChild<ui::Slider>(name);
+  bar->SetInteractable(false);
+  bar->Background().SetColor(palette::Track).SetCornerRadius(radius::Plate).SetOutline(3, palette::PlateOutline);
+  bar->Fill().SetColor(fill).SetGradient(fillBottom).SetCornerRadius(radius::Plate);
+  return *bar;
+}
+
+PopupParts MakePopup(ui::Node& parent, const std::string& name, Vec2 panelSize, const std::string& title) {
+  auto* root = parent.AddChild<ui::Image>(name);
+  root->Stretch();
+  root->SetColor(palette::Backdrop);
+  root->SetRaycastTarget(true);  // a popup that is up keeps touches away from what lies beneath
+  root->Group().SetAlpha(0.0f);
+  auto* panel = root->AddChild<ui::Image>("Panel");
+  panel->Place(ui::Anchor::Center, {0, 0}, panelSize);
+  MakePlate(*panel, radius::Panel);
+  panel->SetRaycastTarget(true);
+  ui::Text* titleText = nullptr;
+  if (!title.empty()) {
+    titleText = &MakeLabel(*panel, "Title", title, font::Title, palette::Title);
+    titleText->Place(ui::Anchor::Top, {0, 40}, {panelSize.x - 80, 90});
+  }
+  return {root, panel, titleText};
+}
+
+}  // namespace plumbelle::style

@@ -1,0 +1,55 @@
+// Small stand-ins the shell's tests share: a player data service with a state and settings in memory, and a
+// headless runtime with its harness.
+#pragma once
+
+#include <cstdlib>
+#include <memory>
+
+#include "app/player_data_access.h"
+#include "core/game_settings.h"
+#include "data/game_state.h"
+#include "engine/runtime/harness.h"
+#include "engine/runtime/runtime.h"
+
+namespace plumbelle::shelltest {
+
+inline void UseHeadlessSdl() {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+}
+
+class FakePlayerData final : public PlayerDataAccess {
+ public:
+  FakePlayerData() {
+    state.taskGameState = std::make_shared<TaskGameState>();
+    for (int level = 1; level <= 5; ++level) settings.LevelProgressInfoList.player_levels.push_back({level, level * 10});
+  }
+  rx::ReactiveProperty<bool>& IsDataReady() override { return ready; }
+  GameState& GetCurrentState() override { return state; }
+  GameSettings& GetCurrentGameSettings() override { return settings; }
+  void CalculateEmittedEnergy() override { ++energyCredits; }
+  void SaveCurrentData() override { ++saves; }
+  std::string CustomId() const override { return "test-device"; }
+
+  rx::ReactiveProperty<bool> ready{false};
+  GameState state;
+  GameSettings settings;
+  int energyCredits = 0;
+  int saves = 0;
+};
+
+// A headless runtime (fake clock, null audio) and the harness that steps it.
+struct HeadlessRuntime {
+  HeadlessRuntime() : rt(Config()), h(rt) {}
+  static runtime::RuntimeConfig Config() {
+    UseHeadlessSdl();
+    runtime::RuntimeConfig config;
+    config.headless = true;
+    config.assetDir = PLUMBELLE_BINARY_DIR "/assets";
+    return config;
+  }
+  runtime::Runtime rt;
+  runtime::Harness h;
+};
+
+}  // namespace plumbelle::shelltest

@@ -1,0 +1,147 @@
+// The header follows the game state: counters, level and experience bar, the energy countdown, and what its
+// bar and counters open.
+#include "screens/header_view.h"
+
+#include <gtest/gtest.h>
+
+#include "app/game_controller.h"
+#include "app/shell_fakes.h"
+#include "data/preference_helper.h"
+#include "data/shared_values.h"
+#include "platform/prefs/preference_store.h"
+#include "screens/main_screen_navigation_system.h"
+#include "screens/popups.h"
+
+namespace plumbelle {
+namespace {
+
+class HeaderViewTest : public ::testing::Test {
+ protected:
+  HeaderViewTest()
+      : prefs(store, env.rt.GetClock(), env.rt.GetScheduler(), shared),
+        screens(env.rt.GetScheduler(), prefs),
+        controller(prefs, shared, env.rt.GetClock(), env.rt.GetScheduler(), nullptr),
+        header(env.rt.UiRoot()),
+        shop(env.rt.UiRoot(), "ShopPopup", "Shop", "icons/shop", ""),
+        exp(env.rt.UiRoot(), "ExpLevelPopup", "Level", "icons/experience", "") {
+    screens.Construct(nav, nullptr);
+    screens.shopPopup = &shop.Presenter();
+    screens.expLevelPopup = &exp.Presenter();
+    controller.Construct(&screens, data, nullptr);
+    header.Construct(data, screens, controller);
+    prefs.SaveTutorFinished();
+    auto& s = data.state;
+    s.level = 2;
+    s.exp = 5;
+    s.energy = 100;
+    s.gold = 250;
+    s.gems = 40;
+    env.h.Frame();
+  }
+  std::string TextAt(const std::string& path) {
+    auto* text = env.rt.UiRoot().FindByPathAs<ui::Text>(path);
+    return text ? text->GetText() : "<no text " + path + ">";
+  }
+  bool TimerShown() { return env.rt.Find("Header/Energy/Timer")->ActiveInHierarchy(); }
+  float ExpBar() { return env.rt.UiRoot().FindByPathAs<ui::Slider>("Header/Exp")->Value(); }
+  void Ready() {
+    controller.Start();
+    data.ready = true;
+  }
+
+  shelltest::HeadlessRuntime env;
+  MemoryPreferenceStore store;
+  SharedValues shared;
+  PreferenceHelper prefs;
+  NavigationSystem nav;
+  shelltest::FakePlayerData data;
+  MainScreenNavigationSystem screens;
+  GameController controller;
+  HeaderView header;
+  PlaceholderPopup shop;
+  PlaceholderPopup exp;
+};
+
+TEST_F(HeaderViewTest, ShowsNothingUntilTheDataIsReadyThenMirrorsEveryCounter) {
+  EXPECT_EQ(TextAt("Header/Gold/Value"), "");
+  Ready();
+  EXPECT_EQ(TextAt("Header/Level/Value"), "2");
+  EXPECT_EQ(TextAt("Header/Energy/Value"), "100");
+  EXPECT_EQ(TextAt("Header/Gold/Value"), "250");
+  EXPECT_EQ(TextAt("Header/Gems/Value"), "40");
+  EXPECT_FLOAT_EQ(ExpBar(), 5.0f / 20.0f);
+  data.state.IncrementGold(50);
+  data.state.DecrementGems(15);
+  data.state.IncrementExp(5);
+  EXPECT_EQ(TextAt("Header/Gold/Value"), "300");
+  EXPECT_EQ(TextAt("Header/Gems/Value"), "25");
+  EXPECT_FLOAT_EQ(ExpBar(), 0.5f);
+  data.state.IncrementLevel();
+  EXPECT_EQ(TextAt("Header/Level/Value"), "3");
+  EXPECT_EQ(header.ExpTarget(), 30);
+}
+
+TEST_F(HeaderViewTest, AtTheHighestLevelTheExperienceBarStaysEmpty) {
+  data.state.level = 6;  // the settings know levels 1 to 5
+  data.state.exp = 500;
+  Ready();
+  EXPECT_EQ(header.ExpTarget(), HeaderView::kNoExpTarget);
+  EXPECT_LT(ExpBar(), 0.001f);
+}
+
+TEST_F(HeaderViewTest, TimerIsHiddenAtFullEnergyAndCountsDownBelowIt) {
+  Ready();
+  EXPECT_FALSE(TimerShown());
+  prefs.SaveEnergyTime(env.rt.GetClock().NowUtcSeconds());
+  data.state.DecrementEnergy(1);
+  EXPECT_TRUE(TimerShown());
+  env.h.Wait(1.0);  // the controller's first tick
+  EXPECT_EQ(TextAt("Header/Energy/Timer/Text"), "1m 59s");
+  env.h.Wait(60.0);
+  EXPECT_EQ(TextAt("Header/Energy/Timer/Text"), "59s");
+  env.h.Wait(59.0);
+  EXPECT_EQ(TextAt("Header/Energy/Value"), "100");
+  EXPECT_FALSE(TimerShown());
+}
+
+TEST_F(HeaderViewTest, ExperienceBarOpensTheLevelPopupAndCountersOpenTheShop) {
+  Ready();
+  env.h.Press("Header/Exp/Button");
+  EXPECT_EQ(nav.StackNames(), (std::vector<std::string>{"ExpLevelPopup"}));
+  nav.BackToMainScreen();
+  env.h.Press("Header/Gems");
+  EXPECT_EQ(nav.StackNames(), (std::vector<std::string>{"ShopPopup"}));
+}
+
+TEST_F(HeaderViewTest, AFingerSlidingAcrossACounterDoesNotOpenTheShop) {
+  Ready();
+  const Vec2 centre = env.rt.Find("Header/Gold")->CanvasCenter();
+  // 12 canvas units is about 1.1 % of the screen width: no click, though it stays below the drag threshold.
+  auto& input = env.rt.Input();
+  input.PointerDown(centre, env.rt.RealTime());
+  env.h.Frame();
+  input.PointerUp({centre.x + 12, centre.y}, env.rt.RealTime());
+  env.h.Frame();
+  EXPECT_EQ(nav.GetStackCount(), 0);
+  input.PointerDown(centre, env.rt.RealTime());
+  env.h.Frame();
+  input.PointerUp({centre.x + 5, centre.y}, env.rt.RealTime());
+  env.h.Frame();
+  EXPECT_EQ(nav.StackNames(), (std::vector<std::string>{"ShopPopup"}));
+}
+
+TEST_F(HeaderViewTest, IconPositionsAreOnTheHeaderForFlights) {
+  Ready();
+  for (Vec2 p : {header.GetEnergyIconWorldPos(), header.GetGoldIconWorldPos(), header.GetGemIconWorldPos(),
+                 header.GetExpIconWorldPos()}) {
+    EXPECT_GT(p.x, 0);
+    EXPECT_LT(p.x, 1080);
+    EXPECT_GT(p.y, 0);
+    EXPECT_LT(p.y, 220);
+  }
+  EXPECT_LT(header.GetExpIconWorldPos().x, header.GetEnergyIconWorldPos().x);
+  EXPECT_LT(header.GetGoldIconWorldPos().x, header.GetGemIconWorldPos().x);
+}
+
+}  // namespace
+}  // namespace plumbelle

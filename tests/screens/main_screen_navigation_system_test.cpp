@@ -1,0 +1,103 @@
+// The game scene's screen opener: one simple message and one merge word at a time, their timed closes,
+// the once-per-installation rate-us popup and the loading blocker.
+#include "screens/main_screen_navigation_system.h"
+
+#include <gtest/gtest.h>
+
+#include "app/shell_fakes.h"
+#include "data/preference_helper.h"
+#include "data/shared_values.h"
+#include "engine/log/log.h"
+#include "platform/prefs/preference_store.h"
+#include "screens/popups.h"
+
+namespace plumbelle {
+namespace {
+
+class MainScreenNavigationSystemTest : public ::testing::Test {
+ protected:
+  MainScreenNavigationSystemTest()
+      : prefs(store, env.rt.GetClock(), env.rt.GetScheduler(), shared), screens(env.rt.GetScheduler(), prefs),
+        message(env.rt.UiRoot()), loading(env.rt.UiRoot()),
+        rateUs(env.rt.UiRoot(), "RateUsPopup", "Rate us", "icons/star", ""),
+        merge(env.rt.UiRoot(), "MergeWord", "Merge!", "icons/sparkles", ""),
+        shop(env.rt.UiRoot(), "ShopPopup", "Shop", "icons/shop", "") {
+    screens.Construct(nav, nullptr);
+    screens.simpleMessagePopup = &message.Presenter();
+    screens.showLoading = &loading.Presenter();
+    screens.rateUsPopUp = &rateUs.Presenter();
+    screens.mergingWords = &merge.Presenter();
+    screens.shopPopup = &shop.Presenter();
+    env.h.Frame();
+  }
+
+  shelltest::HeadlessRuntime env;
+  MemoryPreferenceStore store;
+  SharedValues shared;
+  PreferenceHelper prefs;
+  NavigationSystem nav;
+  MainScreenNavigationSystem screens;
+  SimpleMessagePopup message;
+  LoadingPopup loading;
+  PlaceholderPopup rateUs;
+  PlaceholderPopup merge;
+  PlaceholderPopup shop;
+};
+
+TEST_F(MainScreenNavigationSystemTest, SimpleMessageShowsItsTextAndClosesItselfAfterItsTime) {
+  screens.ShowSimpleMessage("Not enough gems", 1.5f);
+  EXPECT_EQ(message.MessageUI().GetText(), "Not enough gems");
+  screens.ShowSimpleMessage("Merge the items to complete the task", 1.5f);  // one at a time
+  EXPECT_EQ(message.MessageUI().GetText(), "Not enough gems");
+  env.h.Wait(1.4);
+  EXPECT_EQ(nav.StackNames(), (std::vector<std::string>{SimpleMessagePopup::kName}));
+  env.h.Wait(0.5);  // closed at 1.5 s, faded out 0.3 s later
+  EXPECT_EQ(nav.GetStackCount(), 0);
+  EXPECT_EQ(message.MessageUI().GetText(), "");
+  screens.ShowSimpleMessage("Sorry not enough gold", 1.5f);
+  EXPECT_EQ(message.MessageUI().GetText(), "Sorry not enough gold");
+}
+
+TEST_F(MainScreenNavigationSystemTest, MergeWordsCloseAfterOneSecondAlsoClearsTheMessageGuard) {
+  screens.ShowMergingWord();
+  screens.ShowSimpleMessage("Not enough gems", 5.0f);  // queued behind the merge word's show transition
+  env.h.Wait(1.05);  // the merge word closes; both guards drop
+  screens.ShowSimpleMessage("Merge the items to complete the task", 1.5f);
+  env.h.Wait(0.5);
+  EXPECT_EQ(message.MessageUI().GetText(), "Not enough gems");  // the queued first message is what shows
+}
+
+TEST_F(MainScreenNavigationSystemTest, RateUsShowsOncePerInstallationEvenWhenTheRequestIsQueued) {
+  screens.ShowShop();
+  screens.ShowRateUsPopUp();  // the shop is coming in: queued
+  EXPECT_TRUE(prefs.IsRateUsShown());
+  env.h.Wait(0.4);
+  shop.Presenter().OnClose();
+  env.h.Wait(0.4);
+  EXPECT_EQ(nav.StackNames(), (std::vector<std::string>{"RateUsPopup"}));
+  rateUs.Presenter().OnClose();
+  env.h.Wait(0.4);
+  screens.ShowRateUsPopUp();
+  EXPECT_EQ(nav.GetStackCount(), 0);
+}
+
+TEST_F(MainScreenNavigationSystemTest, LoadingAppearsAndVanishesAtOnceAndHidesEvenWhenNotOnTop) {
+  screens.ShowLoading();
+  EXPECT_TRUE(loading.Presenter().GetNode().ActiveSelf());
+  EXPECT_FLOAT_EQ(loading.Presenter().GetCanvasGroup().Alpha(), 1.0f);
+  screens.ShowSimpleMessage("The transaction could not be completed, please try again.", 3.0f);
+  LogCapture log;
+  screens.HideLoading();
+  EXPECT_TRUE(log.Contains("cannot remove from stack, peek is not equal"));
+  EXPECT_FALSE(loading.Presenter().GetNode().ActiveSelf());
+}
+
+TEST_F(MainScreenNavigationSystemTest, MissingScreensAreLoggedAndNothingOpens) {
+  LogCapture log;
+  screens.ShowOutOfEnergyPopUp();
+  EXPECT_TRUE(log.Contains(LogLevel::Warning, "out of energy"));
+  EXPECT_EQ(nav.GetStackCount(), 0);
+}
+
+}  // namespace
+}  // namespace plumbelle
