@@ -217,11 +217,11 @@ void SaveManager::KeepDamagedEntries(std::vector<DamagedEntry> damaged, std::fun
     if (--*remaining == 0) then();
   };
   for (const DamagedEntry& entry : damaged) {
-    const std::string key = entry.key;
+    // When the backend cannot keep it, the log is the last place the text survives.
     _backend.KeepDamagedEntry(_playerId, entry.key, entry.value, entry.reason, done,
-                              [done, key](const BackendError& error) {
+                              [done, key = entry.key, value = entry.value](const BackendError& error) {
                                 log::Error("Could not keep the damaged entry \"" + key +
-                                           "\": " + DescribeBackendError(error));
+                                           "\": " + DescribeBackendError(error) + "; its text was: " + value);
                                 done();
                               });
   }

@@ -368,6 +368,32 @@ TEST_F(SaveManagerTest, DamagedEntriesAreLoggedKeptRawAndWhatIsSoundIsLoaded) {
   EXPECT_TRUE(saveManager.canSaveData);
 }
 
+TEST_F(SaveManagerTest, TheStateWaitsUntilTheDamagedTextsAreKept) {
+  WriteEntriesDirectly(local.DatabasePath(), playerId, {{"level", "2"}, {"gameboardKey", "[broken"}});
+  fake.HoldCall(BackendCall::KeepDamagedEntry);
+  GameStatePtr delivered;
+  saveManager.GetUserData(playerId, [&](GameStatePtr s) { delivered = std::move(s); }, settings);
+  Frames();
+  EXPECT_FALSE(delivered);
+  EXPECT_FALSE(saveManager.canSaveData);
+  fake.ReleaseHeld();
+  Frames();
+  EXPECT_TRUE(delivered);
+  EXPECT_TRUE(saveManager.canSaveData);
+  EXPECT_EQ(ReadDamagedRows(local.DatabasePath()).size(), 1u);
+}
+
+TEST_F(SaveManagerTest, AFailureToKeepADamagedTextIsLoggedAndTheGameGoesOn) {
+  WriteEntriesDirectly(local.DatabasePath(), playerId, {{"level", "2"}, {"gameboardKey", "[broken"}});
+  fake.FailCall(BackendCall::KeepDamagedEntry, "disk full");
+  LogCapture logs;
+  const GameStatePtr state = Load();
+  ASSERT_TRUE(state);
+  EXPECT_EQ(state->level.Value(), 2);
+  EXPECT_TRUE(logs.Contains(LogLevel::Error, "Could not keep the damaged entry \"gameboardKey\""));
+  EXPECT_TRUE(logs.Contains(LogLevel::Error, "its text was: [broken"));
+}
+
 TEST_F(SaveManagerTest, SoundEntriesKeepNothingAside) {
   GameState state;
   SaveManager::ValidateInfo(state, settings);
