@@ -144,6 +144,56 @@ void PrintTo(const Wanted& w, std::ostream* os) { *os << w.group << "/" << w.key
 
 // The wanted lists are built before any test runs, so an unreadable catalogue becomes one wanted entry that
 // cannot be found and names the error.
+// The checksum of Ogg pages (polynomial 0x04c11db7, not reflected, computed with the CRC field zeroed).
+std::uint32_t OggCrc(const std::vector<unsigned char>& b, size_t at, size_t size) {
+  std::uint32_t crc = 0;
+  for (size_t i = 0; i < size; i++) {
+    const unsigned char byte = (i >= 22 && i < 26) ? 0 : b[at + i];
+    crc ^= std::uint32_t{byte} << 24;
+    for (int bit = 0; bit < 8; bit++) crc = (crc & 0x80000000u) ? (crc << 1) ^ 0x04c11db7u : crc << 1;
+  }
+  return crc;
+}
+
+// Returns "" for an Ogg Vorbis file whose pages are all intact, with `seconds` of sound, else what is wrong.
+std::string CheckOggVorbis(const std::vector<unsigned char>& bytes, double& seconds) {
+  std::uint32_t rate = 0;
+  std::uint64_t samples = 0;
+  size_t at = 0;
+  for (int page = 0; at < bytes.size(); page++) {
+    if (at + 27 > bytes.size() || std::string(bytes.begin() + static_cast<long>(at), bytes.begin() + static_cast<long>(at) + 4) != "OggS") {
+      return "page " + std::to_string(page) + " does not start with OggS";
+    }
+    const size_t segments = bytes[at + 26];
+    if (at + 27 + segments > bytes.size()) return "page " + std::to_string(page) + " is cut off";
+    size_t body = 0;
+    for (size_t i = 0; i < segments; i++) body += bytes[at + 27 + i];
+    const size_t size = 27 + segments + body;
+    if (at + size > bytes.size()) return "page " + std::to_string(page) + " is cut off";
+    if (OggCrc(bytes, at, size) != LittleEndian32(bytes, at + 22)) return "bad checksum on page " + std::to_string(page);
+    const size_t data = at + 27 + segments;
+    if (page == 0) {
+      if (body < 16 || bytes[data] != 1 || std::string(bytes.begin() + static_cast<long>(data) + 1, bytes.begin() + static_cast<long>(data) + 7) != "vorbis") {
+        return "no Vorbis stream";
+      }
+      rate = LittleEndian32(bytes, data + 12);
+    }
+    samples = LittleEndian32(bytes, at + 6) | (std::uint64_t{LittleEndian32(bytes, at + 10)} << 32);
+    at += size;
+  }
+  if (rate == 0) return "no sample rate";
+  seconds = static_cast<double>(samples) / rate;
+  return "";
+}
+
+// A sound file by its extension: 16-bit PCM WAV or Ogg Vorbis.
+std::string CheckSound(const fs::path& path, double& seconds) {
+  const std::vector<unsigned char> bytes = ReadBytes(path);
+  if (path.extension() == ".wav") return CheckWav(bytes, seconds);
+  if (path.extension() == ".ogg") return CheckOggVorbis(bytes, seconds);
+  return "neither .wav nor .ogg";
+}
+
 std::vector<CatalogItem> ReadCatalog(const std::string& version, std::vector<Wanted>& out) {
   auto result = ContentReader(kContentDir).ReadCatalog(version);
   if (!result.Ok()) out.push_back({"unreadable catalogue", version, result.Error.Message});
@@ -266,9 +316,9 @@ TEST_F(AssetsTest, EffectsAreShortAndTheThemeLoops) {
   for (const auto& [key, relative] : sounds.items()) {
     SCOPED_TRACE(key);
     double seconds = 0;
-    EXPECT_EQ(CheckWav(ReadBytes(kAssetDir / relative.get<std::string>()), seconds), "");
+    EXPECT_EQ(CheckSound(kAssetDir / relative.get<std::string>(), seconds), "");
     if (key == "main_theme") {
-      EXPECT_GE(seconds, 8.0) << "the theme should not repeat every few seconds";
+      EXPECT_GE(seconds, 15.0) << "the theme should not repeat every few seconds";
       EXPECT_LE(seconds, 60.0);
     } else {
       EXPECT_GT(seconds, 0.02);

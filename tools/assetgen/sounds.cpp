@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "generators.h"
+#include "ogg_vorbis.h"
 #include "synth.h"
 
 namespace plumbelle::assetgen {
@@ -71,7 +72,12 @@ void MakeSounds(const nlohmann::json& recipe, Output& out) {
   }
   for (const auto& [name, theme] : recipe.at("music").items()) {
     const int themeRate = theme.value("sample_rate", rate);
-    out.SaveBytes(EncodeWav(Theme(theme, themeRate), themeRate), "sounds", name, "music/" + name + ".wav");
+    const std::vector<float> mix = Theme(theme, themeRate);
+    if (theme.value("format", "wav") == "ogg") {
+      out.SaveBytes(EncodeOggVorbis(mix, themeRate, theme.value("quality", 0.4f)), "sounds", name, "music/" + name + ".ogg");
+    } else {
+      out.SaveBytes(EncodeWav(mix, themeRate), "sounds", name, "music/" + name + ".wav");
+    }
   }
 }
 
