@@ -1,6 +1,6 @@
 // plumbelle_assetgen: turns the recipes in assets/*.json into the game's pictures, sounds and fonts.
 //   plumbelle_assetgen --recipes DIR --out DIR --emoji-font FILE [--font FILE]... [--only PART]... [--skip PART]...
-//                      [--scale F] [--max-sample-rate HZ]
+//                      [--scale F] [--max-sample-rate HZ] [--music-format wav|ogg]
 // --scale and --max-sample-rate make a compact set (for the web build): the same keys and files, smaller
 // pictures and lighter sounds.
 #include <SDL.h>
@@ -27,7 +27,8 @@ struct Options {
   std::vector<fs::path> fonts;
   std::set<std::string> only, skip;
   double scale = 1;
-  int maxSampleRate = 0;  // 0: as the recipes say
+  int maxSampleRate = 0;    // 0: as the recipes say
+  std::string musicFormat;  // "": as the recipes say
 };
 
 // The folders this program owns under the output root; they are emptied first so renamed recipes leave no
@@ -49,12 +50,16 @@ Options ParseArguments(int argc, char** argv) {
     else if (arg == "--skip") o.skip.insert(value);
     else if (arg == "--scale") o.scale = std::stod(value);
     else if (arg == "--max-sample-rate") o.maxSampleRate = std::stoi(value);
+    else if (arg == "--music-format") o.musicFormat = value;
     else throw std::runtime_error("unknown argument " + arg);
   }
   if (o.recipes.empty() || o.out.empty() || o.emojiFont.empty()) {
     throw std::runtime_error(
         "usage: plumbelle_assetgen --recipes DIR --out DIR --emoji-font FILE [--font FILE]... [--only PART]... "
-        "[--skip PART]... [--scale F] [--max-sample-rate HZ]");
+        "[--skip PART]... [--scale F] [--max-sample-rate HZ] [--music-format wav|ogg]");
+  }
+  if (!o.musicFormat.empty() && o.musicFormat != "wav" && o.musicFormat != "ogg") {
+    throw std::runtime_error("--music-format must be wav or ogg");
   }
   if (!(o.scale >= 0.1 && o.scale <= 4)) throw std::runtime_error("--scale must lie between 0.1 and 4");
   if (o.maxSampleRate != 0 && (o.maxSampleRate < 8000 || o.maxSampleRate > 96000)) {
@@ -127,6 +132,9 @@ void Run(const Options& o) {
       nlohmann::json recipe = ReadRecipe(o.recipes / (part + ".json"));
       if (o.scale != 1) ScaleSizes(part, recipe, o.scale);
       if (o.maxSampleRate != 0 && part == "sounds") LimitSampleRates(recipe, o.maxSampleRate);
+      if (!o.musicFormat.empty() && part == "sounds" && recipe.contains("music")) {
+        for (auto& [name, theme] : recipe["music"].items()) theme["format"] = o.musicFormat;
+      }
       make(recipe);
       out.Flush();  // queued pictures may refer to the recipe, so they are drawn while it lives
     } catch (const std::exception& e) {
