@@ -380,8 +380,9 @@ def yellow_box(lv):
 def red_box(lv):
     fam = era_families(lv)
     item_level = min(3 + lv // 8, 6)
+    second_level = item_level if fam[1] != fam[0] else item_level - 1
     return [("energy_level_3", 2), ("gem_level_2", 2), (f"gold_level_{min(3 + lv // 15, 5)}", 1),
-            (chain_id(fam[0], item_level), 1), (chain_id(fam[1], item_level), 1)]
+            (chain_id(fam[0], item_level), 1), (chain_id(fam[1], second_level), 1)]
 
 
 # A green box holds a level-3 source part: two of them (or one and its hidden twin on the board) make a
@@ -397,8 +398,10 @@ def green_box(lv):
 
 
 YELLOW_LEVELS = list(range(1, 18))
-RED_LEVELS = [lv for lv in range(2, MAX_LEVEL + 1) if "red_mystery_box" in level_rewards(lv)]
-GREEN_LEVELS = [lv for lv in range(2, MAX_LEVEL + 1) if "green_mystery_box" in level_rewards(lv)]
+# Red and green boxes are also order rewards, earned at whatever level the player has then: every level
+# has its table.
+RED_LEVELS = list(range(1, MAX_LEVEL + 1))
+GREEN_LEVELS = list(range(1, MAX_LEVEL + 1))
 
 BUBBLE = {1: 0, 2: 0, 3: 0, 4: 8, 5: 10, 6: 12, 7: 14, 8: 16, 9: 18, 10: 20, 11: 20, 12: 20}
 

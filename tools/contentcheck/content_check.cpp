@@ -236,7 +236,7 @@ class Checker {
   }
 
   // A mystery box earned at `level` opens into the table of that level.
-  void RequireBoxTable(const ElementInfo& box, int level, const std::string& where) {
+  bool RequireBoxTable(const ElementInfo& box, int level, const std::string& where) {
     const std::string name = [&] {
       std::string family = Key(box.key);
       std::string lower;
@@ -248,8 +248,13 @@ class Checker {
     }();
     const int tableLevel = box.key == ElementKey::YellowMysteryBox ? std::min(level, kYellowBoxTableLevels) : level;
     const std::string table = name + "_explevel_" + std::to_string(tableLevel);
-    if (!Links(box, table)) Error(kCatalogFile, box.id, where + " gives it at level " + std::to_string(level) +
-                                                            ", so it must link \"" + table + "\"");
+    if (Links(box, table)) return true;
+    Error(kCatalogFile, box.id, where + " gives it at level " + std::to_string(level) + ", so it must link \"" + table + "\"");
+    return false;
+  }
+  int TopLevel() const {
+    const auto& levels = Settings().LevelProgressInfoList.player_levels;
+    return levels.empty() ? 0 : levels.back().level;
   }
 
   // --- Title data -------------------------------------------------------------------------------------------
@@ -441,6 +446,11 @@ class Checker {
         RequireItem("gold_level_" + std::to_string(reward.rewardLevel), "order \"" + id + "\" pays it");
       } else if (!Find(key, reward.rewardLevel)) {
         Error(kStoryFile, id, "pays " + ItemKey(key, reward.rewardLevel) + ", which the catalogue does not have");
+      } else if (IsMysteryBox(key)) {
+        // An order is handed in at whatever level the player has reached: the box needs a table for each.
+        for (int level = 1; level <= TopLevel(); ++level) {
+          if (!RequireBoxTable(*Find(key, reward.rewardLevel), level, "order \"" + id + "\"")) break;
+        }
       } else if (reward.amount <= 0) {
         Error(kStoryFile, id, "an item reward needs an amount");
       }

@@ -29,7 +29,8 @@ StoryWorld::StoryWorld(content::LoadedContent& loaded, std::uint64_t seed)
     : content(loaded),
       random(seed),
       mergeCore(random, prefs, ItemTimers{&scheduler, &clock}),
-      settings(loaded.settings) {
+      settings(loaded.settings),
+      tasksCore(mergeCore, loaded.story, onMergedElement) {
   settings.SetRandom(random);
   state.gameBoard = std::make_shared<GameBoardState>();
   state.gameBoard->tableIds = BoardGrid(GameBoardState::kColumns, GameBoardState::kRows);
@@ -62,6 +63,7 @@ StoryWorld::StoryWorld(content::LoadedContent& loaded, std::uint64_t seed)
                                  status);
     }
   }
+  tasksCore.Init(*state.taskGameState);
   // Every new level queues its rewards, as the board does.
   _levelRewards = state.newLevelReceived.Subscribe([this](const std::int32_t& level) {
     if (const auto rewards = settings.FindRewardForLevel(level)) {
@@ -74,6 +76,13 @@ StoryWorld::~StoryWorld() {
   _levelRewards.Dispose();
   _spawns.Dispose();
   for (auto& subscription : _levelUps) subscription.Dispose();
+}
+
+MergeResult StoryWorld::Merge(const ElementPtr& from, const ElementPtr& to, int tutorialStep) {
+  const ElementPtr before = from->Clone();
+  const MergeResult result = mergeCore.MergeElements(from, to, tutorialStep);
+  if (result == MergeResult::success) onMergedElement.OnNext({from, before, to});
+  return result;
 }
 
 ElementPtr StoryWorld::At(int x, int y) const {
@@ -186,7 +195,7 @@ class Bot {
     auto merge = [&](const Merge& m) {
       const auto from = _w.At(m.from.x, m.from.y);
       const auto to = _w.At(m.to.x, m.to.y);
-      if (!from || !to || _w.mergeCore.MergeElements(from, to, m.step) != MergeResult::success) {
+      if (!from || !to || _w.Merge(from, to, m.step) != MergeResult::success) {
         _result.stuckReason = "the tutorial's merge of step " + std::to_string(m.step) + " is not possible";
         return false;
       }
@@ -251,6 +260,7 @@ class Bot {
   bool Step() {
     ExpireBubbles();
     OpenMilestones();
+    VisitShop();
     if (HandIn()) return true;
     Demand demand = ComputeDemand();
     if (_w.FreeCells() < kKeepFreeCells && (Collect(true) || Merge(demand, true) || Sell(demand, false))) return true;
@@ -268,6 +278,23 @@ class Bot {
       _w.mergeCore.ConsumeElement(item);
       if (gold) _w.mergeCore.SpawnInitElement(*gold, x, y, ElementStatus::enabled);
     }
+  }
+
+  // Once a calendar day: the free piggy bank, and the energy chest when the gold is there.
+  void VisitShop() {
+    const std::int64_t today = _w.clock.NowUtcSeconds() / 86400;
+    if (today == _shopDay) return;
+    _shopDay = today;
+    _w.state.EnqueueAvailableElement("piggy_bank_1", "piggy_bank");
+    const auto& products = _w.settings.ProductInfos;
+    const auto chest = std::find_if(products.begin(), products.end(),
+                                    [](const ProductInfo& p) { return p.GetProductType() == ProductType::gold; });
+    if (chest != products.end() && _w.state.gold.Value() >= static_cast<int>(chest->price)) {
+      _w.state.DecrementGold(static_cast<int>(chest->price));
+      _w.state.EnqueueAvailableElement("energy_box", "energy_explevel_5");
+      ++_day.chestsBought;
+    }
+    Act();
   }
 
   void OpenMilestones() {
@@ -313,7 +340,7 @@ class Bot {
         _result.completed = false;
         return false;
       }
-      Story().SetNextTasks(task->id, task->nextTasksIds);
+      _w.tasksCore.CompleteTask(*task, 0);
       ++_day.handIns;
       PayRewards(*task);
       Act();
@@ -351,7 +378,7 @@ class Bot {
       _result.completed = true;
       return;
     }
-    Story().SetNextDay(_w.content.story.GetDayById(std::to_string(day + 1)));
+    _w.tasksCore.DayRollOver();
     StartDay();
   }
 
@@ -476,7 +503,7 @@ class Bot {
       }
     }
     if (!best) return false;
-    if (_w.mergeCore.MergeElements(best->from, best->to, 0) != MergeResult::success) return false;
+    if (_w.Merge(best->from, best->to, 0) != MergeResult::success) return false;
     ++_day.merges;
     Act();
     return true;
@@ -589,6 +616,7 @@ class Bot {
   BotResult _result;
   DayFigures _day;
   std::int64_t _dayStart = 0;
+  std::int64_t _shopDay = -1;
 };
 
 }  // namespace
@@ -599,9 +627,9 @@ std::string FormatDay(const DayFigures& f) {
   char line[320];
   std::snprintf(line, sizeof line,
                 "day %2d: %4d taps, %4d merges, %4d energy (%4d min of refill), %3d hand-ins, %3d sold, "
-                "%5.1f h played, %5.1f h waited, +%d gems, +%d gold, +%d exp -> level %d, %d gems, %d gold",
+                "%5.1f h played, %5.1f h waited, %d chests, +%d gems, +%d gold, +%d exp -> level %d, %d gems, %d gold",
                 f.day, f.taps, f.merges, f.energySpent, f.energySpent * 2, f.handIns, f.sold, f.secondsPlayed / 3600.0,
-                f.secondsWaited / 3600.0, f.gemsEarned, f.goldEarned, f.expEarned, f.levelAtEnd, f.gemsAtEnd,
+                f.secondsWaited / 3600.0, f.chestsBought, f.gemsEarned, f.goldEarned, f.expEarned, f.levelAtEnd, f.gemsAtEnd,
                 f.goldAtEnd);
   return line;
 }

@@ -16,6 +16,7 @@
 #include "engine/rx/scheduler.h"
 #include "engine/time/clock.h"
 #include "platform/prefs/preference_store.h"
+#include "tasks/tasks_core.h"
 
 namespace plumbelle::storybot {
 
@@ -27,6 +28,8 @@ class StoryWorld {
   StoryWorld(const StoryWorld&) = delete;
   StoryWorld& operator=(const StoryWorld&) = delete;
 
+  // A drop of `from` on `to`, as the board makes it: the rule call, then the board's merge event on success.
+  MergeResult Merge(const ElementPtr& from, const ElementPtr& to, int tutorialStep);
   // The item in cell (x, y), or null.
   ElementPtr At(int x, int y) const;
   // Catalogue id of an item's family and level ("" when the catalogue has none).
@@ -48,6 +51,8 @@ class StoryWorld {
   MergeCore mergeCore;
   GameState state;
   GameSettings& settings;
+  rx::Subject<MergedElements> onMergedElement;  // the board's merge-by-drop event
+  TasksCore tasksCore;
 
  private:
   std::int64_t _refillSeconds = 0;
@@ -63,6 +68,7 @@ struct DayFigures {
   int energySpent = 0;
   int handIns = 0;
   int sold = 0;
+  int chestsBought = 0;  // energy chests bought with gold in the shop
   std::int64_t secondsPlayed = 0;  // all time on the clock that day, waiting included
   std::int64_t secondsWaited = 0;  // time spent only waiting for energy, cool-downs or unlocks
   int gemsEarned = 0;
