@@ -1,0 +1,65 @@
+// Runs inside the game's module before main(). The player's data directory /data lives in the browser's
+// IndexedDB: it is read back before the game starts, and written out whenever the game flushes a file to disk
+// (data_sync_library.js routes fsync here), and when the tab is hidden or closed.
+(function () {
+  var data = {
+    syncs: 0,          // finished write-outs
+    lastError: null,
+    _pending: false,
+    _running: false,
+    _waiters: [],
+    // A burst of flushes (a file, then its directory) becomes one write-out on the next turn of the event loop.
+    request: function () {
+      if (data._pending) return;
+      data._pending = true;
+      setTimeout(data._run, 0);
+    },
+    _run: function () {
+      if (data._running) return;  // _finish starts the next one
+      data._pending = false;
+      data._running = true;
+      FS.syncfs(false, data._finish);
+    },
+    _finish: function (error) {
+      data._running = false;
+      data.syncs++;
+      if (error) {
+        data.lastError = String(error);
+        console.error('Saving the data directory to IndexedDB failed: ' + error);
+      }
+      if (data._pending) return data._run();
+      var waiters = data._waiters;
+      data._waiters = [];
+      waiters.forEach(function (resolve) { resolve(data.syncs); });
+    },
+    // Resolves once everything flushed so far is in IndexedDB.
+    whenSaved: function () {
+      if (!data._pending && !data._running) return Promise.resolve(data.syncs);
+      return new Promise(function (resolve) { data._waiters.push(resolve); });
+    }
+  };
+  Module['plumbelleData'] = data;
+
+  var preRun = Module['preRun'] ? [].concat(Module['preRun']) : [];
+  preRun.push(function () {
+    // Keys go to the canvas only, so the rest of the page (and the browser's own shortcuts) keeps them.
+    ENV['SDL_EMSCRIPTEN_KEYBOARD_ELEMENT'] = '#canvas';
+    FS.mkdir('/data');
+    FS.mount(IDBFS, {}, '/data');
+    addRunDependency('plumbelle-data');
+    FS.syncfs(true, function (error) {
+      if (error) {
+        data.lastError = String(error);
+        console.error('Reading the data directory from IndexedDB failed: ' + error);
+      }
+      removeRunDependency('plumbelle-data');
+    });
+    if (typeof document !== 'undefined') {
+      document.addEventListener('visibilitychange', function () {
+        if (document.visibilityState === 'hidden') data.request();
+      });
+      window.addEventListener('pagehide', data.request);
+    }
+  });
+  Module['preRun'] = preRun;
+})();

@@ -1,0 +1,86 @@
+// The page around the game: the loading bar while plumbelle.wasm and plumbelle.data download, the arguments the
+// game starts with, and window.plumbelle, the debug hook the browser tests use.
+'use strict';
+(function () {
+  var loading = document.getElementById('loading');
+  var fill = document.querySelector('#bar > div');
+  var statusLine = document.getElementById('status');
+  var progress = { wasm: [0, 0], data: [0, 0] };  // [loaded, total] bytes
+
+  function showProgress() {
+    var loaded = progress.wasm[0] + progress.data[0];
+    var total = progress.wasm[1] + progress.data[1];
+    if (total > 0) fill.style.width = Math.min(100, (100 * loaded) / total).toFixed(1) + '%';
+    if (total > 0) statusLine.textContent = (loaded / 1048576).toFixed(1) + ' of ' + (total / 1048576).toFixed(1) + ' MB';
+  }
+  function fail(message) {
+    loading.classList.remove('done');
+    loading.classList.add('failed');
+    statusLine.textContent = message;
+  }
+
+  var ready = {};
+  ready.promise = new Promise(function (resolve) { ready.resolve = resolve; });
+  var startedAt = null;
+
+  var Module = window.Module = {
+    canvas: document.getElementById('canvas'),
+    arguments: ['--content', '/content', '--assets', '/assets', '--data-dir', '/data'],
+    print: function (text) { console.log(text); },
+    printErr: function (text) { console.warn(text); },
+    // "Downloading data... (12/345)" while plumbelle.data comes in.
+    setStatus: function (text) {
+      var m = /\((\d+(?:\.\d+)?)\/(\d+)\)/.exec(text || '');
+      if (m) { progress.data = [Number(m[1]), Number(m[2])]; showProgress(); }
+    },
+    // The wasm streams into the compiler as it downloads; counting its bytes on the way drives the bar.
+    instantiateWasm: function (imports, receive) {
+      fetch('plumbelle.wasm', { credentials: 'same-origin' }).then(function (response) {
+        if (!response.ok) throw new Error('plumbelle.wasm: HTTP ' + response.status);
+        progress.wasm[1] = Number(response.headers.get('Content-Length')) || 0;
+        var counted = response.body ? new Response(response.body.pipeThrough(new TransformStream({
+          transform: function (chunk, controller) {
+            progress.wasm[0] += chunk.byteLength; showProgress(); controller.enqueue(chunk);
+          }
+        })), { headers: { 'Content-Type': 'application/wasm' } }) : response;
+        return WebAssembly.instantiateStreaming(counted, imports);
+      }).then(function (result) {
+        receive(result.instance, result.module);
+      }).catch(function (error) {
+        console.error(error);
+        fail('The game could not load: ' + error.message);
+      });
+      return {};
+    },
+    onGameRunning: function () {
+      startedAt = performance.now();
+      loading.classList.add('done');
+      ready.resolve();
+    },
+    onAbort: function (what) { fail('The game stopped: ' + what); }
+  };
+  window.addEventListener('error', function (event) {
+    if (!startedAt) fail('The game could not start: ' + event.message);
+  });
+
+  function callJson(name, types, args) {
+    return JSON.parse(Module.ccall(name, 'string', types || [], args || []));
+  }
+
+  // Debug hook: the same state dump as a headless run, frame timings, board cell positions, saves.
+  window.plumbelle = {
+    ready: ready.promise,
+    runningSince: function () { return startedAt; },
+    state: function () { return callJson('plumbelle_web_dump_state'); },
+    frameStats: function () { return callJson('plumbelle_web_frame_stats'); },
+    // Centre of board cell (x, y) in page coordinates, or null.
+    cellCenter: function (x, y) {
+      var point = callJson('plumbelle_web_cell_center', ['number', 'number'], [x, y]);
+      if (!point) return null;
+      var box = Module.canvas.getBoundingClientRect();
+      return { x: box.left + point.x, y: box.top + point.y };
+    },
+    // Resolves when everything the game flushed is in IndexedDB.
+    whenSaved: function () { return Module.plumbelleData.whenSaved(); }
+  };
+})();

@@ -1,0 +1,112 @@
+// Browser frame loop and the page's debug hooks.
+//
+// A frame loop that never returns would freeze the page, so in the browser a windowed Runtime::Run hands its
+// frames to the browser's animation frames (emscripten_set_main_loop) and never comes back; the objects the
+// caller made before Run stay alive because the caller's stack is never unwound. Scripted and headless runs
+// keep the runtime's own loop. The link step routes every call of Runtime::Run here (--wrap).
+#include <emscripten/emscripten.h>
+#include <emscripten/html5.h>
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/gfx/letterbox.h"
+#include "engine/gfx/renderer.h"
+#include "engine/runtime/runtime.h"
+
+using plumbelle::runtime::Runtime;
+
+extern "C" int __real__ZN9plumbelle7runtime7Runtime3RunEv(Runtime* runtime);
+
+namespace {
+
+Runtime* g_runtime = nullptr;
+Uint64 g_lastCounter = 0;
+
+// Frame timings of the last few seconds: time spent inside a frame, and time between frames.
+struct FrameStats {
+  static constexpr std::size_t kKept = 600;
+  std::vector<double> work;
+  std::vector<double> interval;
+  std::uint64_t frames = 0;
+  void Add(std::vector<double>& list, double ms) {
+    if (list.size() == kKept) list.erase(list.begin());
+    list.push_back(ms);
+  }
+} g_stats;
+
+nlohmann::json Summary(std::vector<double> values) {
+  if (values.empty()) return {{"count", 0}};
+  std::sort(values.begin(), values.end());
+  double sum = 0;
+  for (double v : values) sum += v;
+  auto at = [&](double q) { return values[std::min(values.size() - 1, static_cast<std::size_t>(q * values.size()))]; };
+  return {{"count", values.size()}, {"mean", sum / values.size()}, {"p50", at(0.5)}, {"p95", at(0.95)},
+          {"max", values.back()}};
+}
+
+void Frame() {
+  const double started = emscripten_get_now();
+  const Uint64 now = SDL_GetPerformanceCounter();
+  const double dt = static_cast<double>(now - g_lastCounter) / static_cast<double>(SDL_GetPerformanceFrequency());
+  if (g_stats.frames > 0) g_stats.Add(g_stats.interval, dt * 1000.0);
+  g_lastCounter = now;
+  g_runtime->PumpEvents();
+  g_runtime->Step(dt);
+  g_stats.Add(g_stats.work, emscripten_get_now() - started);
+  ++g_stats.frames;
+  if (g_runtime->QuitRequested()) emscripten_cancel_main_loop();
+}
+
+const char* Keep(std::string text) {
+  static std::string kept;
+  kept = std::move(text);
+  return kept.c_str();
+}
+
+}  // namespace
+
+extern "C" int __wrap__ZN9plumbelle7runtime7Runtime3RunEv(Runtime* runtime) {
+  if (!runtime->Ok() || runtime->IsHeadless() || !runtime->Config().script.empty())
+    return __real__ZN9plumbelle7runtime7Runtime3RunEv(runtime);
+  g_runtime = runtime;
+  g_lastCounter = SDL_GetPerformanceCounter();
+  EM_ASM({ if (Module.onGameRunning) Module.onGameRunning(); });
+  emscripten_set_main_loop(Frame, 0, 1);
+  return 0;  // not reached: the browser runs the frames from here on
+}
+
+// ---- Called by the page (debug hook and browser tests) ----
+
+// The same state dump as a headless run's "dump" command, as JSON text; "null" before the game runs.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* plumbelle_web_dump_state() {
+  if (!g_runtime) return "null";
+  return Keep(g_runtime->Dump().dump());
+}
+
+// Frame count and timings in milliseconds.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* plumbelle_web_frame_stats() {
+  return Keep(nlohmann::json{{"frames", g_stats.frames},
+                             {"work", Summary(g_stats.work)},
+                             {"interval", Summary(g_stats.interval)}}
+                  .dump());
+}
+
+// Where the centre of board cell (x, y) is on the canvas element, in CSS pixels from its top-left corner;
+// "null" when no such cell is on screen.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* plumbelle_web_cell_center(int cellX, int cellY) {
+  if (!g_runtime) return "null";
+  const auto point = g_runtime->BoardCellCenter(cellX, cellY);
+  if (!point) return "null";
+  double width = 0, height = 0;
+  emscripten_get_element_css_size("#canvas", &width, &height);
+  const auto box = plumbelle::gfx::ComputeLetterbox(plumbelle::gfx::kCanvasSize, static_cast<float>(width),
+                                                     static_cast<float>(height));
+  const auto css = box.CanvasToOutput(*point);
+  return Keep(nlohmann::json{{"x", css.x}, {"y", css.y}}.dump());
+}
