@@ -5,7 +5,9 @@
     python3 content/tools/generate.py --check  # verify the committed files are what this script writes
     python3 content/tools/generate.py --report # print the balance report used in README.md
 
-This script is the source of truth for the content: edit it (or story.py), run it, commit the result.
+The committed JSON files are what the game, the checker and the story bot read; nothing needs Python to
+build or test. This script is how they were written: to change the content in bulk, edit it (or story.py),
+run it, check the result with plumbelle_contentcheck and commit the JSON together with the script.
 """
 
 import json
