@@ -150,10 +150,18 @@ void SaveManager::ValidateInfo(GameState& gameState, const ISettings& gameSettin
   GameBoardState& board = *gameState.gameBoard;
   if (board.tableIds.Empty()) {
     board.tableIds = BoardGrid(GameBoardState::kColumns, GameBoardState::kRows, kEmptyCell);
-    // Backwards, so that of two items saved in one cell the first in list order wins.
-    for (auto it = board.elements.rbegin(); it != board.elements.rend(); ++it) {
-      const ElementData& e = **it;
-      if (board.tableIds.Contains(e.xIndex, e.yIndex)) board.tableIds(e.xIndex, e.yIndex) = e.boardId;
+    // Of two items saved in one cell the first in list order takes it; the other stays in the list.
+    BoardGrid taken(GameBoardState::kColumns, GameBoardState::kRows, 0);
+    for (const ElementPtr& element : board.elements) {
+      const ElementData& e = *element;
+      if (!board.tableIds.Contains(e.xIndex, e.yIndex)) continue;
+      if (taken(e.xIndex, e.yIndex)) {
+        log::Warning("Saved item " + std::to_string(e.boardId) + " shares its cell (" + std::to_string(e.xIndex) +
+                     ", " + std::to_string(e.yIndex) + ") with an earlier item and is not in the grid");
+        continue;
+      }
+      taken(e.xIndex, e.yIndex) = 1;
+      board.tableIds(e.xIndex, e.yIndex) = e.boardId;
     }
   }
   if (!gameState.extraData || !gameState.extraData->availableElementsPool) {

@@ -254,7 +254,9 @@ TEST_F(SaveManagerTest, ValidateRebuildsTheGridFromItemPositionsFirstItemWinning
   state.gameBoard = std::make_shared<GameBoardState>();
   state.gameBoard->elements = {MakeItem(ElementKey::Bakery, 1, 0, 0, 4), MakeItem(ElementKey::Bakery, 2, 6, 8, 9),
                                MakeItem(ElementKey::Bakery, 1, 0, 0, 11)};
+  LogCapture logs;
   SaveManager::ValidateInfo(state, settings);
+  EXPECT_TRUE(logs.Contains(LogLevel::Warning, "Saved item 11 shares its cell (0, 0)"));
   const BoardGrid& grid = state.gameBoard->tableIds;
   ASSERT_EQ(grid.Columns(), 7);
   ASSERT_EQ(grid.Rows(), 9);
