@@ -1,0 +1,215 @@
+// BoardElement: the view of one board item and the source of its gestures. It shows the item by its status and
+// kind (picture, covers of hidden items, locked veil, bubble, timers, prompts, order-match plate), animates it
+// (glides between cells, merge pop, hint bob, source bounce, named animations) and turns select / release / tap
+// into the two callbacks the board controller installs. Views are pooled by BoardElementPool; one extra view,
+// the queue slot under the board, is not pooled and cannot be dragged.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "board/board_services.h"
+#include "core/element_data.h"
+#include "core/element_info.h"
+#include "engine/rx/disposable.h"
+#include "engine/rx/scheduler.h"
+#include "engine/rx/subject.h"
+#include "engine/tween/tween.h"
+#include "engine/ui/animator.h"
+#include "engine/ui/image.h"
+#include "engine/ui/node.h"
+#include "engine/ui/selectable.h"
+#include "engine/ui/text.h"
+
+namespace plumbelle {
+
+class BoardElementPool;
+
+class BoardElement : public ui::Node {
+ public:
+  // What OnSelectedItem carries.
+  struct Selection {
+    ElementPtr item;
+    ElementInfoPtr entry;
+    int boardId = -1;
+  };
+
+  // Sorting orders: a selected view is drawn above every other item and the clouds, a flying one above all.
+  static constexpr int kSelectedSortingOrder = 65;
+  static constexpr int kFlyingSortingOrder = 100;
+  static constexpr float kGlideSnapDistance = 2.0f;
+
+  // Class-wide: an item was selected, tapped or went up a level / the selection was cleared or a view left.
+  static inline rx::Subject<Selection> OnSelectedItem;
+  static inline rx::Event OnDeselection;
+
+  inline static const std::string thunderAnimName = "ThunderAnim";
+  inline static const std::string exclamationAnimName = "ExclamationAnim";
+  inline static const std::string shineAnimName = "ShineElement";
+
+  explicit BoardElement(std::string name = "Item");
+  ~BoardElement() override;
+
+  void Construct(IBoardPlayerData& playerData, IItemRequirements& itemInfoSelection, rx::Scheduler& scheduler);
+
+  // Pool.
+  void OnSpawned(ElementPtr item, ElementInfoPtr entry, BoardElementPool* pool);
+  void OnDespawned();
+  void Dispose();
+
+  // Called by the board controller.
+  void SelectItem();
+  void ClearSelection();
+  void SetSortingOrder();
+  void ResetSortingOrderAndDeselect();
+  void SetToUnderboardAvailableElement(ElementInfoPtr entry);
+  void ConfigureElement();
+  int CheckAvailableToSpawn() const;
+  void DecrementSpawnNumber();
+  void PlayThunderAnim();
+  void StopThunderAnim();
+  void PlayExclamationAnim();
+  void CheckRequirements();
+  void SetItemMatchTaskEnabled(bool on);
+  void SetInitialIndices(int x, int y);
+  void CheckNeedMove();
+  void SetInitialIndicesToTarget();
+  void ShowAfterMergeAnimation(std::function<void()> action);
+  void ShowHintAnimation();
+  void KillHintAnim();
+  bool IsHintAnim() const { return _hintAnim != nullptr; }
+  void ShowTapAnim();
+  void HideTapText();
+  void BounceSource();
+  void StopBounce();
+
+  const ElementPtr& GetData() const { return _elementData; }
+  const ElementInfoPtr& TryGetElementInfo() const { return _elementInfo; }
+  void SetElementInfo(ElementInfoPtr entry) { _elementInfo = std::move(entry); }
+  bool IsSelected() const;
+  bool IsUnderBoardAvailableElement() const { return isUnderBoardAvailableElement; }
+  bool IsPooled() const { return _pool != nullptr; }
+  bool IsGliding() const { return !_glide.IsDisposed(); }
+  bool IsBouncing() const;
+  // The view's position in the board's plane (y up).
+  Vec2 LocalPosition() const;
+  void SetLocalPosition(Vec2 plane);
+
+  int id = -1;
+  std::function<void(Vec2 position)> onDeselectAction;
+  std::function<void()> onClickAction;
+
+  // Parts, public for the board controller and for tests that look at what a view shows.
+  ui::Node* content = nullptr;  // everything drawn; the animator's target
+  ui::Image* backImage = nullptr;
+  ui::Image* selectedImage = nullptr;
+  ui::Image* _itemIcon = nullptr;
+  ui::Text* title = nullptr;
+  ui::Text* level = nullptr;
+  ui::Image* disabledImage = nullptr;
+  std::array<ui::Image*, 4> boxImages{};
+  ui::Image* bubbleImage = nullptr;
+  ui::Image* timerIcon = nullptr;
+  ui::Image* timerFill = nullptr;
+  ui::Image* bubbleTimerIcon = nullptr;
+  ui::Image* bubbleTimerFill = nullptr;
+  ui::Text* openText = nullptr;
+  ui::Text* tapText = nullptr;
+  ui::Image* checkImage = nullptr;
+  ui::Image* shineImage = nullptr;
+  ui::Animator* animator = nullptr;
+  ui::Selectable* _selectable = nullptr;
+  ui::Draggable* _draggable = nullptr;
+  ui::TapDetector* _fingerTap = nullptr;
+
+  int InitialXIndex() const { return _initialXIndex; }
+  int InitialYIndex() const { return _initialYIndex; }
+  int NumberOfTaps() const { return _numberOfTaps; }
+  bool IsTapTextPulsing() const { return _tapTextTween != nullptr; }
+  bool IsOpenTextPulsing() const { return _openTextTween != nullptr; }
+
+  // The frame every view shares: the one of the last released or tapped view.
+  static BoardElement* RememberedSelection();
+
+ private:
+  void Build();
+  void SelectAction();
+  void DeselectAction();
+  void OnFingerAction();
+  void IncrementLevel();
+  void ConfigureAsSource();
+  void ConfigureAsMysteryBox();
+  void ClearElement();
+  void MoveToTargetIndices(Vec2 from);
+  void ShowPulsingText(ui::Text& text, tween::TweenPtr& pulse);
+  void StopPulsingText(ui::Text& text, tween::TweenPtr& pulse);
+  void Remember();
+  void HideRememberedFrame();
+
+  static inline std::weak_ptr<ui::Node> previousSelection;
+
+  IBoardPlayerData* _playerData = nullptr;
+  IItemRequirements* _itemInfoSelection = nullptr;
+  rx::Scheduler* _scheduler = nullptr;
+  BoardElementPool* _pool = nullptr;
+  ElementPtr _elementData;
+  ElementInfoPtr _elementInfo;
+  int _initialXIndex = -1;
+  int _initialYIndex = -1;
+  bool isUnderBoardAvailableElement = false;
+  bool _flying = false;
+  std::uint64_t _deselectListener = 0;
+  int _numberOfTaps = 0;
+  tween::TweenPtr _hintAnim;
+  tween::TweenPtr _sourceAnim;
+  tween::TweenPtr _openTextTween;
+  tween::TweenPtr _tapTextTween;
+  tween::TweenPtr _popTween;
+  std::vector<tween::TweenPtr> _coverTweens;
+  rx::CompositeDisposable mysteryCompositeDisposable;
+  rx::CompositeDisposable sourceCompositeDisposable;
+  rx::CompositeDisposable bubbleCompositeDisposable;
+  rx::Disposable _levelUpSubscription;
+  rx::Disposable _glide;
+};
+
+// Board views made in advance (80: more than the 63 cells) and handed out for (item, entry).
+class BoardElementPool {
+ public:
+  static constexpr int kInitialSize = 80;
+
+  BoardElementPool(ui::Node& parent, IBoardPlayerData& playerData, IItemRequirements& itemInfoSelection,
+                   rx::Scheduler& scheduler, int initialSize = kInitialSize);
+
+  // BoardElement.Factory.Create: a view showing the item (a new one when the pool ran dry).
+  BoardElement* Create(ElementPtr item, ElementInfoPtr entry);
+  // Deactivates a view that left the board; it is handed out again later.
+  void Despawn(BoardElement& view);
+
+  std::size_t Size() const { return _all.size(); }
+  std::size_t FreeCount() const { return _free.size(); }
+
+ private:
+  BoardElement* Make();
+
+  ui::Node& _parent;
+  IBoardPlayerData& _playerData;
+  IItemRequirements& _itemInfoSelection;
+  rx::Scheduler& _scheduler;
+  std::vector<BoardElement*> _all;
+  std::vector<BoardElement*> _free;
+};
+
+// The empty board area: a press on it (on no item) raises OnEmptyCellsTap.
+class OnTapEmptyCells final : public ui::Component {
+ public:
+  static inline rx::Event OnEmptyCellsTap;
+
+ protected:
+  void Start() override;
+};
+
+}  // namespace plumbelle

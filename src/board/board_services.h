@@ -1,0 +1,60 @@
+// What the board needs from the rest of the game, kept small so the board can be built and tested on its own:
+// the player's data (state, settings, saving, item pictures), the scene around it (sounds, the out-of-energy
+// popup, where the header's counters are) and the open orders (which items an order is waiting for).
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "core/element_key.h"
+#include "core/game_settings.h"
+#include "core/settings_tables.h"
+#include "data/game_state.h"
+#include "engine/gfx/geometry.h"
+#include "engine/rx/reactive_property.h"
+#include "engine/rx/subject.h"
+
+namespace plumbelle {
+
+// The player data service as the board sees it.
+class IBoardPlayerData {
+ public:
+  virtual ~IBoardPlayerData() = default;
+  virtual rx::ReactiveProperty<bool>& IsDataReady() = 0;
+  virtual GameState& GetCurrentState() = 0;
+  virtual GameSettings& GetCurrentGameSettings() = 0;
+  // A save is due.
+  virtual void SetDirty() = 0;
+  // Raises the player level from experience (after experience was added).
+  virtual void CheckNewLevelReached() = 0;
+  // The sprite key of an item picture ("items/Bakery.3"), or none when there is no picture.
+  virtual std::optional<std::string> TryGetItemSpriteByKey(ElementKey key, int level) const = 0;
+};
+
+// The scene around the board.
+class IBoardHost {
+ public:
+  virtual ~IBoardHost() = default;
+  virtual void ShowOutOfEnergyPopUp() = 0;
+  // Canvas point of the header icon a collected item of that resource flies to; none: the item is collected
+  // where it lies.
+  virtual std::optional<Vec2> HeaderTarget(Resource resource) = 0;
+  virtual void PlaySound(Audio key) = 0;
+};
+
+// The order requirements the item info bar tracks: whether an open order asks for an item of that family and
+// level that the board holds. SatisfiedRequirementsChanged fires true when the answer may have changed.
+class IItemRequirements {
+ public:
+  virtual ~IItemRequirements() = default;
+  virtual bool CheckRequirenmentMet(ElementKey key, int level) const = 0;
+  rx::Subject<bool> SatisfiedRequirementsChanged;
+};
+
+// Until orders are tracked on the board nothing is asked for.
+class NoItemRequirements final : public IItemRequirements {
+ public:
+  bool CheckRequirenmentMet(ElementKey, int) const override { return false; }
+};
+
+}  // namespace plumbelle

@@ -1,0 +1,627 @@
+#include "board/game_grid.h"
+
+#include <algorithm>
+
+#include "board/board_geometry.h"
+#include "data/global_constant.h"
+#include "engine/log/log.h"
+#include "engine/ui/node_tweens.h"
+
+namespace plumbelle {
+
+namespace {
+
+bool IsMysteryBoxFamily(ElementKey key) {
+  return key == ElementKey::YellowMysteryBox || key == ElementKey::RedMysteryBox ||
+         key == ElementKey::GreenMysteryBox;
+}
+
+// Sources that arrive from the queue with a crackle.
+bool PlaysThunderWhenPlaced(ElementKey key) {
+  return key == ElementKey::EnergyChest || key == ElementKey::FoodCrate || key == ElementKey::ToolCrate ||
+         key == ElementKey::TruckCrate || key == ElementKey::PiggyBank || key == ElementKey::Crate;
+}
+
+}  // namespace
+
+// ---- Wiring ------------------------------------------------------------------------------------------------
+
+void GameGrid::Construct(Services services, BoardElement& queueSlot) {
+  _services = std::make_unique<Services>(services);
+  currentAvailableBoardElement = &queueSlot;
+  if (IsActiveAndEnabled()) OnEnable();
+  _lifetime.Add(_services->playerData.IsDataReady().Subscribe([this](const bool& ready) {
+    if (ready && !_started) StartBoard();
+  }));
+}
+
+void GameGrid::OnEnable() {
+  if (!_services || _whileEnabled.Count() > 0) return;
+  _whileEnabled.Add(OnTapEmptyCells::OnEmptyCellsTap.Subscribe([this] {
+    if (!_services->playerData.IsDataReady().Value()) return;
+    if (BoardElement* selected = BoardElement::RememberedSelection()) {
+      selected->ClearSelection();
+    } else {
+      BoardElement::OnDeselection.Raise();
+    }
+    ResetTapCount();
+  }));
+  _whileEnabled.Add(BoardElement::OnSelectedItem.Subscribe([this](const BoardElement::Selection& selection) {
+    if (selection.item && selection.item->status != ElementStatus::enabled) ResetTapCount();
+  }));
+  _whileEnabled.Add(_services->mergeCore.OnMergedElement.Subscribe([this](const ElementPtr& item) {
+    if (!item) return;
+    _services->host.PlaySound(item->isBubble ? Audio::bubble_item_appears : Audio::item_merge);
+  }));
+}
+
+void GameGrid::OnDisable() { _whileEnabled.Clear(); }
+
+void GameGrid::OnDestroy() {
+  _hintTimer.Dispose();
+  _whileEnabled.Dispose();
+  _afterStart.Dispose();
+  _lifetime.Dispose();
+  _delayed.Dispose();
+}
+
+GameState& GameGrid::State() const { return _services->playerData.GetCurrentState(); }
+GameSettings& GameGrid::Settings() const { return _services->playerData.GetCurrentGameSettings(); }
+bool GameGrid::IsTutorFinished() const { return _services->preferences.IsTutorFinished(); }
+
+void GameGrid::ResetTapCount() {
+  _tapCount = 0;
+  previous = nullptr;
+}
+
+void GameGrid::AddSeen(ElementKey key, int level) {
+  if (auto entry = Settings().FindInfoWithKeyLevel(key, level)) {
+    GameState& state = State();
+    if (!state.extraData) state.extraData = std::make_shared<PlayerExtraData>();
+    state.extraData->AddUnlockedElement(entry->id);
+  }
+}
+
+bool GameGrid::IsOnBoard(const ElementPtr& item) const {
+  const GameBoardState* board = _services->mergeCore.Board();
+  return board && std::find(board->elements.begin(), board->elements.end(), item) != board->elements.end();
+}
+
+// ---- Start and board build ------------------------------------------------------------------------------------
+
+void GameGrid::StartBoard() {
+  _started = true;
+  GameState& state = State();
+  if (!state.gameBoard) state.gameBoard = std::make_shared<GameBoardState>();
+  GameBoardState& board = *state.gameBoard;
+  if (board.tableIds.Empty()) {
+    // A board record without its grid: rebuild the grid from the items' cells.
+    board.tableIds = BoardGrid(GameBoardState::kColumns, GameBoardState::kRows);
+    for (const auto& item : board.elements)
+      if (item && board.tableIds.Contains(item->xIndex, item->yIndex))
+        board.tableIds(item->xIndex, item->yIndex) = item->boardId;
+  }
+  if (!state.extraData) state.extraData = std::make_shared<PlayerExtraData>();
+  _services->mergeCore.Init(board, Settings());
+  if (board.elements.empty()) SpawnInitElements();
+  CheckAvailableElements();
+  ConfigureGrid();
+  _afterStart.Add(_services->itemInfoSelection.SatisfiedRequirementsChanged.Subscribe([this](const bool& changed) {
+    if (changed) CheckElementsMetRequirements();
+  }));
+  ShowHint();
+  if (_subscribeToTutorial) _subscribeToTutorial(*this);
+}
+
+void GameGrid::SpawnInitElements() {
+  const InitTableInfo& table = Settings().InitTableInfo;
+  const int rows = _services->mergeCore.yMatrixDim;
+  for (std::size_t r = 0; r < table.rows.size(); ++r) {
+    const auto& columns = table.rows[r].columns;
+    const int y = rows - 1 - static_cast<int>(r);
+    for (std::size_t x = 0; x < columns.size(); ++x) {
+      const InitColumnInfo& column = columns[x];
+      if (!column.elementInfo) continue;
+      if (y < 0 || static_cast<int>(x) >= _services->mergeCore.xMatrixDim) {
+        log::Error("The initial board places \"" + column.item_id + "\" outside the board; left out");
+        continue;
+      }
+      const ElementStatus status = column.is_box        ? ElementStatus::hidden
+                                   : column.is_disabled ? ElementStatus::disabled
+                                                        : ElementStatus::enabled;
+      const ElementPtr placed =
+          _services->mergeCore.SpawnInitElement(*column.elementInfo, static_cast<int>(x), y, status);
+      if (placed && status != ElementStatus::hidden &&
+          !_services->cloudSystem.CheckItemPositionBehindOnCloud(placed->xIndex, placed->yIndex)) {
+        State().extraData->AddUnlockedElement(column.elementInfo->id);
+      }
+    }
+  }
+}
+
+void GameGrid::ConfigureGrid() {
+  if (isConfiguring) return;
+  isConfiguring = true;
+  const auto views = _boardElements;
+  for (BoardElement* view : views) view->Dispose();
+  _boardElements.clear();
+
+  GameBoardState& board = *State().gameBoard;
+  const auto items = board.elements;
+  for (const ElementPtr& item : items) {
+    if (!item) continue;
+    if (item->isBubble && item->CheckBubbleTime() <= 0) {
+      // The bubble burst while the game was closed: it left a coin behind.
+      item->key = ElementKey::Gold;
+      item->isBubble = false;
+      item->level = 2;
+      item->isConsumable = true;
+    }
+    CreateNewBoardElement(item);
+  }
+
+  MergeCore& core = _services->mergeCore;
+  _lifetime.Add(core.OnSpawnNewElement.Subscribe([this](const ElementPtr& item) { OnSpawn(item); }));
+  _lifetime.Add(core.OnRemoveElement.Subscribe([this](const ElementPtr& item) { OnRemove(item); }));
+  _lifetime.Add(core.OnRevealHiddenElement.Subscribe([this](const ElementPtr& item) { OnReveal(item); }));
+  currentAvailableBoardElement->onClickAction = [this] { SpawnAvailableElementToBoard(); };
+  GameState& state = State();
+  _afterStart.Add(state.availableElementsChanged.Subscribe([this](const bool& changed) {
+    if (changed) CheckAvailableElements();
+  }));
+  _afterStart.Add(state.newLevelReceived.Subscribe([this](const std::int32_t& level) {
+    ClaimLevelRewardToRewardQueue(level);
+  }));
+  isConfiguring = false;
+}
+
+BoardElement* GameGrid::CreateNewBoardElement(const ElementPtr& item) {
+  ElementInfoPtr entry = Settings().FindInfoWithKeyLevel(item->key, item->level);
+  if (item->mystery_data) item->mystery_data->CheckTimer();
+  if (item->status == ElementStatus::enabled && item->isSource) {
+    // The return notification reads the moment the last source went on cool-down.
+    if (item->CheckTimer() > 0)
+      _services->shared.timeSetOnCooldown = std::max(_services->shared.timeSetOnCooldown, item->unlockingStartTime);
+  }
+  BoardElement* view = _services->elementFactory.Create(item, entry);
+  view->onDeselectAction = [this, view, item](Vec2 position) { DeselectElement(*view, item, position); };
+  view->onClickAction = [this, view] { OnClickElement(*view); };
+  _boardElements.push_back(view);
+  if (item->status == ElementStatus::enabled && item->isSource && !item->isCoolingDown) view->BounceSource();
+  if (item->isBubble && item->CheckBubbleTime() > 0) {
+    item->StartBubbleTimer();
+    std::weak_ptr<ElementData> weakItem = item;
+    item->GetBubbleDisposable()->Add(item->destroyBubble.Subscribe([this, weakItem](const bool& done) {
+      const ElementPtr bubble = weakItem.lock();
+      if (!done || !bubble) return;
+      if (bubble->isBubble) {
+        const ElementInfoPtr gold = Settings().FindInfoWithKeyLevel(ElementKey::Gold, 2);
+        const int x = bubble->xIndex;
+        const int y = bubble->yIndex;
+        _services->mergeCore.ConsumeElement(bubble);
+        if (gold) {
+          _services->mergeCore.SpawnInitElement(*gold, x, y, ElementStatus::enabled);
+        } else {
+          log::Error("No level-2 Gold item in the catalogue to replace a burst bubble");
+        }
+        _tapCount = 0;
+      } else {
+        if (BoardElement* bought = FindBoardElementWithBoardId(bubble->boardId)) bought->ConfigureElement();
+        OnRequirementsNeedSet.Raise();
+      }
+    }));
+  }
+  return view;
+}
+
+// ---- Merge engine events ------------------------------------------------------------------------------------
+
+void GameGrid::OnSpawn(const ElementPtr& item) {
+  if (!item) return;
+  BoardElement* view = CreateNewBoardElement(item);
+  view->SetInitialIndices(item->parentX, item->parentY);
+  AddSeen(item->key, item->level);
+  UpdateGrid();
+}
+
+void GameGrid::OnRemove(const ElementPtr& item) {
+  if (!item) return;
+  BoardElement* view = FindBoardElementWithBoardId(item->boardId);
+  // A merge has already handed the target's board id to the dragged item: find the target's own view.
+  for (BoardElement* candidate : _boardElements) {
+    if (candidate->GetData() == item) {
+      view = candidate;
+      break;
+    }
+  }
+  if (view) {
+    view->Dispose();
+    std::erase(_boardElements, view);
+  }
+  _services->playerData.SetDirty();
+}
+
+void GameGrid::OnReveal(const ElementPtr& item) {
+  if (!item) return;
+  if (BoardElement* view = FindBoardElementWithBoardId(item->boardId)) {
+    if (_services->cloudSystem.CheckItemPositionBehindOnCloud(item->xIndex, item->yIndex)) return;
+    view->ConfigureElement();
+    AddSeen(item->key, item->level);
+  }
+  UpdateGrid();
+}
+
+// ---- Taps ---------------------------------------------------------------------------------------------------
+
+void GameGrid::OnClickElement(BoardElement& view) {
+  if (previous == nullptr) {
+    _tapCount = 0;
+    previous = &view;
+  } else if (previous == &view) {
+    ++_tapCount;
+  } else {
+    _tapCount = 0;
+    previous = &view;
+  }
+  const ElementPtr item = view.GetData();
+  if (!item || item->status != ElementStatus::enabled || item->isBubble) return;
+  if (item->isSource) {
+    TapSource(view, item);
+  } else if (item->isConsumable && _tapCount > 0) {
+    CollectConsumable(view, item);
+  }
+}
+
+void GameGrid::TapSource(BoardElement& view, const ElementPtr& item) {
+  MergeCore& core = _services->mergeCore;
+  GameState& state = State();
+  const int playerLevel = state.level.Value();
+  const ElementInfoPtr entry = view.TryGetElementInfo();
+  if (!entry) return;
+  if (entry->isCrate) {
+    // A crate hands out its contents even with no energy left, and charges one point a tap.
+    if (core.SpawnFromSource(item, playerLevel, false)) {
+      _services->host.PlaySound(Audio::source_tap_spawn);
+      state.DecrementEnergy(1);
+      return;
+    }
+    if (entry->isBox) {
+      TapBox(view, item);
+      return;
+    }
+    // Otherwise it goes on as an ordinary source (a full board: nothing is placed there either).
+  } else if (entry->isBox) {
+    TapBox(view, item);
+    return;
+  }
+
+  if (!IsTutorFinished()) {
+    if (core.SpawnFromSource(item, playerLevel, true)) {
+      _services->host.PlaySound(Audio::source_tap_spawn);
+      state.DecrementEnergy(1);
+    }
+    return;
+  }
+  if (state.energy.Value() <= 0) {
+    _services->host.ShowOutOfEnergyPopUp();
+    return;
+  }
+  if (item->CheckTaps() <= 0) return;  // cooling down
+  if (core.SpawnFromSource(item, playerLevel, false)) {
+    if (item->CheckTaps() == 1) _services->shared.timeSetOnCooldown = static_cast<std::int32_t>(_services->clock.NowUtcSeconds());
+    item->DecrementTaps();
+    _services->host.PlaySound(Audio::source_tap_spawn);
+    state.DecrementEnergy(1);
+  }
+}
+
+bool GameGrid::TapBox(BoardElement& /*view*/, const ElementPtr& item) {
+  MergeCore& core = _services->mergeCore;
+  const int playerLevel = State().level.Value();
+  if (item->key == ElementKey::EnergyChest || item->key == ElementKey::PiggyBank) {
+    if (core.SpawnFromSource(item, playerLevel, false)) _services->host.PlaySound(Audio::source_tap_spawn);
+    return true;
+  }
+  if (IsMysteryBoxFamily(item->key)) {
+    MysteryData* box = item->mystery_data.get();
+    if (box && box->isLocked && !box->isUnlocking && _tapCount > 0) {
+      ResetTapCount();
+      box->unlockingStartTime = static_cast<std::int32_t>(_services->clock.NowUtcSeconds());
+      box->StartOpenProcess();
+      _services->playerData.SetDirty();
+      OnDoubleTapBox.OnNext({item, Settings().FindInfoWithKeyLevel(item->key, item->level), item->boardId});
+    }
+    if (box && box->isLocked) return true;
+    if (core.SpawnFromSource(item, playerLevel, false)) _services->host.PlaySound(Audio::source_tap_spawn);
+    return true;
+  }
+  return true;
+}
+
+void GameGrid::CollectConsumable(BoardElement& view, const ElementPtr& item) {
+  const ElementInfoPtr entry = Settings().FindInfoWithKeyLevel(item->key, item->level);
+  ResetTapCount();
+  std::optional<Resource> resource;
+  switch (item->key) {
+    case ElementKey::Energy: resource = Resource::Energy; break;
+    case ElementKey::Gem: resource = Resource::Gems; break;
+    case ElementKey::Gold: resource = Resource::Gold; break;
+    case ElementKey::Exps: resource = Resource::Exp; break;
+    default: break;
+  }
+  if (!resource) {
+    _services->mergeCore.ConsumeElement(item);
+    return;
+  }
+  view.ClearSelection();
+  _services->host.PlaySound(Audio::collectables_tap);
+  view.SetSortingOrder();
+  view.KillHintAnim();
+  const int reward = entry ? entry->GetReward() : 0;
+  const Resource kind = *resource;
+  auto collect = [this, &view, item, reward, kind] {
+    GameState& state = State();
+    switch (kind) {
+      case Resource::Energy: state.IncrementEnergy(reward); break;
+      case Resource::Gems: state.IncrementGemsCash(reward); break;
+      case Resource::Gold: state.IncrementGold(reward); break;
+      case Resource::Exp:
+        state.IncrementExp(reward);
+        _services->playerData.CheckNewLevelReached();
+        break;
+    }
+    if (IsOnBoard(item)) _services->mergeCore.ConsumeElement(item);
+    view.ResetSortingOrderAndDeselect();
+  };
+  const std::optional<Vec2> target = _services->host.HeaderTarget(kind);
+  if (!target) {
+    collect();
+    return;
+  }
+  auto flight = ui::DoMoveToCanvasPoint(view, *target, GlobalConstant::moveElementToTopDuration);
+  flight->OnComplete(collect);
+}
+
+// ---- Drops --------------------------------------------------------------------------------------------------
+
+void GameGrid::DeselectElement(BoardElement& view, const ElementPtr& item, Vec2 position) {
+  if (!view.ActiveSelf()) return;
+  MergeCore& core = _services->mergeCore;
+  const CellIndex cell = core.FindNearestPos(position.x, position.y);
+  if (!cell.IsNone() && _services->cloudSystem.CheckItemPositionBehindOnCloud(cell.x, cell.y)) {
+    view.CheckNeedMove();
+    return;
+  }
+  BoardElement* other = cell.IsNone() ? nullptr : FindBoardElementWithIndex(cell.x, cell.y);
+  if (other == &view) {
+    // Released over its own cell: it settles back.
+  } else if (other) {
+    const ElementPtr target = other->GetData();
+    const ElementPtr transformed = item->Clone();
+    const MergeResult result = core.MergeElements(item, target, _services->shared.tutorialStep.Value());
+    if (result == MergeResult::success) {
+      MergedElementRoutine(item, transformed, target);
+      view.ShowAfterMergeAnimation([&view] { view.ConfigureElement(); });
+      if (const ElementInfoPtr& entry = view.TryGetElementInfo()) State().extraData->AddUnlockedElement(entry->id);
+      if (!IsTutorFinished() && item->isSource) view.ShowTapAnim();
+    } else if (result == MergeResult::swapped) {
+      other->CheckNeedMove();
+    }
+    view.SetInitialIndicesToTarget();
+  } else if (!cell.IsNone() && IsTutorFinished() && IsOnBoard(item)) {
+    core.MoveElementToEmptyPlace(*State().gameBoard, *item, cell);
+    view.SetInitialIndicesToTarget();
+  }
+  view.CheckNeedMove();
+  UpdateGrid();
+}
+
+void GameGrid::MergedElementRoutine(const ElementPtr& merged, const ElementPtr& transformed,
+                                    const ElementPtr& consumed) {
+  CheckElementsMetRequirements();
+  AddSeen(merged->key, merged->level);
+  if (merged->isSource) {
+    if (BoardElement* view = FindBoardElementWithBoardId(merged->boardId)) view->BounceSource();
+  }
+  OnMergedElement.OnNext({merged, transformed, consumed});
+  ResetTapCount();
+}
+
+// ---- Queue under the board ------------------------------------------------------------------------------------
+
+void GameGrid::CheckAvailableElements() {
+  const auto first = State().PeekAvailableElement();
+  if (!first) {
+    currentAvailableBoardElement->SetActive(false);
+    return;
+  }
+  const ElementInfoPtr entry = Settings().FindElementWithId(first->itemId);
+  if (!entry) {
+    log::Error("The queued item \"" + first->itemId + "\" is not in the catalogue");
+    currentAvailableBoardElement->SetActive(false);
+    return;
+  }
+  currentAvailableBoardElement->SetActive(true);
+  currentAvailableBoardElement->SetToUnderboardAvailableElement(entry);
+}
+
+void GameGrid::SpawnAvailableElementToBoard() {
+  GameState& state = State();
+  const auto queued = state.PeekAvailableElement();
+  if (!queued) return;
+  const ElementInfoPtr entry = Settings().FindElementWithId(queued->itemId);
+  if (!entry) {
+    log::Error("The queued item \"" + queued->itemId + "\" is not in the catalogue");
+    return;
+  }
+  entry->OnPlayerLevelReceived = queued->onPlayerLevelReceived;
+  entry->mysteryBoxLevel.reset();
+  for (const auto& row : Settings().MysteryBoxLevels.mystery_box_levels) {
+    if (row.level == queued->onPlayerLevelReceived) {
+      entry->mysteryBoxLevel = row;
+      break;
+    }
+  }
+  entry->crateLinkedTable = queued->crateLinkedTable;
+  const ElementPtr placed =
+      _services->mergeCore.SpawnElementSet(*entry, 1, ElementStatus::enabled, SpawnSorceType::FromBottom);
+  if (!placed) return;  // no free cell: it stays queued
+  state.DequeueAvailableElement();
+  BoardElement* view = FindBoardElementWithBoardId(placed->boardId);
+  if (view && placed->isSource && PlaysThunderWhenPlaced(placed->key)) view->PlayThunderAnim();
+  std::weak_ptr<ElementData> weakPlaced = placed;
+  _delayed.Add(_services->scheduler.Timer(kSelectQueuedItemDelay, [this, weakPlaced] {
+    const ElementPtr item = weakPlaced.lock();
+    if (!item || !IsOnBoard(item)) return;
+    if (BoardElement* shown = FindBoardElementWithBoardId(item->boardId)) shown->SelectItem();
+  }));
+}
+
+void GameGrid::ClaimLevelRewardToRewardQueue(int level) {
+  const auto rewards = Settings().FindRewardForLevel(level);
+  if (!rewards) return;
+  for (const ElementInfoPtr& entry : *rewards)
+    if (entry) State().EnqueueAvailableElement(entry->id, "");
+}
+
+// ---- Hint -----------------------------------------------------------------------------------------------------
+
+void GameGrid::ShowHint() {
+  if (isWaitingForHint) return;
+  for (BoardElement* view : _boardElements) view->KillHintAnim();
+  isWaitingForHint = true;
+  _hintTimer.Dispose();
+  _hintTimer = _services->scheduler.Timer(kHintDelay, [this] { FindHintPair(); });
+}
+
+void GameGrid::FindHintPair() {
+  isWaitingForHint = false;
+  const MergeCore& core = _services->mergeCore;
+  const CloudSystem& clouds = _services->cloudSystem;
+  for (BoardElement* a : _boardElements) {
+    const ElementPtr& itemA = a->GetData();
+    if (!itemA) continue;
+    for (BoardElement* b : _boardElements) {
+      if (b == a) continue;
+      const ElementPtr& itemB = b->GetData();
+      if (!itemB || core.CheckMergeCondition(*itemA, *itemB, 0) != MergeResult::success) continue;
+      if (clouds.CheckItemPositionBehindOnCloud(itemA->xIndex, itemA->yIndex) ||
+          clouds.CheckItemPositionBehindOnCloud(itemB->xIndex, itemB->yIndex))
+        continue;
+      a->ShowHintAnimation();
+      b->ShowHintAnimation();
+      return;
+    }
+  }
+}
+
+std::vector<BoardElement*> GameGrid::HintedElements() const {
+  std::vector<BoardElement*> hinted;
+  for (BoardElement* view : _boardElements)
+    if (view->IsHintAnim()) hinted.push_back(view);
+  return hinted;
+}
+
+// ---- Order marks, lookups, saving -----------------------------------------------------------------------------
+
+void GameGrid::CheckElementsMetRequirements() {
+  for (BoardElement* view : _boardElements) {
+    const ElementPtr& item = view->GetData();
+    if (item && item->status == ElementStatus::enabled && !item->isBubble) view->CheckRequirements();
+  }
+}
+
+BoardElement* GameGrid::FindBoardElementWithBoardId(int boardId) const {
+  for (BoardElement* view : _boardElements)
+    if (view->GetData() && view->GetData()->boardId == boardId) return view;
+  return nullptr;
+}
+
+BoardElement* GameGrid::FindBoardElementWithIndex(int x, int y) const {
+  for (BoardElement* view : _boardElements)
+    if (view->GetData() && view->GetData()->xIndex == x && view->GetData()->yIndex == y) return view;
+  return nullptr;
+}
+
+void GameGrid::UpdateGrid() {
+  _services->playerData.SetDirty();
+  ShowHint();
+}
+
+std::string GameGrid::DebugMatrix() const {
+  const GameBoardState* board = _services ? _services->mergeCore.Board() : nullptr;
+  if (!board) return {};
+  std::string text;
+  const BoardGrid& grid = board->tableIds;
+  for (int y = grid.Rows() - 1; y >= 0; --y) {
+    for (int x = 0; x < grid.Columns(); ++x) {
+      const int id = grid(x, y);
+      std::string cell = id == kEmptyCell ? "." : std::to_string(id);
+      text += std::string(cell.size() < 3 ? 3 - cell.size() : 0, ' ') + cell;
+    }
+    text += '\n';
+  }
+  return text;
+}
+
+nlohmann::ordered_json GameGrid::Dump() const {
+  nlohmann::ordered_json out;
+  if (!_services) return out;
+  GameState& state = State();
+  out["level"] = state.level.Value();
+  out["exp"] = state.exp.Value();
+  out["energy"] = state.energy.Value();
+  out["gold"] = state.gold.Value();
+  out["gems"] = state.gems.Value();
+  auto queue = nlohmann::ordered_json::array();
+  if (state.extraData && state.extraData->availableElementsPool)
+    for (const auto& q : *state.extraData->availableElementsPool) queue.push_back(q.itemId);
+  out["queue"] = queue;
+  out["milestones"] = state.extraData ? state.extraData->unlockedLevelMilestones : std::vector<std::int32_t>{};
+  auto items = nlohmann::ordered_json::array();
+  for (BoardElement* view : _boardElements) {
+    const ElementPtr& item = view->GetData();
+    if (!item) continue;
+    nlohmann::ordered_json j;
+    j["id"] = item->boardId;
+    j["key"] = std::string(ToString(item->key));
+    j["level"] = item->level;
+    j["x"] = item->xIndex;
+    j["y"] = item->yIndex;
+    j["status"] = std::string(kElementStatusNames[static_cast<std::size_t>(item->status)]);
+    if (item->isSource) j["taps"] = item->availableTaps;
+    if (item->isCoolingDown) j["coolingDown"] = true;
+    if (item->isBubble) j["bubble"] = true;
+    if (item->mystery_data) j["locked"] = item->mystery_data->isLocked;
+    if (_services->cloudSystem.CheckItemPositionBehindOnCloud(item->xIndex, item->yIndex)) j["clouded"] = true;
+    items.push_back(j);
+  }
+  out["items"] = items;
+  // Cells by row from the top, as the debug listing shows them.
+  const GameBoardState* board = _services->mergeCore.Board();
+  auto cells = nlohmann::ordered_json::object();
+  if (board) {
+    for (int y = board->tableIds.Rows() - 1; y >= 0; --y) {
+      std::string row;
+      for (int x = 0; x < board->tableIds.Columns(); ++x) {
+        const int id = board->tableIds(x, y);
+        const ElementPtr* found = nullptr;
+        for (const auto& item : board->elements)
+          if (item && item->boardId == id) found = &item;
+        row += id == kEmptyCell || !found ? "." : std::string(ToString((*found)->key)).substr(0, 3) +
+                                                     std::to_string((*found)->level);
+        if (x + 1 < board->tableIds.Columns()) row += ' ';
+      }
+      cells[std::to_string(y)] = row;
+    }
+  }
+  out["rows"] = cells;
+  out["tapCount"] = _tapCount;
+  auto hinted = nlohmann::ordered_json::array();
+  for (BoardElement* view : HintedElements())
+    if (view->GetData()) hinted.push_back(view->GetData()->boardId);
+  out["hint"] = hinted;
+  return out;
+}
+
+}  // namespace plumbelle

@@ -1,0 +1,130 @@
+// GameGrid: the controller of the merge board, where the player's input enters the rules. It keeps one view
+// per item of the board record in step with the merge engine, turns taps into spawns, box openings and
+// collections and drops into merges, swaps and moves, and owns the queue slot under the board, the merge hint,
+// the order-match marks and the board's sounds. It lives as a component on the board's node.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "board/board_element.h"
+#include "board/board_services.h"
+#include "board/cloud_system.h"
+#include "core/merge_core.h"
+#include "data/preference_helper.h"
+#include "data/shared_values.h"
+#include "engine/rx/disposable.h"
+#include "engine/rx/scheduler.h"
+#include "engine/rx/subject.h"
+#include "engine/time/clock.h"
+#include "engine/ui/node.h"
+
+namespace plumbelle {
+
+class GameGrid final : public ui::Component {
+ public:
+  struct DoubleTapBox {
+    ElementPtr item;
+    ElementInfoPtr entry;
+    int boardId = -1;
+  };
+  struct MergedElement {
+    ElementPtr merged;       // the dragged item after the merge, in the target's cell
+    ElementPtr transformed;  // a copy of the dragged item taken just before the merge
+    ElementPtr consumed;     // the target, already off the board
+  };
+
+  // Class-wide events.
+  static inline rx::Subject<DoubleTapBox> OnDoubleTapBox;
+  static inline rx::Event OnRequirementsNeedSet;
+  static inline rx::Subject<MergedElement> OnMergedElement;
+
+  static constexpr double kHintDelay = 2.0;
+  static constexpr double kSelectQueuedItemDelay = 0.7;
+
+  struct Services {
+    IBoardPlayerData& playerData;
+    MergeCore& mergeCore;
+    BoardElementPool& elementFactory;
+    IBoardHost& host;  // sounds, the out-of-energy popup, the header's icons
+    CloudSystem& cloudSystem;
+    IItemRequirements& itemInfoSelection;
+    const PreferenceHelper& preferences;
+    SharedValues& shared;
+    rx::Scheduler& scheduler;
+    const Clock& clock;
+  };
+
+  // Once, before the board starts; also installs the queue slot.
+  void Construct(Services services, BoardElement& queueSlot);
+  // The board's share of the scripted tutorial subscribes here; it runs at the end of the start.
+  void SetTutorialSubscriber(std::function<void(GameGrid&)> subscriber) { _subscribeToTutorial = std::move(subscriber); }
+
+  void UpdateGrid();
+  void CheckElementsMetRequirements();
+  BoardElement* FindBoardElementWithBoardId(int boardId) const;
+  BoardElement* FindBoardElementWithIndex(int x, int y) const;
+  int tapCount() const { return _tapCount; }
+
+  bool IsStarted() const { return _started; }
+  bool IsWaitingForHint() const { return isWaitingForHint; }
+  const std::vector<BoardElement*>& BoardElements() const { return _boardElements; }
+  BoardElement& QueueSlot() const { return *currentAvailableBoardElement; }
+  // The views currently bobbing as the merge hint (none or two).
+  std::vector<BoardElement*> HintedElements() const;
+  // One line per row from the top, each cell's board id ("." for an empty cell).
+  std::string DebugMatrix() const;
+  // What a tester checks: counters, queue and every item with its cell and state.
+  nlohmann::ordered_json Dump() const;
+
+ protected:
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnDestroy() override;
+
+ private:
+  void StartBoard();
+  void SpawnInitElements();
+  void ConfigureGrid();
+  BoardElement* CreateNewBoardElement(const ElementPtr& item);
+  void OnSpawn(const ElementPtr& item);
+  void OnRemove(const ElementPtr& item);
+  void OnReveal(const ElementPtr& item);
+  void OnClickElement(BoardElement& view);
+  void TapSource(BoardElement& view, const ElementPtr& item);
+  bool TapBox(BoardElement& view, const ElementPtr& item);
+  void CollectConsumable(BoardElement& view, const ElementPtr& item);
+  void DeselectElement(BoardElement& view, const ElementPtr& item, Vec2 position);
+  void MergedElementRoutine(const ElementPtr& merged, const ElementPtr& transformed, const ElementPtr& consumed);
+  void CheckAvailableElements();
+  void SpawnAvailableElementToBoard();
+  void ClaimLevelRewardToRewardQueue(int level);
+  void ShowHint();
+  void FindHintPair();
+  void ResetTapCount();
+  void AddSeen(ElementKey key, int level);
+  bool IsOnBoard(const ElementPtr& item) const;
+  bool IsTutorFinished() const;
+  GameState& State() const;
+  GameSettings& Settings() const;
+
+  std::unique_ptr<Services> _services;
+  BoardElement* currentAvailableBoardElement = nullptr;
+  std::vector<BoardElement*> _boardElements;
+  std::function<void(GameGrid&)> _subscribeToTutorial;
+  bool isWaitingForHint = false;
+  bool isConfiguring = false;
+  bool _started = false;
+  int _tapCount = 0;
+  BoardElement* previous = nullptr;
+  rx::Disposable _hintTimer;
+  rx::CompositeDisposable _whileEnabled;
+  rx::CompositeDisposable _afterStart;
+  rx::CompositeDisposable _lifetime;
+  rx::CompositeDisposable _delayed;
+};
+
+}  // namespace plumbelle

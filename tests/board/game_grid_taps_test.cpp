@@ -1,0 +1,162 @@
+// Taps on the board: consumables collected by a double tap, mystery boxes unlocked by one, sources and crates
+// with and without energy, the last tap of a charge, and a source during the tutorial.
+#include "board_test_support.h"
+
+namespace plumbelle::boardtest {
+namespace {
+
+using Taps = Board;
+
+TEST_F(Taps, SecondTapOnGoldFliesItToTheGoldIconAndPaysItsReward) {
+  Put("gold2", 2, 2);
+  Start();
+  TapCell(2, 2);
+  EXPECT_EQ(grid().tapCount(), 0);
+  EXPECT_TRUE(At(2, 2));
+  TapCell(2, 2);
+  EXPECT_EQ(host.Count(Audio::collectables_tap), 1);
+  Wait(0.5);
+  EXPECT_EQ(playerData.state.gold.Value(), 0) << "paid only when the flight lands";
+  Wait(0.6);
+  EXPECT_EQ(playerData.state.gold.Value(), 5);
+  EXPECT_FALSE(At(2, 2));
+  EXPECT_EQ(ItemCount(), 0);
+  EXPECT_TRUE(grid().BoardElements().empty());
+}
+
+TEST_F(Taps, TapOnAnotherItemInBetweenMakesTheSecondTapAFirstTapAgain) {
+  Put("gold2", 2, 2);
+  Put("fruit1", 4, 4);
+  Start();
+  TapCell(2, 2);
+  TapCell(4, 4);
+  TapCell(2, 2);
+  Wait(1.2);
+  EXPECT_EQ(playerData.state.gold.Value(), 0);
+  EXPECT_TRUE(At(2, 2));
+  TapCell(2, 2);
+  Wait(1.2);
+  EXPECT_EQ(playerData.state.gold.Value(), 5);
+}
+
+struct CollectCase {
+  const char* id;
+  int GameState::*unused;
+  int energy, gems, exp, levelChecks;
+};
+
+class Collecting : public Board, public ::testing::WithParamInterface<CollectCase> {};
+
+TEST_P(Collecting, EachCollectableGrowsItsOwnCounter) {
+  const CollectCase& c = GetParam();
+  Put(c.id, 3, 3);
+  Start();
+  TapCell(3, 3);
+  TapCell(3, 3);
+  Wait(1.1);
+  EXPECT_EQ(playerData.state.energy.Value(), 100 + c.energy);
+  EXPECT_EQ(playerData.state.gems.Value(), c.gems);
+  EXPECT_EQ(playerData.state.exp.Value(), c.exp);
+  EXPECT_EQ(playerData.levelChecks, c.levelChecks);
+  EXPECT_EQ(ItemCount(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rewards, Collecting,
+                         ::testing::Values(CollectCase{"energy1", nullptr, 7, 0, 0, 0},
+                                           CollectCase{"gem1", nullptr, 0, 7, 0, 0},
+                                           CollectCase{"exp1", nullptr, 0, 0, 7, 1}));
+
+TEST_F(Taps, MysteryBoxUnlocksOnTheSecondTapAndThenSpawnsWithoutEnergy) {
+  auto box = Put("yellow_box", 3, 3);
+  int doubleTaps = 0;
+  auto sub = GameGrid::OnDoubleTapBox.Subscribe([&](const GameGrid::DoubleTapBox& e) {
+    ++doubleTaps;
+    EXPECT_EQ(e.item, box);
+  });
+  Start();
+  TapCell(3, 3);
+  EXPECT_FALSE(box->mystery_data->isUnlocking);
+  const int dirtyBefore = playerData.dirtyMarks;
+  TapCell(3, 3);
+  EXPECT_TRUE(box->mystery_data->isUnlocking);
+  EXPECT_EQ(box->mystery_data->unlockingStartTime, Now());
+  EXPECT_EQ(doubleTaps, 1);
+  EXPECT_GT(playerData.dirtyMarks, dirtyBefore);
+  TapCell(3, 3);
+  TapCell(3, 3);
+  EXPECT_EQ(doubleTaps, 1);
+  EXPECT_EQ(ItemCount(), 1) << "nothing comes out of a box that is still unlocking";
+  Wait(31);
+  EXPECT_FALSE(box->mystery_data->isLocked);
+  TapCell(3, 3);
+  EXPECT_EQ(ItemCount(), 2);
+  EXPECT_EQ(host.Count(Audio::source_tap_spawn), 1);
+  EXPECT_EQ(playerData.state.energy.Value(), 100);
+  sub.Dispose();
+}
+
+TEST_F(Taps, SourceWithoutEnergyOpensTheOutOfEnergyPopupAndSpawnsNothing) {
+  Put("fruit_source", 3, 3);
+  playerData.state.energy.SetValueSilently(0);
+  Start();
+  TapCell(3, 3);
+  EXPECT_EQ(host.outOfEnergyPopups, 1);
+  EXPECT_EQ(ItemCount(), 1);
+}
+
+TEST_F(Taps, CrateHandsOutItsItemEvenWithoutEnergy) {
+  Put("food_crate", 3, 3);
+  playerData.state.energy.SetValueSilently(0);
+  Start();
+  TapCell(3, 3);
+  EXPECT_EQ(host.outOfEnergyPopups, 0);
+  EXPECT_EQ(ItemCount(), 2);
+  EXPECT_EQ(playerData.state.energy.Value(), 0);
+  EXPECT_EQ(host.Count(Audio::source_tap_spawn), 1);
+}
+
+TEST_F(Taps, LastTapOfAChargeSpawnsAndStartsTheCoolDown) {
+  auto source = Put("fruit_source", 3, 3);
+  source->availableTaps = 1;
+  Start();
+  Wait(5);  // the clock moves on: the cool-down moment is the tap's own
+  TapCell(3, 3);
+  EXPECT_EQ(ItemCount(), 2);
+  EXPECT_EQ(shared.timeSetOnCooldown, Now());
+  EXPECT_TRUE(source->isCoolingDown);
+  EXPECT_EQ(playerData.state.energy.Value(), 99);
+  TapCell(3, 3);
+  EXPECT_EQ(ItemCount(), 2) << "a cooling source does nothing";
+  EXPECT_EQ(playerData.state.energy.Value(), 99);
+  EXPECT_EQ(host.outOfEnergyPopups, 0);
+}
+
+TEST_F(Taps, SourceDuringTheTutorialPlacesTheCroissantAndKeepsItsTaps) {
+  preferences.SetInt(PreferenceHelper::kTutorFinished, 0);
+  auto source = Put("fruit_source", 3, 3);
+  const int taps = source->availableTaps;
+  playerData.state.energy.SetValueSilently(0);
+  Start();
+  TapCell(3, 3);
+  EXPECT_EQ(ItemCount(), 2);
+  ElementPtr placed = playerData.state.gameBoard->elements.back();
+  EXPECT_EQ(placed->key, ElementKey::Cafe);
+  EXPECT_EQ(source->availableTaps, taps);
+  EXPECT_EQ(host.outOfEnergyPopups, 0);
+}
+
+TEST_F(Taps, SpawnedItemGlidesOutOfItsSourceCell) {
+  Put("fruit_source", 3, 3);
+  Start();
+  TapCell(3, 3);
+  ElementPtr spawned = playerData.state.gameBoard->elements.back();
+  BoardElement* view = grid().FindBoardElementWithBoardId(spawned->boardId);
+  ASSERT_TRUE(view);
+  EXPECT_TRUE(view->IsGliding());
+  Wait(0.1);
+  EXPECT_FALSE(view->IsGliding());
+  EXPECT_EQ(view->LocalPosition(), board::CellCentre(spawned->xIndex, spawned->yIndex));
+}
+
+}  // namespace
+}  // namespace plumbelle::boardtest
