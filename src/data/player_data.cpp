@@ -47,7 +47,11 @@ PlayerData::PlayerData(PlayerDataContext context)
   LoadCharacters();
 }
 
-PlayerData::~PlayerData() { _generation.reset(); }
+PlayerData::~PlayerData() {
+  _generation.reset();
+  // A state may outlive this service in someone's hands; it must not call back into it then.
+  for (const GameStatePtr& state : _gameStates) state->Connect({});
+}
 
 rx::Disposable PlayerData::SubscribeDataReady(std::function<void(bool)> handler) {
   return _isDataReady.Subscribe(std::move(handler));
@@ -272,7 +276,10 @@ void PlayerData::CheckNewLevelReached() {
 // ---- Reset ----
 
 void PlayerData::ClearState() {
-  for (const GameStatePtr& state : _gameStates) state->Dispose();
+  for (const GameStatePtr& state : _gameStates) {
+    state->Dispose();
+    state->Connect({});  // whoever still holds it no longer reaches this service through it
+  }
   _gameStates.clear();
   _currentGameState.reset();
   _isDataReady = false;

@@ -283,6 +283,16 @@ TEST_F(PlayerDataTest, ClearStateStopsTheTickerAndDropsTheState) {
   EXPECT_EQ(rig.recording->updates.size(), writes);
 }
 
+TEST_F(PlayerDataTest, AStateKeptAfterTheServiceIsGoneNoLongerCallsIntoIt) {
+  ASSERT_TRUE(rig.StartAndWaitReady());
+  GameStatePtr kept = rig.player->GetCurrentState();
+  rig.player.reset();
+  rig.clock.Advance(100);
+  kept->DecrementEnergy(1);  // from a full bar: would start the refill clock through the service
+  EXPECT_EQ(kept->energy.Value(), 99);
+  EXPECT_EQ(rig.preferences->GetEnergyTime(), kTestNow);
+}
+
 TEST_F(PlayerDataTest, ClearSaveMakesTheNextLaunchANewGame) {
   ASSERT_TRUE(rig.StartAndWaitReady());
   rig.preferences->SaveTutorFinished();
