@@ -126,6 +126,13 @@ const BrokenCase kBrokenCases[] = {
        }
      },
      "Cafe", "at most 12"},
+    {"SheetItemMissing", kCatalogFile,
+     [](ordered_json& j) {
+       auto& items = j["items"];
+       items.erase(std::remove_if(items.begin(), items.end(), [](const ordered_json& i) { return i["id"] == "sports5_trophy"; }),
+                   items.end());
+     },
+     "Sports.5", "picture sheet"},
     {"CollectableWithoutReward", kCatalogFile,
      [](ordered_json& j) { CatalogItem(j, "gem_level_1")["custom_data"].erase("reward"); }, "gem_level_1",
      "positive \"reward\""},

@@ -108,6 +108,14 @@ class Checker {
       if (extra.reward && !ParseDecimal(*extra.reward)) Error(kCatalogFile, item.ItemId, "\"reward\" is not a number");
       CheckItemRole(item, *info);
     }
+    // Every picture of the item sheet names an item the catalogue has.
+    for (int index = 0;; ++index) {
+      const std::string key = SpriteManager::ReturnKeyByIndex(index);
+      if (key.empty()) break;
+      const auto dot = key.find('.');
+      const auto family = CoreUtils::GetCheckedValue(std::string_view(key).substr(0, dot), ElementKey::Tool);
+      if (!Find(family, std::stoi(key.substr(dot + 1)))) Error(kCatalogFile, key, "the item picture sheet has this item; the catalogue does not");
+    }
     std::set<ElementKey> families;
     for (const auto& info : Settings().elementInfos) families.insert(info->key);
     for (const ElementKey family : families) {

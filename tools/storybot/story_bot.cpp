@@ -78,7 +78,7 @@ StoryWorld::~StoryWorld() {
   for (auto& subscription : _levelUps) subscription.Dispose();
 }
 
-MergeResult StoryWorld::Merge(const ElementPtr& from, const ElementPtr& to, int tutorialStep) {
+MergeResult StoryWorld::Merge(ElementPtr from, ElementPtr to, int tutorialStep) {
   const ElementPtr before = from->Clone();
   const MergeResult result = mergeCore.MergeElements(from, to, tutorialStep);
   if (result == MergeResult::success) onMergedElement.OnNext({from, before, to});

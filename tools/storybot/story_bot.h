@@ -29,7 +29,9 @@ class StoryWorld {
   StoryWorld& operator=(const StoryWorld&) = delete;
 
   // A drop of `from` on `to`, as the board makes it: the rule call, then the board's merge event on success.
-  MergeResult Merge(const ElementPtr& from, const ElementPtr& to, int tutorialStep);
+  // Takes its own references: the merge removes `to` from the board's list, which may be where the
+  // caller's pointer lives.
+  MergeResult Merge(ElementPtr from, ElementPtr to, int tutorialStep);
   // The item in cell (x, y), or null.
   ElementPtr At(int x, int y) const;
   // Catalogue id of an item's family and level ("" when the catalogue has none).
