@@ -185,6 +185,38 @@ TEST_F(PlayerDataTest, OneFailedBatchOfRandomTablesStopsTheChain) {
   EXPECT_FALSE(big.player->IsDataReady());
 }
 
+// A copy of the fixture content with only the given settings tables.
+std::filesystem::path ContentWithTitleData(const TempDir& dir, const std::vector<std::string>& keep) {
+  const auto content = dir.Path() / "content";
+  std::filesystem::copy(DataFixtureContentDir(), content, std::filesystem::copy_options::recursive);
+  for (const auto& file : std::filesystem::directory_iterator(content / "title_data")) {
+    if (std::find(keep.begin(), keep.end(), file.path().stem().string()) == keep.end()) {
+      std::filesystem::remove(file.path());
+    }
+  }
+  return content;
+}
+
+TEST_F(PlayerDataTest, NoSettingsTablesAtAllIsReportedAndTheLoadingScreenWaits) {
+  TempDir contentDir;
+  StartupRig empty(ContentWithTitleData(contentDir, {}));
+  LogCapture logs;
+  empty.Start();
+  empty.RunSeconds(5);
+  EXPECT_TRUE(logs.Contains(LogLevel::Error, "Got no titleData"));
+  EXPECT_FALSE(empty.player->IsDataReady());
+}
+
+TEST_F(PlayerDataTest, AMissingSettingsTableIsReportedAndTheRestIsRead) {
+  TempDir contentDir;
+  StartupRig partial(ContentWithTitleData(contentDir, {"init_table", "level_progress", "shop_items"}));
+  LogCapture logs;
+  ASSERT_TRUE(partial.StartAndWaitReady());
+  EXPECT_TRUE(logs.Contains(LogLevel::Warning, "titleData has no \"bubble_probability\""));
+  EXPECT_EQ(partial.settings->LevelProgressInfoList.player_levels.size(), 4u);
+  EXPECT_THAT(partial.settings->LevelMilestones.level_milestones, IsEmpty());
+}
+
 TEST_F(PlayerDataTest, AnswersOfAFinishedServiceAreIgnored) {
   rig.Start();
   rig.player.reset();  // gone before the login answer arrives
