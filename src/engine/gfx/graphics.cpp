@@ -13,9 +13,9 @@
 namespace plumbelle::gfx {
 
 namespace {
-// Disc masks at several sizes: corners are drawn from the one closest to their size on screen, so their
-// edge stays about one pixel soft whether the renderer filters textures or not.
-constexpr int kMaskRadii[] = {4, 6, 8, 12, 16, 24, 32, 48, 64, 96, 128, 192, 256};
+// Corners are drawn from a disc mask made at their radius in whole output pixels, so their edge stays one
+// pixel soft and the software renderer copies them without scaling. Radii past the cap share the largest.
+constexpr int kLargestMaskRadius = 384;
 
 float PixelScale(const Affine& m, float pixelsPerUnit) { return pixelsPerUnit * std::sqrt(std::abs(m.Determinant())); }
 
@@ -61,14 +61,12 @@ void Graphics::FillRect(const Affine& m, const Rect& r, Color color) {
 }
 
 const Texture* Graphics::CornerMask(float radiusPixels, float* maskRadius) {
-  int best = kMaskRadii[0];
-  for (int r : kMaskRadii)
-    if (std::abs(std::log(static_cast<float>(r) / radiusPixels)) < std::abs(std::log(best / radiusPixels))) best = r;
-  *maskRadius = static_cast<float>(best);
+  const int wanted = std::clamp(static_cast<int>(std::lround(radiusPixels)), 1, kLargestMaskRadius);
+  *maskRadius = static_cast<float>(wanted);
   for (auto& [radius, texture] : _masks)
-    if (radius == best) return texture.get();
-  SDL_Surface* s = MakeCircleSurface(best);
-  _masks.emplace_back(best, _renderer->CreateTexture(s));
+    if (radius == wanted) return texture.get();
+  SDL_Surface* s = MakeCircleSurface(wanted);
+  _masks.emplace_back(wanted, _renderer->CreateTexture(s));
   if (s) SDL_FreeSurface(s);
   return _masks.back().second.get();
 }
@@ -88,29 +86,36 @@ void Graphics::FillRoundedRect(const Affine& m, const Rect& r, float radius, Col
   }
   float maskRadius = 0;
   const Texture* mask = CornerMask(radiusPixels, &maskRadius);
-  // A 4 × 4 grid: the corner cells show quarters of the disc, the rest its fully covered middle.
+  // A 3 × 3 grid of quads: the corner cells show quarters of the disc, the rest its fully covered middle.
+  // A gradient is laid as bands a few pixels tall, each of one colour: back ends copy one-colour quads as
+  // rectangles (much quicker than shaded triangles in the software renderer), and the steps stay below what
+  // the eye can tell apart.
   const float xs[4] = {r.x, r.x + radius, r.Right() - radius, r.Right()};
   const float ys[4] = {r.y, r.y + radius, r.Bottom() - radius, r.Bottom()};
   const float ts[4] = {0.0f, 0.5f, 0.5f, 1.0f};
-  Vertex v[16];
-  for (int j = 0; j < 4; ++j) {
-    const Color c = Lerp(top, bottom, (ys[j] - r.y) / r.h);
-    for (int i = 0; i < 4; ++i) v[j * 4 + i] = {m.Apply({xs[i], ys[j]}), c, {ts[i], ts[j]}};
-  }
-  int idx[54];
-  int n = 0;
+  const bool banded = !(top == bottom);
+  const float pixelsPerUnit = PixelScale(m, _renderer->PixelsPerUnit());
+  static constexpr int quad[6] = {0, 1, 2, 0, 2, 3};
   for (int j = 0; j < 3; ++j) {
-    for (int i = 0; i < 3; ++i) {
-      const int a = j * 4 + i, b = a + 1, c = a + 5, d = a + 4;
-      idx[n++] = a;
-      idx[n++] = b;
-      idx[n++] = c;
-      idx[n++] = a;
-      idx[n++] = c;
-      idx[n++] = d;
+    const float y0 = ys[j], y1 = ys[j + 1];
+    if (y1 - y0 <= 0.0f) continue;
+    const int bands = banded ? std::clamp(static_cast<int>(std::ceil((y1 - y0) * pixelsPerUnit / 6.0f)), 1, 256) : 1;
+    for (int b = 0; b < bands; ++b) {
+      const float f0 = static_cast<float>(b) / bands, f1 = static_cast<float>(b + 1) / bands;
+      const float ya = y0 + (y1 - y0) * f0, yb = y0 + (y1 - y0) * f1;
+      const float va = ts[j] + (ts[j + 1] - ts[j]) * f0, vb = ts[j] + (ts[j + 1] - ts[j]) * f1;
+      const Color c = Lerp(top, bottom, ((ya + yb) / 2 - r.y) / r.h);
+      for (int i = 0; i < 3; ++i) {
+        if (xs[i + 1] - xs[i] <= 0.0f) continue;
+        const Vertex corners[4] = {{m.Apply({xs[i], ya}), c, {ts[i], va}},
+                                   {m.Apply({xs[i + 1], ya}), c, {ts[i + 1], va}},
+                                   {m.Apply({xs[i + 1], yb}), c, {ts[i + 1], vb}},
+                                   {m.Apply({xs[i], yb}), c, {ts[i], vb}}};
+        // Only the corners need the disc; the sides and the middle are fully covered.
+        _renderer->DrawTriangles(i != 1 && j != 1 ? mask : nullptr, corners, 4, quad, 6);
+      }
     }
   }
-  _renderer->DrawTriangles(mask, v, 16, idx, 54);
 }
 
 void Graphics::DrawImage(const Affine& m, const Rect& r, const Texture* texture, Color tint, Rect uv) {

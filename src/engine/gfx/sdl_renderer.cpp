@@ -93,16 +93,64 @@ void SdlRenderer::BeginFrame(Color clear) {
   SDL_RenderSetClipRect(_renderer, nullptr);
   SDL_SetRenderDrawColor(_renderer, _barColor.R8(), _barColor.G8(), _barColor.B8(), 255);
   SDL_RenderClear(_renderer);
-  const SDL_Rect canvas{static_cast<int>(std::lround(_box.viewport.x)), static_cast<int>(std::lround(_box.viewport.y)),
-                        static_cast<int>(std::lround(_box.viewport.w)), static_cast<int>(std::lround(_box.viewport.h))};
-  SDL_SetRenderDrawColor(_renderer, clear.R8(), clear.G8(), clear.B8(), clear.A8());
-  SDL_RenderFillRect(_renderer, &canvas);
+  const SDL_FRect canvas{std::round(_box.viewport.x), std::round(_box.viewport.y), std::round(_box.viewport.w),
+                         std::round(_box.viewport.h)};
+  FillOutputRect(canvas, clear);
   SetClip(nullptr);
+}
+
+void SdlRenderer::FillOutputRect(const SDL_FRect& rect, Color color) {
+  // Opaque fills skip blending: the software renderer then fills whole rows at memory speed.
+  const bool opaque = color.A8() == 255;
+  if (opaque) SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(_renderer, color.R8(), color.G8(), color.B8(), color.A8());
+  SDL_RenderFillRectF(_renderer, &rect);
+  if (opaque) SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
+}
+
+namespace {
+bool Near(float a, float b) { return std::abs(a - b) < 1e-3f; }
+}  // namespace
+
+bool SdlRenderer::DrawQuadFast(const Texture* texture, const Vertex* v, const int* indices) {
+  static constexpr int kQuad[6] = {0, 1, 2, 0, 2, 3};
+  for (int i = 0; i < 6; ++i)
+    if (indices[i] != kQuad[i]) return false;
+  const Vec2 a = v[0].position, c = v[2].position;
+  if (!Near(v[1].position.y, a.y) || !Near(v[1].position.x, c.x) || !Near(v[3].position.x, a.x) ||
+      !Near(v[3].position.y, c.y) || c.x <= a.x || c.y <= a.y)
+    return false;
+  const Color color = v[0].color;
+  if (!(v[1].color == color && v[2].color == color && v[3].color == color)) return false;
+  const Vec2 p = _box.CanvasToOutput(a), q = _box.CanvasToOutput(c);
+  const SDL_FRect dst{p.x, p.y, q.x - p.x, q.y - p.y};
+  if (!texture) {
+    FillOutputRect(dst, color);
+    return true;
+  }
+  auto* native = dynamic_cast<const SdlTexture*>(texture);
+  if (!native || !native->native) return true;  // nothing to show, as the triangles would show nothing
+  const Vec2 uv0 = v[0].uv, uv2 = v[2].uv;
+  if (!Near(v[1].uv.y, uv0.y) || !Near(v[1].uv.x, uv2.x) || !Near(v[3].uv.x, uv0.x) || !Near(v[3].uv.y, uv2.y))
+    return false;
+  const int x0 = static_cast<int>(std::lround(uv0.x * texture->Width()));
+  const int y0 = static_cast<int>(std::lround(uv0.y * texture->Height()));
+  const int x1 = static_cast<int>(std::lround(uv2.x * texture->Width()));
+  const int y1 = static_cast<int>(std::lround(uv2.y * texture->Height()));
+  if (x1 <= x0 || y1 <= y0) return false;
+  const SDL_Rect src{x0, y0, x1 - x0, y1 - y0};
+  SDL_SetTextureColorMod(native->native, color.R8(), color.G8(), color.B8());
+  SDL_SetTextureAlphaMod(native->native, color.A8());
+  SDL_RenderCopyF(_renderer, native->native, &src, &dst);
+  return true;
 }
 
 void SdlRenderer::DrawTriangles(const Texture* texture, const Vertex* vertices, int vertexCount, const int* indices,
                                 int indexCount) {
   if (vertexCount <= 0) return;
+  // Plain axis-aligned quads (most of a UI) go through the renderer's rectangle copy, far quicker than
+  // triangles in the software renderer and the same on the GPU.
+  if (vertexCount == 4 && indexCount == 6 && DrawQuadFast(texture, vertices, indices)) return;
   _scratch.resize(static_cast<std::size_t>(vertexCount));
   for (int i = 0; i < vertexCount; ++i) {
     const Vertex& v = vertices[i];

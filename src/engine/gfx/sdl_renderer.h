@@ -12,6 +12,7 @@ struct SDL_Renderer;
 struct SDL_Window;
 struct SDL_Texture;
 struct SDL_Vertex;
+struct SDL_FRect;
 
 namespace plumbelle::gfx {
 
@@ -43,6 +44,8 @@ class SdlRenderer final : public Renderer {
  private:
   SdlRenderer(SDL_Renderer* renderer, SDL_Surface* target);
   void RefreshOutputSize();
+  void FillOutputRect(const SDL_FRect& rect, Color color);
+  bool DrawQuadFast(const Texture* texture, const Vertex* vertices, const int* indices);
 
   SDL_Renderer* _renderer;
   SDL_Surface* _target;  // owned in offscreen mode
