@@ -58,6 +58,12 @@ std::vector<CatalogItem> StoryCatalogue(int chains, int chainLength, int extraOr
   return items;
 }
 
+struct MergedByDrop {
+  ElementPtr merged;
+  ElementPtr transformed;
+  ElementPtr consumed;
+};
+
 struct Scene {
   Scene() {
     preferences.SetInt("key_tutor_finished", 1);
@@ -82,7 +88,12 @@ struct Scene {
   MemoryPreferenceStore preferences;
   GameBoardState board;
   MergeCore core{random, preferences};
-  rx::Subject<MergedElements> onMerged;
+  rx::Subject<MergedByDrop> onMerged;
+  TasksCore::FollowMerges FollowMerges() {
+    return [this](TasksCore::MergedHandler handler) {
+      return onMerged.Subscribe([handler](const MergedByDrop& m) { handler(m.merged, m.transformed, m.consumed); });
+    };
+  }
 };
 
 // Every item of a full board leaves and comes back, and every one is merged once, with the info bar listening.
@@ -90,7 +101,7 @@ void BM_BoardChangeRelayFullBoard(benchmark::State& state) {
   Scene scene;
   PlayerTaskData store;
   store.Load(StoryCatalogue(3, 3, 0));
-  TasksCore tasks(scene.core, store, scene.onMerged);
+  TasksCore tasks(scene.core, store, scene.FollowMerges());
   TaskGameState record;
   tasks.Init(record);
   std::int64_t heard = 0;
@@ -115,7 +126,7 @@ void BM_NumberTodaysOrders(benchmark::State& state) {
   PlayerTaskData store;
   const int extra = static_cast<int>(state.range(0)) - 12 * 5 * 2;
   store.Load(StoryCatalogue(5, 2, extra > 0 ? extra : 0));
-  TasksCore tasks(scene.core, store, scene.onMerged);
+  TasksCore tasks(scene.core, store, scene.FollowMerges());
   TaskGameState record;
   record.currentDay = store.GetDayById("6");
   record.currentTasks = {"Task6000", "Task6010", "Task6020", "Task6030", "Task6040"};
@@ -136,7 +147,7 @@ void BM_TwelveDaysOfOrders(benchmark::State& state) {
   Scene scene;
   PlayerTaskData store;
   store.Load(StoryCatalogue(4, 3, 200));
-  TasksCore tasks(scene.core, store, scene.onMerged);
+  TasksCore tasks(scene.core, store, scene.FollowMerges());
   std::int64_t handedIn = 0;
   for (auto _ : state) {
     TaskGameState record;

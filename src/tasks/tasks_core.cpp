@@ -26,8 +26,8 @@ void NumberListed(const PlayerTaskData& store, const std::vector<std::string>& i
 
 rx::Subject<BoardChange> TasksCore::OnBoardChange;
 
-TasksCore::TasksCore(MergeCore& mergeCore, PlayerTaskData& playerTaskData, rx::Subject<MergedElements>& onMergedElement)
-    : _playerTaskData(playerTaskData), _mergeCore(mergeCore), _onMergedElement(onMergedElement) {}
+TasksCore::TasksCore(MergeCore& mergeCore, PlayerTaskData& playerTaskData, FollowMerges followMerges)
+    : _playerTaskData(playerTaskData), _mergeCore(mergeCore), _followMerges(std::move(followMerges)) {}
 
 TasksCore::~TasksCore() { _subscriptions.Dispose(); }
 
@@ -46,8 +46,10 @@ void TasksCore::Init(TaskGameState& taskGameState) {
 
   _subscriptions.Add(_mergeCore.OnRemoveElement.Subscribe([this](const ElementPtr& e) { HandleDespawn(e); }));
   _subscriptions.Add(_mergeCore.OnSpawnNewElement.Subscribe([this](const ElementPtr& e) { HandleSpawn(e); }));
-  _subscriptions.Add(_onMergedElement.Subscribe(
-      [this](const MergedElements& m) { HandleMerged(m.mergedElement, m.firstElement, m.secondElement); }));
+  if (_followMerges) {
+    _subscriptions.Add(_followMerges([this](const ElementPtr& merged, const ElementPtr& first,
+                                            const ElementPtr& second) { HandleMerged(merged, first, second); }));
+  }
 }
 
 void TasksCore::OnNewDayInit() {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 
 #include "core/element_data.h"
@@ -26,20 +27,18 @@ struct BoardChange {
   bool operator==(const BoardChange&) const = default;
 };
 
-// The board controller's merge-by-drop event: the merged item, a copy of the dragged item taken before the
-// merge, and the item the merge consumed.
-struct MergedElements {
-  ElementPtr mergedElement;
-  ElementPtr firstElement;
-  ElementPtr secondElement;
-};
-
 class TasksCore {
  public:
   using TaskNumbering = std::map<int, const TaskData*>;
+  // A merge by drop as the board controller reports it: the merged item, a copy of the dragged item taken
+  // before the merge, and the item the merge consumed.
+  using MergedHandler = std::function<void(const ElementPtr& mergedElement, const ElementPtr& firstElement,
+                                           const ElementPtr& secondElement)>;
+  // Subscribes a handler to the board controller's merge event.
+  using FollowMerges = std::function<rx::Disposable(MergedHandler handler)>;
 
-  // `onMergedElement` is the board controller's merge event; it must outlive this tracker.
-  TasksCore(MergeCore& mergeCore, PlayerTaskData& playerTaskData, rx::Subject<MergedElements>& onMergedElement);
+  // Without `followMerges` only the merge engine's spawns and removals are followed.
+  TasksCore(MergeCore& mergeCore, PlayerTaskData& playerTaskData, FollowMerges followMerges = {});
   TasksCore(const TasksCore&) = delete;
   TasksCore& operator=(const TasksCore&) = delete;
   ~TasksCore();
@@ -78,7 +77,7 @@ class TasksCore {
 
   PlayerTaskData& _playerTaskData;
   MergeCore& _mergeCore;
-  rx::Subject<MergedElements>& _onMergedElement;
+  FollowMerges _followMerges;
   TaskGameState* _taskGameState = nullptr;
   TaskNumbering _currentCompletedTasks;
   TaskNumbering _currentUnlockedTasks;

@@ -60,6 +60,19 @@ Strings Ids(const TasksCore::TaskNumbering& numbering) {
   return ids;
 }
 
+// The board controller's merge event, as the board reports it.
+struct MergedByDrop {
+  ElementPtr merged;
+  ElementPtr transformed;
+  ElementPtr consumed;
+};
+
+TasksCore::FollowMerges Follow(rx::Subject<MergedByDrop>& event) {
+  return [&event](TasksCore::MergedHandler handler) {
+    return event.Subscribe([handler](const MergedByDrop& m) { handler(m.merged, m.transformed, m.consumed); });
+  };
+}
+
 struct TasksCoreTest : ::testing::Test, test::BoardFixture {
   TasksCoreTest() {
     store.Load(Story());
@@ -72,8 +85,8 @@ struct TasksCoreTest : ::testing::Test, test::BoardFixture {
   static BoardChange Change(StateChange change, ElementKey key, int level) { return {change, {key, level, 1}}; }
 
   PlayerTaskData store;
-  rx::Subject<MergedElements> onMerged;
-  TasksCore tasks{core, store, onMerged};
+  rx::Subject<MergedByDrop> onMerged;
+  TasksCore tasks{core, store, Follow(onMerged)};
   TaskGameState state;
   std::vector<BoardChange> heard;
   std::vector<bool> completedEvents;
@@ -182,7 +195,7 @@ TEST_F(TasksCoreTest, AMissingOrUnreadableNextDayIsLoggedAndTheRecordStaysAsItWa
   }
   PlayerTaskData shortStory;
   shortStory.Load({TaskItem("Task1"), DayItem(1, {"Task1"}, 1)});
-  TasksCore tracker(core, shortStory, onMerged);
+  TasksCore tracker(core, shortStory, Follow(onMerged));
   LogCapture capture;
   state = TaskGameState{};
   tracker.Init(state);
@@ -270,7 +283,7 @@ INSTANTIATE_TEST_SUITE_P(Statuses, TasksCoreMergeStatusTest,
 
 TEST_F(TasksCoreTest, StartingAgainFollowsTheBoardOnceAndAGoneTrackerNoMore) {
   {
-    TasksCore second(core, store, onMerged);
+    TasksCore second(core, store, Follow(onMerged));
     second.Init(state);
     second.Init(state);
     core.OnRemoveElement.OnNext(Place(ElementKey::Fruits, 1, 0, 0));
