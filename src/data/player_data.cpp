@@ -84,7 +84,9 @@ void PlayerData::OnStateLoaded(GameStatePtr state) {
 
   _backend.GetCatalogItems(
       kCatalogVersion, Guard([this](const std::vector<CatalogItem>& items) { OnCatalogLoaded(items); }),
-      Guard([](const BackendError& error) { log::Error("Got error getting catalog: " + DescribeBackendError(error)); }));
+      Guard([](const BackendError& error) {
+        log::Error("Got error getting catalog: " + DescribeBackendError(error));
+      }));
 
   _isResourceUnsaved.clear();
   for (Resource r : {Resource::Gems, Resource::Gold, Resource::Exp, Resource::Energy}) _isResourceUnsaved[r] = {};

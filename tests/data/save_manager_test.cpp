@@ -339,8 +339,8 @@ TEST_F(SaveManagerTest, DamagedEntriesAreLoggedKeptRawAndWhatIsSoundIsLoaded) {
   const std::string extra = R"({"availableElementsPool":[{"itemId":"crate_1"},{"itemId":5}],)"
                             R"("unlockedElementsList":"bakery1_whisk","unlockedLevelMilestones":[3,"five"]})";
   LogCapture logs;
-  const GameStatePtr state =
-      LoadFrom({{"level", "3"}, {"gameboardKey", board}, {"playerExtraDataKey", extra}, {"taskGameStateKey", "{not json"}});
+  const GameStatePtr state = LoadFrom(
+      {{"level", "3"}, {"gameboardKey", board}, {"playerExtraDataKey", extra}, {"taskGameStateKey", "{not json"}});
   ASSERT_TRUE(state);
 
   // Every damaged entry is named in an error.
