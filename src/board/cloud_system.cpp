@@ -165,6 +165,8 @@ void CloudSystem::Build(ui::Node& plane, const CloudLayout& layout) {
     icon->maxX = rect.maxX;
     icon->minY = rect.minY;
     icon->maxY = rect.maxY;
+    // A milestone the layout gives no area has nothing to open: its icon stays out of sight.
+    icon->SetActive(area != nullptr);
     icons[k - 1] = icon;
   }
 }
@@ -181,7 +183,7 @@ void CloudSystem::Construct(IBoardPlayerData& playerData) {
 void CloudSystem::OnDataReady() {
   _configuredOnce = true;
   _levelMilestones = _playerData->GetCurrentGameSettings().LevelMilestones;
-  if (_levelMilestones.level_milestones.size() < CloudLayout::kMilestones)
+  if (_levelMilestones.level_milestones.size() < CloudLayout::kMilestones && icons[0] && icons[0]->ActiveSelf())
     log::Error("The settings list " + std::to_string(_levelMilestones.level_milestones.size()) +
                " level milestones, the board needs 6; the missing ones stay closed");
   for (int k = 1; k <= CloudLayout::kMilestones; ++k)
