@@ -102,7 +102,7 @@ void BM_BoardChangeRelayFullBoard(benchmark::State& state) {
   PlayerTaskData store;
   store.Load(StoryCatalogue(3, 3, 0));
   TasksCore tasks(scene.core, store, scene.FollowMerges());
-  TaskGameState record;
+  auto record = std::make_shared<TaskGameState>();
   tasks.Init(record);
   std::int64_t heard = 0;
   auto listening = TasksCore::OnBoardChange.Subscribe([&](const BoardChange& c) { heard += c.requirement.quantity; });
@@ -127,11 +127,11 @@ void BM_NumberTodaysOrders(benchmark::State& state) {
   const int extra = static_cast<int>(state.range(0)) - 12 * 5 * 2;
   store.Load(StoryCatalogue(5, 2, extra > 0 ? extra : 0));
   TasksCore tasks(scene.core, store, scene.FollowMerges());
-  TaskGameState record;
-  record.currentDay = store.GetDayById("6");
-  record.currentTasks = {"Task6000", "Task6010", "Task6020", "Task6030", "Task6040"};
-  record.currentCompletedTasks = {"Task6001", "Task6011"};
-  record.currentCompleted = 2;
+  auto record = std::make_shared<TaskGameState>();
+  record->currentDay = store.GetDayById("6");
+  record->currentTasks = {"Task6000", "Task6010", "Task6020", "Task6030", "Task6040"};
+  record->currentCompletedTasks = {"Task6001", "Task6011"};
+  record->currentCompleted = 2;
   tasks.Init(record);
   for (auto _ : state) {
     tasks.OnNewDayInit();
@@ -150,12 +150,12 @@ void BM_TwelveDaysOfOrders(benchmark::State& state) {
   TasksCore tasks(scene.core, store, scene.FollowMerges());
   std::int64_t handedIn = 0;
   for (auto _ : state) {
-    TaskGameState record;
-    record.currentDay = store.GetDayById("1");
-    record.currentTasks = record.currentDay.initialDayTasks;
+    auto record = std::make_shared<TaskGameState>();
+    record->currentDay = store.GetDayById("1");
+    record->currentTasks = record->currentDay.initialDayTasks;
     tasks.Init(record);
     for (int day = 1; day <= 12; ++day) {
-      while (record.currentCompleted < record.currentDay.requiredToComplete) {
+      while (record->currentCompleted < record->currentDay.requiredToComplete) {
         const TaskData* next = tasks.GetCurrentUnlockedTaskData().rbegin()->second;
         tasks.CompleteTask(*next, 0);
         tasks.OnNewDayInit();

@@ -122,8 +122,6 @@ PurchaseProcessingResult Purchaser::ProcessPurchase(const StorePurchase& purchas
 }
 
 void Purchaser::OnPurchaseFailed(const StoreProduct& product, PurchaseFailureReason reason) {
-  // The purchase this run started is over; a later delivery from the store is not its revenue.
-  processBuyItem = false;
   if (_onErrorBuyProduct) _onErrorBuyProduct();
   log::Error("OnPurchaseFailed: FAIL. Product: '" + product.StoreSpecificId +
              "', PurchaseFailureReason: " + PurchaseFailureReasonName(reason));

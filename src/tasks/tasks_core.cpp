@@ -35,9 +35,13 @@ bool TasksCore::DayFinished() const {
   return _taskGameState->currentCompleted >= _taskGameState->currentDay.requiredToComplete;
 }
 
-void TasksCore::Init(TaskGameState& taskGameState) {
+void TasksCore::Init(std::shared_ptr<TaskGameState> taskGameState) {
   _subscriptions.Clear();
-  _taskGameState = &taskGameState;
+  _taskGameState = std::move(taskGameState);
+  if (!_taskGameState) {
+    log::Error("TasksCore: no story progress to track");
+    return;
+  }
   _currentCompletedTasks.clear();
   _currentUnlockedTasks.clear();
   // The app may have closed between the day's last hand-in and its roll-over.

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 
 #include "core/element_data.h"
 #include "core/merge_core.h"
@@ -43,9 +44,9 @@ class TasksCore {
   TasksCore& operator=(const TasksCore&) = delete;
   ~TasksCore();
 
-  // Starts tracking a record (which must outlive the tracker or the next Init): a day that was finished but
+  // Starts tracking the game state's record (kept alive until the next Init): a day that was finished but
   // not rolled over moves on first (quietly), today's orders are numbered and the board is followed.
-  void Init(TaskGameState& taskGameState);
+  void Init(std::shared_ptr<TaskGameState> taskGameState);
   // Numbers today's orders in catalogue order: the handed-in ones from 0, the open ones after them. Ids the
   // catalogue does not know get no number.
   void OnNewDayInit();
@@ -69,7 +70,7 @@ class TasksCore {
   // Board changes for the item info bar, from every tracker.
   static rx::Subject<BoardChange> OnBoardChange;
 
-  const TaskGameState* State() const { return _taskGameState; }
+  const TaskGameState* State() const { return _taskGameState.get(); }
 
  private:
   static void Send(StateChange change, const ElementData& element);
@@ -78,7 +79,7 @@ class TasksCore {
   PlayerTaskData& _playerTaskData;
   MergeCore& _mergeCore;
   FollowMerges _followMerges;
-  TaskGameState* _taskGameState = nullptr;
+  std::shared_ptr<TaskGameState> _taskGameState;
   TaskNumbering _currentCompletedTasks;
   TaskNumbering _currentUnlockedTasks;
   int _currentIndex = 0;

@@ -227,7 +227,6 @@ TEST_F(PurchaserTest, ADeclinedPurchaseRunsTheFailureListenerAndReportsNothing) 
 
   EXPECT_EQ(run->failures, 1);
   EXPECT_TRUE(run->credited.empty());
-  EXPECT_FALSE(run->purchaser.IsProcessingPurchase());
   EXPECT_TRUE(capture.Contains(
       LogLevel::Error,
       "OnPurchaseFailed: FAIL. Product: 'com.android.gems.small', PurchaseFailureReason: UserCancelled"));

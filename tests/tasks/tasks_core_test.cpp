@@ -87,7 +87,7 @@ struct TasksCoreTest : ::testing::Test, test::BoardFixture {
   PlayerTaskData store;
   rx::Subject<MergedByDrop> onMerged;
   TasksCore tasks{core, store, Follow(onMerged)};
-  TaskGameState state;
+  std::shared_ptr<TaskGameState> state = std::make_shared<TaskGameState>();
   std::vector<BoardChange> heard;
   std::vector<bool> completedEvents;
   rx::CompositeDisposable changes;
@@ -95,39 +95,39 @@ struct TasksCoreTest : ::testing::Test, test::BoardFixture {
 };
 
 TEST_F(TasksCoreTest, NumbersHandedInOrdersFirstThenOpenOnesEachInCatalogueOrder) {
-  state.currentCompletedTasks = {"Task4", "Task3"};
-  state.currentCompleted = 2;
-  state.currentTasks = {"Task8", "Task1", "Task99", "Task5"};  // Task99 is not in the catalogue
+  state->currentCompletedTasks = {"Task4", "Task3"};
+  state->currentCompleted = 2;
+  state->currentTasks = {"Task8", "Task1", "Task99", "Task5"};  // Task99 is not in the catalogue
   tasks.Init(state);
 
   EXPECT_EQ(Ids(tasks.GetCurrentCompletedTaskData()), (Strings{"Task3", "Task4"}));
   EXPECT_EQ(tasks.GetCurrentCompletedTaskData().begin()->first, 0);
   EXPECT_EQ(Ids(tasks.GetCurrentUnlockedTaskData()), (Strings{"Task5", "Task1", "Task8"}));
   EXPECT_EQ(tasks.GetCurrentUnlockedTaskData().begin()->first, 2);
-  EXPECT_EQ(state.currentTasks.size(), 4u) << "an unknown id stays open, it only gets no card";
+  EXPECT_EQ(state->currentTasks.size(), 4u) << "an unknown id stays open, it only gets no card";
 }
 
 TEST_F(TasksCoreTest, HandingInAnOrderWithFollowUpsOpensThemAllAndRenumbers) {
-  state.currentTasks = {"Task3", "Task5"};
+  state->currentTasks = {"Task3", "Task5"};
   tasks.Init(state);
 
   tasks.CompleteTask(store.GetTaskDataById("Task3"), 0);
 
-  EXPECT_EQ(state.currentTasks, (Strings{"Task5", "Task7", "Task8"}));
-  EXPECT_EQ(state.currentCompleted, 1);
+  EXPECT_EQ(state->currentTasks, (Strings{"Task5", "Task7", "Task8"}));
+  EXPECT_EQ(state->currentCompleted, 1);
   EXPECT_EQ(Ids(tasks.GetCurrentCompletedTaskData()), (Strings{"Task3"}));
   EXPECT_EQ(Ids(tasks.GetCurrentUnlockedTaskData()), (Strings{"Task5", "Task7", "Task8"}));
   EXPECT_EQ(completedEvents, std::vector<bool>{true});
 }
 
 TEST_F(TasksCoreTest, HandingInAnOrderWithoutFollowUpsKeepsTheNumberingUntilTheNextRenumbering) {
-  state.currentTasks = {"Task5", "Task1"};
+  state->currentTasks = {"Task5", "Task1"};
   tasks.Init(state);
 
   tasks.CompleteTask(store.GetTaskDataById("Task1"), 1);
 
-  EXPECT_EQ(state.currentTasks, (Strings{"Task5"}));
-  EXPECT_EQ(state.currentCompletedTasks, (Strings{"Task1"}));
+  EXPECT_EQ(state->currentTasks, (Strings{"Task5"}));
+  EXPECT_EQ(state->currentCompletedTasks, (Strings{"Task1"}));
   EXPECT_TRUE(tasks.GetCurrentCompletedTaskData().empty());
   EXPECT_EQ(Ids(tasks.GetCurrentUnlockedTaskData()), (Strings{"Task5", "Task1"}));
   EXPECT_TRUE(completedEvents.empty());
@@ -145,20 +145,20 @@ struct DayCase {
 class TasksCoreDayTest : public TasksCoreTest, public ::testing::WithParamInterface<DayCase> {};
 
 TEST_P(TasksCoreDayTest, RollOverStartsTheNextDayWithItsInitialOrdersAndNothingAccepted) {
-  state.currentDay = store.GetDayById(GetParam().from);
-  state.currentTasks = {"Task1"};
+  state->currentDay = store.GetDayById(GetParam().from);
+  state->currentTasks = {"Task1"};
   tasks.Init(state);
-  state.SetNextTasks("Task1", {});
-  state.AcceptCharacter(Character::Marcus);
+  state->SetNextTasks("Task1", {});
+  state->AcceptCharacter(Character::Marcus);
 
   tasks.DayRollOver();
 
   const DayData& expected = store.GetDayById(GetParam().to);
-  EXPECT_EQ(state.currentDay, expected);
-  EXPECT_EQ(state.currentTasks, expected.initialDayTasks);
-  EXPECT_EQ(state.currentCompleted, 0);
-  EXPECT_TRUE(state.currentCompletedTasks.empty());
-  EXPECT_TRUE(state.acceptedCharacters.empty());
+  EXPECT_EQ(state->currentDay, expected);
+  EXPECT_EQ(state->currentTasks, expected.initialDayTasks);
+  EXPECT_EQ(state->currentCompleted, 0);
+  EXPECT_TRUE(state->currentCompletedTasks.empty());
+  EXPECT_TRUE(state->acceptedCharacters.empty());
   EXPECT_TRUE(tasks.GetCurrentCompletedTaskData().empty());
   EXPECT_EQ(Ids(tasks.GetCurrentUnlockedTaskData()), expected.initialDayTasks);
 }
@@ -169,27 +169,27 @@ INSTANTIATE_TEST_SUITE_P(Days, TasksCoreDayTest,
                          [](const auto& info) { return std::string("Day") + info.param.from + "To" + info.param.to; });
 
 TEST_F(TasksCoreTest, ARecordSavedAfterTheDaysLastHandInRollsOverWhenTrackingStarts) {
-  state.currentDay = store.GetDayById("4");
-  state.currentTasks = {};
-  state.currentCompletedTasks = {"Task41", "Task42", "Task5"};
-  state.currentCompleted = 3;
+  state->currentDay = store.GetDayById("4");
+  state->currentTasks = {};
+  state->currentCompletedTasks = {"Task41", "Task42", "Task5"};
+  state->currentCompleted = 3;
 
   tasks.Init(state);
 
-  EXPECT_EQ(state.currentDay.id, "5");
-  EXPECT_EQ(state.currentTasks, (Strings{"Task51", "Task52"}));
+  EXPECT_EQ(state->currentDay.id, "5");
+  EXPECT_EQ(state->currentTasks, (Strings{"Task51", "Task52"}));
   EXPECT_EQ(Ids(tasks.GetCurrentUnlockedTaskData()), (Strings{"Task51", "Task52"}));
 }
 
 TEST_F(TasksCoreTest, AMissingOrUnreadableNextDayIsLoggedAndTheRecordStaysAsItWas) {
   for (const char* dayId : {"x", "0x3"}) {
     LogCapture capture;
-    state = TaskGameState{};
-    state.currentDay.id = dayId;
+    *state = TaskGameState{};
+    state->currentDay.id = dayId;
     tasks.Init(state);
     tasks.DayRollOver();
-    EXPECT_EQ(state.currentDay.id, dayId);
-    EXPECT_EQ(state.currentTasks, (Strings{"Task1"}));
+    EXPECT_EQ(state->currentDay.id, dayId);
+    EXPECT_EQ(state->currentTasks, (Strings{"Task1"}));
     EXPECT_EQ(Ids(tasks.GetCurrentUnlockedTaskData()), (Strings{"Task1"}));
     EXPECT_TRUE(capture.Contains(LogLevel::Error, "not a day number")) << dayId;
   }
@@ -197,10 +197,10 @@ TEST_F(TasksCoreTest, AMissingOrUnreadableNextDayIsLoggedAndTheRecordStaysAsItWa
   shortStory.Load({TaskItem("Task1"), DayItem(1, {"Task1"}, 1)});
   TasksCore tracker(core, shortStory, Follow(onMerged));
   LogCapture capture;
-  state = TaskGameState{};
+  *state = TaskGameState{};
   tracker.Init(state);
   tracker.DayRollOver();
-  EXPECT_EQ(state.currentDay.id, "1");
+  EXPECT_EQ(state->currentDay.id, "1");
   EXPECT_TRUE(capture.Contains(LogLevel::Error, "no day '2'"));
 }
 
@@ -294,10 +294,15 @@ TEST_F(TasksCoreTest, StartingAgainFollowsTheBoardOnceAndAGoneTrackerNoMore) {
   EXPECT_EQ(heard.size(), 1u);
 }
 
-TEST_F(TasksCoreTest, AHandInBeforeTrackingStartedIsLoggedNotRecorded) {
+TEST_F(TasksCoreTest, AHandInWithoutARecordIsLoggedNotRecorded) {
   LogCapture capture;
   tasks.CompleteTask(store.GetTaskDataById("Task3"), 0);
+  tasks.Init(nullptr);
+  tasks.CompleteTask(store.GetTaskDataById("Task3"), 0);
+  tasks.DayRollOver();
   EXPECT_TRUE(completedEvents.empty());
+  EXPECT_TRUE(tasks.GetCurrentUnlockedTaskData().empty());
+  EXPECT_EQ(capture.Count(LogLevel::Error), 3u);
   EXPECT_TRUE(capture.Contains(LogLevel::Error, "not recorded"));
 }
 
