@@ -1,6 +1,7 @@
 // One-finger gestures without any UI: when a press becomes a drag, whether a release was a tap, and double
-// taps. Distances are canvas units (1080 wide), times seconds. The defaults match what phone players expect:
-// a finger may wobble ~16 units (about 1.5 mm) and still tap; a tap is shorter than a long press.
+// taps. Distances are canvas units (1080 wide), times seconds. The defaults match what phone players expect
+// from their system: the canvas spans a phone's width (about 68 mm), so 20 units are the usual 8 dp touch slop
+// (about 1.3 mm) a finger may wobble and still tap, and a press under half a second is a tap, not a long press.
 #pragma once
 
 #include "engine/gfx/geometry.h"
@@ -8,8 +9,8 @@
 namespace plumbelle::input {
 
 struct GestureSettings {
-  float dragThreshold = 16.0f;      // movement that turns a press into a drag
-  double tapMaxDuration = 0.4;      // longer presses are not taps
+  float dragThreshold = 20.0f;      // movement that turns a press into a drag
+  double tapMaxDuration = 0.5;      // longer presses are not taps
   double doubleTapInterval = 0.3;   // between the two releases
   float doubleTapMaxDistance = 60.0f;
 };

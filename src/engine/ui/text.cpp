@@ -1,5 +1,7 @@
 #include "engine/ui/text.h"
 
+#include <algorithm>
+
 namespace plumbelle::ui {
 
 Text::Text(std::string name) : Node(std::move(name)) { SetRaycastTarget(false); }
@@ -43,15 +45,35 @@ Text& Text::SetShadow(Color color, Vec2 offset) {
   return *this;
 }
 
+Text& Text::SetAutoShrink(float minSize) {
+  _shrinkMinSize = std::max(minSize, 0.0f);
+  return *this;
+}
+
+gfx::TextStyle Text::FittedStyle(gfx::Graphics& graphics) const {
+  gfx::TextStyle style = _style;
+  if (_shrinkMinSize <= 0.0f || _text.empty()) return style;
+  const Vec2 room = RectSize();
+  while (style.size > _shrinkMinSize) {
+    const Vec2 need = graphics.MeasureText(_text, style, style.wrap ? room.x : 0.0f);
+    // One line may stand taller than a snug plate (the font's line height); more lines must fit.
+    const float oneLine = graphics.MeasureText("Ag", style).y;
+    if (need.x <= room.x + 0.5f && (need.y <= room.y + 0.5f || need.y <= oneLine + 0.5f)) break;
+    style.size = std::max(_shrinkMinSize, style.size * 0.92f);
+  }
+  return style;
+}
+
 void Text::Draw(const DrawState& state) const {
   if (_text.empty()) return;
+  const gfx::TextStyle style = FittedStyle(state.graphics);
   const Rect r = LocalRect();
   if (_shadowColor) {
     const Rect s{r.x + _shadowOffset.x, r.y + _shadowOffset.y, r.w, r.h};
-    state.graphics.DrawText(state.world, s, _text, _style, _shadowColor->WithAlpha(_shadowColor->a * state.alpha),
+    state.graphics.DrawText(state.world, s, _text, style, _shadowColor->WithAlpha(_shadowColor->a * state.alpha),
                             false);
   }
-  state.graphics.DrawText(state.world, r, _text, _style, _color.WithAlpha(_color.a * state.alpha));
+  state.graphics.DrawText(state.world, r, _text, style, _color.WithAlpha(_color.a * state.alpha));
 }
 
 }  // namespace plumbelle::ui

@@ -25,6 +25,12 @@ class Text : public Node {
   Text& SetWeight(gfx::FontWeight weight);
   Text& SetAlignment(gfx::HAlign h, gfx::VAlign v = gfx::VAlign::Middle);
   Text& SetWrap(bool wrap);
+  // Shrinks the font (down to `minSize`, 0 switches it off) while the text does not fit the rectangle, so long
+  // numbers and translations stay inside their plates.
+  Text& SetAutoShrink(float minSize);
+  float AutoShrinkMinSize() const { return _shrinkMinSize; }
+  // The style the text is drawn with in `graphics`: its own, or a smaller size when it has to shrink.
+  gfx::TextStyle FittedStyle(gfx::Graphics& graphics) const;
   // A copy of the text drawn underneath, shifted by `offset` (legibility on busy backgrounds).
   Text& SetShadow(Color color, Vec2 offset = {0, 4});
 
@@ -34,6 +40,7 @@ class Text : public Node {
   std::string _text;
   Color _color = Color::Black();
   gfx::TextStyle _style;
+  float _shrinkMinSize = 0.0f;
   std::optional<Color> _shadowColor;
   Vec2 _shadowOffset;
 };

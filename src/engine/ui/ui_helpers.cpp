@@ -1,5 +1,8 @@
 #include "engine/ui/ui_helpers.h"
 
+#include "engine/gfx/letterbox.h"
+#include "engine/gfx/renderer.h"
+
 namespace plumbelle::ui {
 
 namespace {
@@ -22,6 +25,11 @@ void DestroyAllChildrenExceptIndex(int index, Node& parent) {
 }
 
 Vec2 WorldToCanvasPosition(const Node& node, Vec2 local) { return node.LocalToCanvas(local); }
+
+Vec2 WorldToScreenPixels(const Node& node, Vec2 local) {
+  const Vec2 screen = ScreenSize();
+  return gfx::ComputeLetterbox(gfx::kCanvasSize, screen.x, screen.y).CanvasToOutput(node.LocalToCanvas(local));
+}
 
 void SetScreenSize(int width, int height) { g_screen = {static_cast<float>(width), static_cast<float>(height)}; }
 Vec2 ScreenSize() { return g_screen; }

@@ -19,6 +19,8 @@ void DestroyAllChildrenExceptIndex(int index, Node& parent);
 
 // Canvas position (canvas units, y down) of a point in a node's own space; the pivot by default.
 Vec2 WorldToCanvasPosition(const Node& node, Vec2 local = {});
+// Screen pixels (the window's drawable, or the screenshot) of the same point, letterboxing included.
+Vec2 WorldToScreenPixels(const Node& node, Vec2 local = {});
 
 // The output's size in pixels, told by the runtime; its aspect is width ÷ height.
 void SetScreenSize(int width, int height);

@@ -142,3 +142,25 @@ TEST(TextRendering, WrappedTextGrowsDownwardsAndKeepsToItsWidth) {
 }
 
 }  // namespace
+
+namespace {
+TEST(TextRendering, AutoShrinkKeepsALongTextInsideItsPlate) {
+  enginetest::UseHeadlessSdl();
+  runtime::RuntimeConfig config;
+  config.headless = true;
+  runtime::Runtime rt(config);
+  ASSERT_TRUE(rt.Ok());
+  auto* text = rt.UiRoot().AddChild<ui::Text>("Counter");
+  text->Place(ui::Anchor::TopLeft, {0, 0}, {200, 60});
+  text->SetText("1,234,567,890").SetFontSize(60).SetWrap(false);
+  auto& g = rt.GetGraphics();
+  EXPECT_FLOAT_EQ(text->FittedStyle(g).size, 60.0f) << "no shrinking unless asked";
+  text->SetAutoShrink(20);
+  const auto fitted = text->FittedStyle(g);
+  EXPECT_LT(fitted.size, 60.0f);
+  EXPECT_GE(fitted.size, 20.0f);
+  EXPECT_LE(g.MeasureText(text->GetText(), fitted).x, 200.5f);
+  text->SetText("12");
+  EXPECT_FLOAT_EQ(text->FittedStyle(g).size, 60.0f) << "a short text keeps its size";
+}
+}  // namespace
