@@ -62,6 +62,38 @@ void Save(Output& out, const std::string& name, const std::vector<std::vector<Ca
   out.SavePicture(Layout(rows, cellWidth, cellHeight), "sheets", name, "sheets/" + name + ".png");
 }
 
+// Items as a player sees them: a 7 × 9 board of 150-pixel cells on the board tiles, shown at half size
+// (a 540-wide window), one family per row and its levels rising to the right.
+void SaveBoardPreview(Output& out) {
+  std::map<std::string, std::string> ui, items;
+  for (const auto& [key, relative] : out.Entries("ui")) ui[key] = relative;
+  if (!ui.count("tile_light") || !ui.count("tile_dark")) return;
+  const Canvas light = Load(out.Root() / ui["tile_light"]), dark = Load(out.Root() / ui["tile_dark"]);
+  std::vector<std::vector<std::string>> families;
+  std::string current;
+  for (const auto& [key, relative] : out.Entries("items")) {
+    const std::string family = key.substr(0, key.find('.'));
+    if (family != current) families.emplace_back(), current = family;
+    families.back().push_back(relative);
+  }
+  constexpr int kColumns = 7, kRows = 9, kCell = 75;
+  Canvas board(kColumns * kCell + 16, kRows * kCell + 16);
+  board.Fill(Colour::Hex("#f3d9bd"));
+  for (int row = 0; row < kRows && row < static_cast<int>(families.size()); row++) {
+    for (int column = 0; column < kColumns; column++) {
+      const float cx = 8 + kCell * (column + 0.5f), cy = 8 + kCell * (row + 0.5f);
+      const Canvas& tile = (row + column) % 2 == 0 ? light : dark;
+      board.Draw(tile, cx, cy, (kCell - 4.0f) / tile.Width());
+      const auto& levels = families[static_cast<size_t>(row)];
+      if (column < static_cast<int>(levels.size())) {
+        const Canvas item = Load(out.Root() / levels[static_cast<size_t>(column)]);
+        board.Draw(item, cx, cy, kCell * 0.95f / item.Width());
+      }
+    }
+  }
+  out.SavePicture(board, "sheets", "board_preview", "sheets/board_preview.png");
+}
+
 }  // namespace
 
 void MakeContactSheets(Output& out) {
@@ -81,6 +113,7 @@ void MakeContactSheets(Output& out) {
     Save(out, "items_" + std::to_string(page), {begin, end}, 104, 104);
   }
   Save(out, "icons", Grid(out, "icons", 8), 112, 112);
+  SaveBoardPreview(out);
   Save(out, "ui", Grid(out, "ui", 6), 200, 200);
   Save(out, "backgrounds", Grid(out, "backgrounds", 6), 216, 384);
 

@@ -93,7 +93,7 @@ void DrawCluster(Canvas& c, EmojiFont& font, const LevelRecipe& level, float cx,
 void DrawBadge(Canvas& c, EmojiFont& font, const std::string& badge, float x, float y, float r) {
   c.FillCircle(x, y + r * 0.08f, r, Colour{0.3f, 0.2f, 0.25f, 0.25f});
   c.FillCircle(x, y, r, Paint::Radial(x - r * 0.3f, y - r * 0.3f, r * 1.5f, {{0, Colour{1, 1, 1, 1}}, {1, Colour::Hex("#efe8f4")}}));
-  DrawEmoji(c, font, badge, x, y, r * 1.35f, 0, Shadow{0.0f});
+  DrawEmoji(c, font, badge, x, y, r * 1.5f, 0, Shadow{0.0f});
 }
 
 // Level pips on a soft pill under the plate: filled up to the level, hollow after it, sized so ten still
@@ -127,7 +127,7 @@ Canvas DrawItem(EmojiFont& font, int size, Colour plate, const LevelRecipe& leve
   DrawPlateShadow(c, cx, cy, r);
   DrawPlate(c, cx, cy, r, plate, tier);
   DrawCluster(c, font, level, cx, cy - s * 0.01f, s * (0.5f + 0.13f * tier));
-  if (!level.badge.empty()) DrawBadge(c, font, level.badge, cx + r * 0.7f, cy + r * 0.66f, s * 0.13f);
+  if (!level.badge.empty()) DrawBadge(c, font, level.badge, cx + r * 0.7f, cy + r * 0.62f, s * 0.155f);
   if (count > 1 && number == count) DrawSparkles(c, cx, cy, r);
   if (count > 1) DrawPips(c, cx, s * 0.925f, number, count, s, plate);
   return c;
