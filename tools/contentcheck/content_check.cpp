@@ -403,6 +403,9 @@ class Checker {
     for (const auto& task : story.tasks()) CheckOrder(task);
     for (const auto& s : story.stories()) {
       if (s.dialogs.empty()) Error(kStoryFile, s.id, "the story has no lines");
+      else if (std::none_of(s.dialogs.begin(), s.dialogs.end(), [](const Dialog& d) { return d.character == Character::Emily; })) {
+        Error(kStoryFile, s.id, "Emily, the player's character, takes part in every dialog");
+      }
       for (const auto& id : s.dialogIds) {
         if (!story.dialogs().Find(id)) Error(kStoryFile, s.id, "names the line \"" + id + "\", which does not exist");
       }
@@ -413,6 +416,9 @@ class Checker {
       if (dialog.character == Character::Emily && !dialog.isLeft) Error(kStoryFile, dialog.id, "Emily always stands on the left");
       if (dialog.character != Character::Emily && dialog.isLeft) Error(kStoryFile, dialog.id, "only Emily stands on the left");
       if (dialog.text.empty()) Error(kStoryFile, dialog.id, "the line has no text");
+      if (dialog.emotion != Emotion::Default && dialog.emotion != Emotion::Alternative) {
+        Error(kStoryFile, dialog.id, "the emotion must be 0 or 1: each character has two pictures");
+      }
     }
     std::map<std::string, std::string> dayOfOrder;
     for (int d = 1; d <= kDays; ++d) {

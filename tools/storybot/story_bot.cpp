@@ -30,7 +30,11 @@ StoryWorld::StoryWorld(content::LoadedContent& loaded, std::uint64_t seed)
       random(seed),
       mergeCore(random, prefs, ItemTimers{&scheduler, &clock}),
       settings(loaded.settings),
-      tasksCore(mergeCore, loaded.story, onMergedElement) {
+      tasksCore(mergeCore, loaded.story, [this](TasksCore::MergedHandler handler) {
+        return onMergedElement.Subscribe([handler](const MergedElements& merge) {
+          handler(merge.mergedElement, merge.firstElement, merge.secondElement);
+        });
+      }) {
   settings.SetRandom(random);
   state.gameBoard = std::make_shared<GameBoardState>();
   state.gameBoard->tableIds = BoardGrid(GameBoardState::kColumns, GameBoardState::kRows);
@@ -63,7 +67,7 @@ StoryWorld::StoryWorld(content::LoadedContent& loaded, std::uint64_t seed)
                                  status);
     }
   }
-  tasksCore.Init(*state.taskGameState);
+  tasksCore.Init(state.taskGameState);
   // Every new level queues its rewards, as the board does.
   _levelRewards = state.newLevelReceived.Subscribe([this](const std::int32_t& level) {
     if (const auto rewards = settings.FindRewardForLevel(level)) {

@@ -20,6 +20,14 @@
 
 namespace plumbelle::storybot {
 
+// The board controller's merge-by-drop event: the merged item, a copy of the dragged item taken before the
+// merge, and the item the merge consumed.
+struct MergedElements {
+  ElementPtr mergedElement;
+  ElementPtr firstElement;
+  ElementPtr secondElement;
+};
+
 // A new player's game on the given content: the first board laid out, level 1, full energy, day "1".
 class StoryWorld {
  public:
