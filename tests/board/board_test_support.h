@@ -98,6 +98,7 @@ class Board : public ::testing::Test {
     AddChain(s, "fruit", ElementKey::Fruits, 5);
     AddChain(s, "tool", ElementKey::Tool, 5);
     AddChain(s, "bakery", ElementKey::Bakery, 5);
+    s.elementInfos.push_back(test::MakeInfo("crate1", ElementKey::Crate, 1, 3));
     s.elementInfos.push_back(test::MakeInfo("cafe1_croissant", ElementKey::Cafe, 1, 5));
     for (int level = 1; level <= 3; ++level) {
       auto gold = test::MakeInfo("gold" + std::to_string(level), ElementKey::Gold, level, 3);
