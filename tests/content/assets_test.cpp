@@ -82,6 +82,11 @@ std::string CheckPng(const std::vector<unsigned char>& bytes, PngHeader& header)
     if (at + 12 + length > bytes.size()) return "chunk " + std::to_string(chunk) + " runs past the end";
     const std::string type(bytes.begin() + static_cast<long>(at) + 4, bytes.begin() + static_cast<long>(at) + 8);
     if (Crc32(&bytes[at + 4], length + 4) != BigEndian32(bytes, at + 8 + length)) return "bad checksum in " + type;
+    if (type == "IDAT" && !sawData) {  // the image data is one zlib stream: deflate, header check bits
+      if (length < 2 || (bytes[at + 8] & 0x0f) != 8 || ((bytes[at + 8] << 8) | bytes[at + 9]) % 31 != 0) {
+        return "image data is not a zlib stream";
+      }
+    }
     if (chunk == 0) {
       if (type != "IHDR" || length != 13) return "IHDR is not first";
       header.width = BigEndian32(bytes, at + 8);
@@ -245,9 +250,17 @@ std::vector<Wanted> FixedAssetsWanted() {
   for (size_t i = 1; i < kBackgroundsNames.size(); i++) {
     out.push_back({"backgrounds", Lowercase(kBackgroundsNames[i]), "story backdrop"});
   }
-  for (const char* icon : {"energy", "gold", "gems", "experience", "lock", "play", "settings", "shop", "tasks"}) {
+  for (const char* icon : {"energy", "gold", "gems", "experience", "lock", "play", "settings", "shop", "tasks",
+                           "close", "check", "heart"}) {
     out.push_back({"icons", icon, "header and buttons"});
   }
+  for (const char* picture : {"tile_light", "tile_dark", "tile_match", "selection_frame", "bubble", "disabled_overlay",
+                              "timer_back", "timer_fill", "cloud_1", "cloud_2", "cloud_3", "milestone", "sun_rays",
+                              "glow", "sparkle", "arrow"}) {
+    out.push_back({"ui", picture, "board, clouds and tutorial"});
+  }
+  out.push_back({"backgrounds", "loading", "loading screen"});
+  out.push_back({"backgrounds", "board", "board screen"});
   for (const char* font : {"Quicksand-Bold", "Quicksand-Regular"}) out.push_back({"fonts", font, "UI text"});
   return out;
 }
