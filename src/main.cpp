@@ -39,6 +39,27 @@ std::filesystem::path DefaultAssetDir() {
   return base / "assets";
 }
 
+// Whether SDL finds a real display. Without one SDL may still pick its offscreen driver and "open" a window
+// nobody can see; a player starting the game there wants to hear how to run it headless instead.
+bool HasDisplay() {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const std::string name = driver ? driver : "";
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  const bool chosenOnPurpose = asked && name == asked;
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  return !name.empty() && ((name != "offscreen" && name != "dummy") || chosenOnPurpose);
+}
+
+void PrintHeadlessHint(const std::string& why) {
+  std::fprintf(stderr,
+               "Plumbelle cannot open its window: %s\n"
+               "Without a display, run it headless with a script, for example:\n"
+               "  plumbelle --headless --script play.txt\n"
+               "where play.txt holds lines such as \"wait 2\", \"screenshot shot.png\", \"dump state.json\".\n",
+               why.c_str());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -98,14 +119,13 @@ int main(int argc, char** argv) {
   options.boardFactory = CreateBoardAttachFactory();
 #endif
 
+  if (!parsed.config.headless && !HasDisplay()) {
+    PrintHeadlessHint("no display was found");
+    return 1;
+  }
   runtime::Runtime rt(parsed.config);
   if (!rt.Ok()) {
-    std::fprintf(stderr,
-                 "Plumbelle cannot open its window: %s\n"
-                 "Without a display, run it headless with a script, for example:\n"
-                 "  plumbelle --headless --script play.txt\n"
-                 "where play.txt holds lines such as \"wait 2\", \"screenshot shot.png\", \"dump state.json\".\n",
-                 rt.Error().c_str());
+    PrintHeadlessHint(rt.Error());
     return 1;
   }
   Application app(rt, options);

@@ -61,9 +61,7 @@ void GameScene::OnLoad(ui::Node& root) {
   _boardRoot = game->AddChild<ui::Node>("Board");
   _boardRoot->Place(ui::Anchor::Top, {0, 230}, {1080, 1420});
 
-  auto* hud = root.AddChild<ui::Node>("Hud");
-  hud->Stretch();
-  _header = std::make_unique<HeaderView>(*hud);
+  _header = std::make_unique<HeaderView>(root);
 
   auto* screens = root.AddChild<ui::Node>("Screens");
   screens->Stretch();
@@ -122,7 +120,7 @@ void GameScene::BuildPlaceholderBoard() {
   // 7 × 9 soft tiles so the scene reads as a board before the board itself is attached.
   auto* plate = _boardRoot->AddChild<ui::Image>("Plate");
   plate->Place(ui::Anchor::Center, {0, 0}, {1070, 1370});
-  plate->SetColor(Color::Hex(0xF6D7B0)).SetGradient(Color::Hex(0xE9B98A)).SetCornerRadius(radius::Panel);
+  plate->SetColor(Color::Hex(0xF2CFA5)).SetCornerRadius(radius::Panel);
   plate->SetShadow(palette::Shadow, {0, 12}, 20);
   for (int x = 0; x < 7; ++x) {
     for (int y = 0; y < 9; ++y) {

@@ -45,7 +45,7 @@ HeaderView::HeaderView(ui::Node& parent) {
   _root->SetColor(Color::Clear());
 
   // Level star and experience bar.
-  expValue = &MakeBar(*_root, "Exp", palette::Exp, palette::ExpDark);
+  expValue = &MakeBar(*_root, "Exp", palette::Exp);
   expValue->Place(ui::Anchor::Left, {70, 6}, {250, 60});
   expButton = expValue->AddChild<ui::Button>("Button");
   expButton->Stretch(-70, -20, 0, -20);
@@ -72,7 +72,7 @@ HeaderView::HeaderView(ui::Node& parent) {
   // The countdown hangs under the energy counter.
   ticketsTimerPlate = energy.plate->AddChild<ui::Image>("Timer");
   ticketsTimerPlate->Place(ui::Anchor::Bottom, {10, 44}, {150, 50});
-  ticketsTimerPlate->SetColor(palette::Exp).SetGradient(palette::ExpDark).SetCornerRadius(25);
+  ticketsTimerPlate->SetColor(palette::Exp).SetCornerRadius(25);
   ticketsTimerText = &MakeLabel(*ticketsTimerPlate, "Text", "", 34, palette::OnAccent);
   ticketsTimerText->Stretch();
   ticketsTimerPlate->SetActive(false);

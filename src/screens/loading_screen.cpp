@@ -69,7 +69,7 @@ LoadingScreen& BuildLoadingScreen(ui::Node& root) {
   auto* plate = root.AddChild<ui::Image>("Progress");
   plate->Place(ui::Anchor::Bottom, {0, -260}, {840, 200});
   MakePlate(*plate, radius::Panel);
-  auto& bar = MakeBar(*plate, "Bar", palette::Accent, palette::AccentDark);
+  auto& bar = MakeBar(*plate, "Bar", palette::Accent);
   bar.Place(ui::Anchor::Top, {0, 40}, {740, 64});
   bar.SetRange(0, 10);
   auto& number = MakeLabel(*plate, "Number", "0 %", font::Body, palette::Ink);

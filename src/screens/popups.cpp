@@ -151,11 +151,10 @@ ExpLevelPopup::ExpLevelPopup(ui::Node& parent, PlayerDataAccess& playerData) : _
   levelText = &MakeLabel(*star, "Level", "1", font::Title, palette::OnAccent);
   levelText->Stretch();
   levelText->SetShadow(palette::AccentDark, {0, 3});
-  progressSlider = &MakeBar(*parts.panel, "Progress", palette::Exp, palette::ExpDark);
+  progressSlider = &MakeBar(*parts.panel, "Progress", palette::Exp);
   progressSlider->Place(ui::Anchor::Top, {0, 400}, {700, 70});
-  progressText = &MakeLabel(*progressSlider, "Text", "0/0", font::Small, palette::OnAccent);
+  progressText = &MakeLabel(*progressSlider, "Text", "0/0", font::Small, palette::Ink);
   progressText->Stretch();
-  progressText->SetShadow(palette::ExpDark, {0, 2});
   auto& next = MakeLabel(*parts.panel, "NextRewards", "Rewards of the next level", font::Small, palette::InkSoft,
                          gfx::FontWeight::Medium);
   next.Place(ui::Anchor::Top, {0, 500}, {800, 60});
@@ -207,6 +206,8 @@ void ExpLevelPopup::OnShow() {
     rewardList[shown]->FindByPathAs<ui::Image>("Picture")->SetSprite(ItemSprite(reward->key, 1));
     ++shown;
   }
+  // The row is as wide as what it shows, so the pictures sit in the middle.
+  rewardList.front()->Parent()->SetSize({170.0f * static_cast<float>(shown), 150});
 }
 
 // ---- LevelUpPopup ----
@@ -274,6 +275,7 @@ void LevelUpPopup::OnShow(const std::any& data) {
       ++shown;
     }
   }
+  rewards.front()->Parent()->SetSize({190.0f * static_cast<float>(shown), 170});
   if (_onLevelAchieved) _onLevelAchieved(*level);
 }
 

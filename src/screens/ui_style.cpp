@@ -3,11 +3,8 @@
 namespace plumbelle::style {
 
 ui::Image& MakePlate(ui::Image& image, float cornerRadius) {
-  image.SetColor(palette::Plate)
-      .SetGradient(palette::PlateBottom)
-      .SetCornerRadius(cornerRadius)
-      .SetOutline(4, palette::PlateOutline)
-      .SetShadow(palette::Shadow, {0, 10}, 18);
+  // Plain plates: the renderer lays gradients and outlines in strips whose seams show on light colours.
+  image.SetColor(palette::Plate).SetCornerRadius(cornerRadius).SetShadow(palette::Shadow, {0, 10}, 18);
   return image;
 }
 
@@ -21,7 +18,7 @@ ui::Text& MakeLabel(ui::Node& parent, const std::string& name, const std::string
 ui::Button& MakeButton(ui::Node& parent, const std::string& name, const std::string& caption, Color color,
                        Color dark) {
   auto* button = parent.AddChild<ui::Button>(name);
-  button->SetColor(color).SetGradient(dark).SetCornerRadius(radius::Button).SetOutline(5, dark);
+  button->SetColor(color).SetCornerRadius(radius::Button);
   button->SetShadow(palette::Shadow, {0, 8}, 12);
   button->SetRaycastTarget(true);
   auto& label = MakeLabel(*button, "Label", caption, font::Body, palette::OnAccent);
@@ -38,11 +35,11 @@ ui::Button& MakeIconButton(ui::Node& parent, const std::string& name, const std:
   return *button;
 }
 
-ui::Slider& MakeBar(ui::Node& parent, const std::string& name, Color fill, Color fillBottom) {
+ui::Slider& MakeBar(ui::Node& parent, const std::string& name, Color fill) {
   auto* bar = parent.AddChild<ui::Slider>(name);
   bar->SetInteractable(false);
-  bar->Background().SetColor(palette::Track).SetCornerRadius(radius::Plate).SetOutline(3, palette::PlateOutline);
-  bar->Fill().SetColor(fill).SetGradient(fillBottom).SetCornerRadius(radius::Plate);
+  bar->Background().SetColor(palette::Track).SetCornerRadius(radius::Plate);
+  bar->Fill().SetColor(fill).SetCornerRadius(radius::Plate);
   return *bar;
 }
 

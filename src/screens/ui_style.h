@@ -57,8 +57,8 @@ ui::Button& MakeButton(ui::Node& parent, const std::string& name, const std::str
                        Color dark);
 // A round button showing one of the generated icons ("icons/close").
 ui::Button& MakeIconButton(ui::Node& parent, const std::string& name, const std::string& sprite, float size);
-// A bar: track, rounded fill in `fill` → `fillBottom`, no handle, not draggable.
-ui::Slider& MakeBar(ui::Node& parent, const std::string& name, Color fill, Color fillBottom);
+// A bar: track and rounded fill in `fill`, no handle, not draggable.
+ui::Slider& MakeBar(ui::Node& parent, const std::string& name, Color fill);
 
 // A popup screen: a full-screen dimmed backdrop (the screen's root) whose first child is the panel the popup
 // transitions scale. The root starts invisible (opacity 0) and switches itself off on its first frame.
