@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -24,7 +25,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kAssetDir = fs::path(PLUMBELLE_BINARY_DIR) / "assets";
+// The build's asset folder; PLUMBELLE_TEST_ASSET_DIR points the same checks at another set (the compact
+// web one in <build>/assets-web).
+const fs::path kAssetDir = [] {
+  const char* other = std::getenv("PLUMBELLE_TEST_ASSET_DIR");
+  return other != nullptr && *other != '\0' ? fs::path(other) : fs::path(PLUMBELLE_BINARY_DIR) / "assets";
+}();
 const fs::path kContentDir = fs::path(PLUMBELLE_SOURCE_DIR) / "content";
 
 // Ordered: the order of a group is what the game loads by.
