@@ -56,6 +56,9 @@ LoadingScreen& BuildLoadingScreen(ui::Node& root) {
   auto* veil = root.AddChild<ui::Image>("Veil");
   veil->Stretch();
   veil->SetColor(Color(1, 0.97f, 0.92f, 0.0f)).SetGradient(Color(1, 0.96f, 0.9f, 0.85f));
+  // Pictures only: touches pass to the consent dialog as soon as it takes them.
+  background->SetRaycastTarget(false);
+  veil->SetRaycastTarget(false);
 
   auto* logo = root.AddChild<ui::Image>("Logo");
   logo->Place(ui::Anchor::Top, {0, 380}, {820, 300});
