@@ -4,11 +4,11 @@
 
 #include <nlohmann/json.hpp>
 #include <sstream>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "app/analytics/event_log_analytics.h"
+#include "engine/log/log.h"
 #include "engine/time/clock.h"
 #include "platform/platform_test_support.h"
 
@@ -130,11 +130,19 @@ TEST_F(AnalyticsManagerTest, StartUpUserIdsAndMilestonesGoToTheirOwnServices) {
   EXPECT_EQ(sinks.product.Events()[0].Parameters, (AnalyticsParameters{{"user_id", std::string("player-1")}}));
 }
 
-TEST(AnalyticsManager, RefusesToStartWithoutAllSixServices) {
+TEST(AnalyticsManager, AServiceLeftOutIsWarnedAboutAndTheOthersStillHearTheirEvents) {
   Sinks sinks;
   AnalyticsSinks partial = sinks.All();
+  partial.progressionAnalytics = nullptr;
   partial.crashReporting = nullptr;
-  EXPECT_THROW(AnalyticsManager(partial, {}, false), std::invalid_argument);
+  LogCapture capture;
+  AnalyticsManager analytics(partial, {}, false);
+  analytics.SetEventWith("progress.tutorial.started");
+  analytics.SetCrashReportingUserId("p1");
+  EXPECT_EQ(sinks.Heard(),
+            (Names{"second_analytics:progress.tutorial.started", "product_analytics:progress.tutorial.started"}));
+  EXPECT_EQ(capture.Count(LogLevel::Warning), 2u);
+  EXPECT_TRUE(capture.Contains(LogLevel::Warning, "no crash reporting service"));
 }
 
 TEST(AnalyticsManager, ItemTextsAreTheFamilyADotAndTheLevel) {

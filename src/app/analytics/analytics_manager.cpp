@@ -3,15 +3,32 @@
 
 #include <charconv>
 #include <cmath>
-#include <stdexcept>
+
+#include "engine/log/log.h"
 
 namespace plumbelle {
 
 namespace {
 
-IAnalyticsSink& Required(IAnalyticsSink* sink, const char* what) {
-  if (!sink) throw std::invalid_argument(std::string("AnalyticsManager needs the ") + what + " sink");
-  return *sink;
+// Stands in for a service the app did not provide: it hears everything and keeps nothing.
+class SilentSink final : public IAnalyticsSink {
+ public:
+  explicit SilentSink(AnalyticsService service) : _service(service) {}
+  AnalyticsService Service() const override { return _service; }
+  void Track(const std::string&, const AnalyticsParameters&) override {}
+
+ private:
+  AnalyticsService _service;
+};
+
+void FillIn(IAnalyticsSink*& sink, AnalyticsService service, const char* what) {
+  if (sink) return;
+  static SilentSink silent[] = {
+      SilentSink(AnalyticsService::ProductAnalytics),     SilentSink(AnalyticsService::SecondAnalytics),
+      SilentSink(AnalyticsService::ProgressionAnalytics), SilentSink(AnalyticsService::Attribution),
+      SilentSink(AnalyticsService::SocialAppEvents),      SilentSink(AnalyticsService::CrashReporting)};
+  log::Warning(std::string("Analytics: no ") + what + " service; its events are dropped");
+  sink = &silent[static_cast<int>(service)];
 }
 
 // The shortest text that reads back as the same single-precision number ("1.99", not "1.99000001").
@@ -25,12 +42,12 @@ std::string FloatText(double value) {
 
 AnalyticsManager::AnalyticsManager(AnalyticsSinks sinks, AnalyticsIds ids, bool isDebug)
     : _sinks(sinks), _ids(std::move(ids)), _isDebug(isDebug) {
-  Required(_sinks.secondAnalytics, "second analytics");
-  Required(_sinks.productAnalytics, "product analytics");
-  Required(_sinks.progressionAnalytics, "progression analytics");
-  Required(_sinks.attribution, "attribution");
-  Required(_sinks.socialAppEvents, "social app events");
-  Required(_sinks.crashReporting, "crash reporting");
+  FillIn(_sinks.secondAnalytics, AnalyticsService::SecondAnalytics, "second analytics");
+  FillIn(_sinks.productAnalytics, AnalyticsService::ProductAnalytics, "product analytics");
+  FillIn(_sinks.progressionAnalytics, AnalyticsService::ProgressionAnalytics, "progression analytics");
+  FillIn(_sinks.attribution, AnalyticsService::Attribution, "attribution");
+  FillIn(_sinks.socialAppEvents, AnalyticsService::SocialAppEvents, "social app events");
+  FillIn(_sinks.crashReporting, AnalyticsService::CrashReporting, "crash reporting");
 }
 
 void AnalyticsManager::Start() {

@@ -16,7 +16,7 @@
 
 namespace plumbelle {
 
-// The six services. Every one must be set and outlive the manager.
+// The six services; each must outlive the manager. One left out is replaced by a silent one (with a warning).
 struct AnalyticsSinks {
   IAnalyticsSink* secondAnalytics = nullptr;
   IAnalyticsSink* productAnalytics = nullptr;
