@@ -110,6 +110,15 @@ const BrokenCase kBrokenCases[] = {
     {"SourceWithoutTuning", kCatalogFile,
      [](ordered_json& j) { CatalogItem(j, "bakery4_bread_oven")["custom_data"].erase("cooldown_timer"); },
      "bakery4_bread_oven", "needs all of"},
+    {"SourceInAPlainFamily", kCatalogFile,
+     [](ordered_json& j) {
+       auto& extra = CatalogItem(j, "cafe6_fruit_tart")["custom_data"];
+       extra["linked_tables"] = {"drop_bakery_4"};
+       extra["cooldown_timer"] = "600";
+       extra["gems_speedup"] = "4";
+       extra["spawns_to_cooldown"] = "20";
+     },
+     "cafe6_fruit_tart", "plain items"},
     {"CrateWithoutTable", kCatalogFile,
      [](ordered_json& j) { CatalogItem(j, "crate_tool")["custom_data"].erase("linked_tables"); },
      "crate_tool", "links no table"},

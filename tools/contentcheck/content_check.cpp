@@ -144,6 +144,17 @@ class Checker {
     if (info.key == ElementKey::PiggyBank && !(info.isBox && info.isPiggyBank)) {
       Error(kCatalogFile, item.ItemId, "a piggy bank needs the tags \"box\" and \"piggybank\"");
     }
+    const FamilyRole role = RoleOf(info.key);
+    if (info.isSource && !container && role != FamilyRole::Source && info.key != ElementKey::Helper) {
+      Error(kCatalogFile, item.ItemId, "is a source, but the item bar treats " + Key(info.key) +
+                                           " as plain items (sold, never sped up)");
+    }
+    if (role == FamilyRole::Source && !info.isSource && (info.GetLevel() >= 4 || info.key == ElementKey::Satellite)) {
+      Error(kCatalogFile, item.ItemId, "a source family item of level 4 or more must be a source: the item chain shows what it creates");
+    }
+    if ((role == FamilyRole::Box || role == FamilyRole::Crate) && !container) {
+      Error(kCatalogFile, item.ItemId, "the item bar treats " + Key(info.key) + " as a box or crate; tag it so");
+    }
     if (info.isSource && !container && info.key != ElementKey::Helper) {
       const bool tuned = extra.cooldown_timer && extra.gems_speedup && extra.spawns_to_cooldown;
       if (!tuned) {
@@ -443,8 +454,8 @@ class Checker {
       }
       slots += std::max(1, r.quantity);
       if (!Find(r.elementKey, r.level)) Error(kStoryFile, id, "asks for " + ItemKey(r.elementKey, r.level) + ", which the catalogue does not have");
-      else if (Find(r.elementKey, r.level)->isSource || IsCollectable(r.elementKey)) {
-        Warning(kStoryFile, id, "asks for " + ItemKey(r.elementKey, r.level) + ", a source or collectable");
+      else if (RoleOf(r.elementKey) != FamilyRole::Item) {
+        Warning(kStoryFile, id, "asks for " + ItemKey(r.elementKey, r.level) + ", which is not a plain item");
       }
     }
     if (task.requirements.empty()) Error(kStoryFile, id, "asks for nothing");

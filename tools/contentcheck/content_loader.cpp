@@ -15,6 +15,28 @@ using nlohmann::json;
 
 std::string TitleFile(const std::string& key) { return "title_data/" + key + ".json"; }
 
+FamilyRole RoleOf(ElementKey family) {
+  switch (family) {
+    case ElementKey::ToolBox: case ElementKey::Bakery: case ElementKey::Supermarket: case ElementKey::ShoppingBag:
+    case ElementKey::Electricity: case ElementKey::Hobbies: case ElementKey::Satellite:
+      return FamilyRole::Source;
+    case ElementKey::Tool: case ElementKey::Cleaning: case ElementKey::Cafe: case ElementKey::Fruits:
+    case ElementKey::Garden: case ElementKey::Groceries: case ElementKey::Clothes: case ElementKey::Accessories:
+    case ElementKey::Lights: case ElementKey::Technology: case ElementKey::Electronics: case ElementKey::Art:
+    case ElementKey::Sports:
+      return FamilyRole::Item;
+    case ElementKey::Energy: case ElementKey::Gold: case ElementKey::Gem: case ElementKey::Exps:
+      return FamilyRole::Collectable;
+    case ElementKey::EnergyChest: case ElementKey::YellowMysteryBox: case ElementKey::RedMysteryBox:
+    case ElementKey::GreenMysteryBox: case ElementKey::PiggyBank:
+      return FamilyRole::Box;
+    case ElementKey::FoodCrate: case ElementKey::ToolCrate: case ElementKey::TruckCrate: case ElementKey::Crate:
+      return FamilyRole::Crate;
+    default:
+      return FamilyRole::Other;
+  }
+}
+
 bool LoadedContent::UnderCloud(int x, int y, const std::vector<int>& openedMilestones) const {
   for (const auto& area : clouds) {
     if (std::find(openedMilestones.begin(), openedMilestones.end(), area.level) != openedMilestones.end()) continue;

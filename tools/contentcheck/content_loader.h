@@ -65,6 +65,11 @@ std::string TitleFile(const std::string& key);  // "title_data/<key>.json"
 inline constexpr const char* kTitleKeys[] = {"init_table",         "level_progress", "level_milestones",
                                              "mystery_box_levels", "shop_items",     "bubble_probability"};
 
+// How the item bar under the board treats a family: it offers selling only for plain items, speed-ups for
+// sources, unlocking for boxes, and the item chain popup lists what sources of level 4 and up create.
+enum class FamilyRole { Item, Collectable, Source, Crate, Box, Other };
+FamilyRole RoleOf(ElementKey family);
+
 // Never fails: what cannot be read ends up in `problems` and the rest is loaded as far as it goes.
 std::unique_ptr<LoadedContent> LoadContent(const std::filesystem::path& contentDirectory, Random& random);
 

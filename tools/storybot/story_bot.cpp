@@ -518,9 +518,8 @@ class Bot {
   bool Sell(const Demand& demand, bool forGold) {
     ElementPtr pick;
     for (const auto& item : Items()) {
-      if (!Free(*item) || item->isSource || item->isConsumable) continue;
-      const auto info = Info(*item);
-      if (!info || info->isBox) continue;
+      // The item bar sells plain items only.
+      if (!Free(*item) || content::RoleOf(item->key) != content::FamilyRole::Item) continue;
       const FamilyLevel kind{item->key, item->level};
       const int have = demand.have.count(kind) ? demand.have.at(kind) : 0;
       const int keep = demand.required.count(kind) ? demand.required.at(kind) : 0;
