@@ -74,8 +74,8 @@ DAYS = [
                 (E, 1, "A cat that steals letters. I'm not asking. I'm never asking."),
             ]),
             O(M, [("Cleaning", 4, 1), ("Tool", 2, 1)], [("Exps", 1, 14), ("Gold", 3, 1)], "outside", [
-                (M, 0, "Sign's up! Now it needs a scrub. Forty years of pigeons, Emily. Forty years."),
-                (E, 0, "I'll bring the brush. And a clothespin for my nose."),
+                (M, 0, "Sign's up! Now it needs a scrub, and a screwdriver for the wobbly R. Forty years of pigeons, Emily. Forty years."),
+                (E, 0, "I'll bring the scrub brush. And a clothespin for my nose."),
             ]),
         ],
         [  # Valery
@@ -106,7 +106,7 @@ DAYS = [
                 (E, 0, "A pear and some cheese, coming up. And maybe a lock for the pantry."),
             ]),
             O(G, [("Groceries", 4, 1), ("Fruits", 2, 2)], [("Exps", 1, 16), ("Gold", 3, 1)], "garden", [
-                (G, 1, "The pie is perfect. Now a jar of honey for the glaze. Don't tell Valery. Ever."),
+                (G, 1, "The pie is perfect. Now a jar of honey for the glaze and two strawberries on top. Don't tell Valery. Ever."),
                 (E, 0, "My lips are sealed. Mostly with honey."),
             ]),
         ],

@@ -427,6 +427,7 @@ class Checker {
       if (dialog.character == Character::Emily && !dialog.isLeft) Error(kStoryFile, dialog.id, "Emily always stands on the left");
       if (dialog.character != Character::Emily && dialog.isLeft) Error(kStoryFile, dialog.id, "only Emily stands on the left");
       if (dialog.text.empty()) Error(kStoryFile, dialog.id, "the line has no text");
+      if (dialog.text.size() > kMaxDialogLineBytes) Warning(kStoryFile, dialog.id, "the line is long for the speech box; split it");
       if (dialog.emotion != Emotion::Default && dialog.emotion != Emotion::Alternative) {
         Error(kStoryFile, dialog.id, "the emotion must be 0 or 1: each character has two pictures");
       }

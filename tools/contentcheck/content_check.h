@@ -35,6 +35,7 @@ inline constexpr int kMaxRewards = 2;              // reward slots of a task car
 inline constexpr int kMaxExtraRewards = 1;         // crate, piggy bank or energy chest
 inline constexpr int kMaxCharactersPerDay = 5;     // cards of the task list
 inline constexpr int kDays = 12;
+inline constexpr std::size_t kMaxDialogLineBytes = 150;  // what the speech box shows in four lines
 inline constexpr int kYellowBoxTableLevels = 17;   // a yellow box earned above this level opens the level-17 table
 inline constexpr int kBoardColumns = 7;
 inline constexpr int kBoardRows = 9;
