@@ -1,0 +1,131 @@
+// Clouds and level milestones: which icons are locked, ready or open at a level, the tap that opens an area,
+// icon 6's level and question mark through the sequence, the dynamic cell test and the content's layout file.
+#include <filesystem>
+
+#include "board_test_support.h"
+
+namespace plumbelle::boardtest {
+namespace {
+
+class Clouds : public Board {
+ protected:
+  void StartAt(int level, std::vector<int> open = {}) {
+    playerData.settings.LevelMilestones.level_milestones = {3, 6, 9, 12, 15, 18};
+    playerData.state.level.SetValueSilently(level);
+    playerData.state.extraData->unlockedLevelMilestones = std::move(open);
+    Build(CloudLayout::Default());
+    Start();
+  }
+  CloudSystem& clouds() { return view->Clouds(); }
+  CloudMilestoneIcon& icon(int k) { return *clouds().icons[k - 1]; }
+  bool Ready(int k) { return icon(k).isReadyToUnlock && !icon(k).lockIcon->ActiveSelf() && icon(k).IsPulsing(); }
+  bool Locked(int k) { return !icon(k).isReadyToUnlock && icon(k).lockIcon->ActiveSelf(); }
+  std::string Shown(int k) { return icon(k).levelText->GetText(); }
+  bool GroupActive(int k) { return clouds().milestoneClouds[k - 1]->ActiveSelf(); }
+  void TapIcon(int k) { harness.Tap(icon(k).CanvasCenter()); }
+};
+
+TEST_F(Clouds, ReachedMilestonesPulseWithoutLocksAndTheOthersShowTheirLevels) {
+  StartAt(7);
+  EXPECT_TRUE(Ready(1));
+  EXPECT_TRUE(Ready(2));
+  for (int k = 3; k <= 6; ++k) {
+    EXPECT_TRUE(Locked(k)) << k;
+    EXPECT_TRUE(GroupActive(k)) << k;
+  }
+  EXPECT_EQ(Shown(3), "9");
+  EXPECT_EQ(Shown(6), "18");
+  EXPECT_TRUE(GroupActive(1));
+  EXPECT_TRUE(clouds().CheckItemPositionBehindOnCloud(4, 4)) << "milestone 1's own group";
+  EXPECT_TRUE(clouds().CheckItemPositionBehindOnCloud(1, 4)) << "the group that leaves with it";
+  EXPECT_FALSE(clouds().CheckItemPositionBehindOnCloud(1, 3));
+}
+
+TEST_F(Clouds, TappingAReadyIconOpensItsAreaAndTappingALockedOneDoesNothing) {
+  int opened = 0;
+  StartAt(7);
+  auto sub = playerData.state.newMilestoneUnblocked.Subscribe([&](const std::int32_t&) { ++opened; });
+  TapIcon(3);
+  EXPECT_EQ(opened, 0);
+  EXPECT_TRUE(GroupActive(3));
+  TapIcon(1);
+  EXPECT_EQ(playerData.state.extraData->unlockedLevelMilestones, std::vector<int>{3});
+  EXPECT_EQ(opened, 1);
+  EXPECT_FALSE(GroupActive(1));
+  EXPECT_FALSE(clouds().milestoneLeftClouds[0]->ActiveSelf());
+  for (int x = 0; x < 7; ++x) EXPECT_FALSE(clouds().CheckItemPositionBehindOnCloud(x, 4)) << x;
+  EXPECT_TRUE(clouds().CheckItemPositionBehindOnCloud(4, 5));
+  sub.Dispose();
+}
+
+TEST_F(Clouds, IconSixShowsAQuestionMarkFromMilestoneFourUntilMilestoneFiveIsOpen) {
+  StartAt(13, {3, 6, 9, 12});
+  EXPECT_EQ(Shown(6), "?");
+  EXPECT_TRUE(Locked(5));
+  playerData.state.level = 15;
+  EXPECT_TRUE(Ready(5));
+  EXPECT_EQ(Shown(6), "?");
+  TapIcon(5);
+  EXPECT_FALSE(GroupActive(5));
+  EXPECT_EQ(Shown(6), "18");
+  EXPECT_TRUE(Locked(6));
+  playerData.state.level = 18;
+  EXPECT_TRUE(Ready(6));
+  TapIcon(6);
+  for (int k = 1; k <= 6; ++k) EXPECT_FALSE(GroupActive(k)) << k;
+  for (int y = 0; y < 9; ++y)
+    for (int x = 0; x < 7; ++x) EXPECT_FALSE(clouds().CheckItemPositionBehindOnCloud(x, y));
+}
+
+TEST_F(Clouds, MilestonesOpenIndependentlyEachByItsOwnTap) {
+  StartAt(12);
+  for (int k = 1; k <= 4; ++k) EXPECT_TRUE(Ready(k)) << k;
+  TapIcon(3);
+  EXPECT_FALSE(GroupActive(3));
+  EXPECT_TRUE(GroupActive(1));
+  EXPECT_TRUE(GroupActive(2));
+  EXPECT_TRUE(Ready(1));
+  EXPECT_EQ(Shown(6), "18") << "milestone 4 is not open yet";
+  TapIcon(4);
+  EXPECT_EQ(Shown(6), "?");
+}
+
+TEST_F(Clouds, OpeningAnAreaDoesNotWakeTheItemsUnderIt) {
+  playerData.settings.LevelMilestones.level_milestones = {3, 6, 9, 12, 15, 18};
+  playerData.state.level.SetValueSilently(3);
+  auto hidden = Put("fruit2", 2, 4, ElementStatus::hidden);
+  Put("fruit1", 2, 3);
+  Put("fruit1", 3, 3);
+  Build(CloudLayout::Default());
+  Start();
+  DragCell(2, 3, 3, 3);  // next to the clouded item
+  EXPECT_EQ(hidden->status, ElementStatus::disabled);
+  EXPECT_TRUE(ViewAt(2, 4)->boxImages[2]->ActiveSelf()) << "its view was left as it was, under the cloud";
+  const auto& seen = *playerData.state.extraData->unlockedElementsList;
+  EXPECT_EQ(std::count(seen.begin(), seen.end(), "fruit2"), 1) << "seen by the merge, not by the reveal";
+}
+
+TEST(CloudLayoutFile, ContentLayoutHasSixMilestonesAndFourFurtherGroups) {
+  const auto path = std::filesystem::path(PLUMBELLE_SOURCE_DIR) / "content" / "clouds.json";
+  const CloudLayout layout = CloudLayout::Load(path.string());
+  ASSERT_EQ(layout.areas.size(), 6u);
+  int further = 0;
+  for (int k = 1; k <= 6; ++k) {
+    const CloudArea* area = layout.Find(k);
+    ASSERT_TRUE(area) << k;
+    further += area->furtherGroup.has_value();
+    EXPECT_LE(area->group.minX, area->group.maxX);
+  }
+  EXPECT_EQ(further, 4);
+}
+
+TEST(CloudLayoutFile, UnreadableTextGivesNoAreasAndSaysWhy) {
+  std::string error;
+  EXPECT_TRUE(CloudLayout::Parse("{\"milestones\": [{\"milestone\": 9}]}", &error).areas.empty());
+  EXPECT_FALSE(error.empty());
+  EXPECT_TRUE(CloudLayout::Parse("not json", &error).areas.empty());
+  EXPECT_EQ(CloudLayout::Load("/no/such/clouds.json").areas.size(), 6u) << "the built-in areas stand in";
+}
+
+}  // namespace
+}  // namespace plumbelle::boardtest
