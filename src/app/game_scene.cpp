@@ -52,9 +52,7 @@ void GameScene::OnLoad(ui::Node& root) {
   auto& playerData = _app.PlayerDataView();
   _app.SetCurrentGameScene(this);
 
-  auto* background = root.AddChild<ui::Image>("Background");
-  background->Stretch();
-  background->SetColor(Color::Hex(0xFFF1DE)).SetGradient(Color::Hex(0xF7D9B8));
+  // The scene's backdrop is the runtime's clear colour: one full-screen layer less to blend each frame.
 
   auto* game = root.AddChild<ui::Node>("Game");
   game->Stretch();
@@ -121,7 +119,6 @@ void GameScene::BuildPlaceholderBoard() {
   auto* plate = _boardRoot->AddChild<ui::Image>("Plate");
   plate->Place(ui::Anchor::Center, {0, 0}, {1070, 1370});
   plate->SetColor(Color::Hex(0xF2CFA5)).SetCornerRadius(radius::Panel);
-  plate->SetShadow(palette::Shadow, {0, 12}, 20);
   for (int x = 0; x < 7; ++x) {
     for (int y = 0; y < 9; ++y) {
       auto* tile = plate->AddChild<ui::Image>("Cell_" + std::to_string(x) + "_" + std::to_string(y));

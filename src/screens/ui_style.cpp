@@ -52,6 +52,8 @@ PopupParts MakePopup(ui::Node& parent, const std::string& name, Vec2 panelSize, 
   auto* panel = root->AddChild<ui::Image>("Panel");
   panel->Place(ui::Anchor::Center, {0, 0}, panelSize);
   MakePlate(*panel, radius::Panel);
+  // On the dimmed backdrop a shadow hardly shows, and four extra panel-sized layers cost frame time.
+  panel->ClearShadow();
   panel->SetRaycastTarget(true);
   ui::Text* titleText = nullptr;
   if (!title.empty()) {
