@@ -60,7 +60,14 @@ std::uint32_t BigEndian32(const std::vector<unsigned char>& b, size_t at) {
 }
 
 std::uint32_t LittleEndian32(const std::vector<unsigned char>& b, size_t at) {
-  return std::uint32_t{b[at]} | (std::uint32_t{b[at + 1]} << 8) | (std::uint32_t{b[at + 2]} << 16) | (std::uint32_t{b[at + 3]} << 24);
+  return std::uint32_t{b[at]} | (std::uint32_t{b[at + 1]} << 8) | (std::uint32_t{b[at + 2]} << 16) |
+         (std::uint32_t{b[at + 3]} << 24);
+}
+
+// `size` bytes from `at` as text (tags and magic words); "" past the end.
+std::string Text(const std::vector<unsigned char>& b, size_t at, size_t size) {
+  if (at + size > b.size()) return "";
+  return std::string(b.begin() + static_cast<long>(at), b.begin() + static_cast<long>(at + size));
 }
 
 std::uint32_t Crc32(const unsigned char* data, size_t size) {
@@ -80,13 +87,15 @@ struct PngHeader {
 // Fills `header` and returns "" when the file is sound, else what is wrong with it.
 std::string CheckPng(const std::vector<unsigned char>& bytes, PngHeader& header) {
   static const unsigned char kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-  if (bytes.size() < 8 || !std::equal(std::begin(kSignature), std::end(kSignature), bytes.begin())) return "no PNG signature";
+  if (bytes.size() < 8 || !std::equal(std::begin(kSignature), std::end(kSignature), bytes.begin())) {
+    return "no PNG signature";
+  }
   size_t at = 8;
   bool sawData = false, sawEnd = false;
   for (int chunk = 0; at + 12 <= bytes.size() && !sawEnd; chunk++) {
     const std::uint32_t length = BigEndian32(bytes, at);
     if (at + 12 + length > bytes.size()) return "chunk " + std::to_string(chunk) + " runs past the end";
-    const std::string type(bytes.begin() + static_cast<long>(at) + 4, bytes.begin() + static_cast<long>(at) + 8);
+    const std::string type = Text(bytes, at + 4, 4);
     if (Crc32(&bytes[at + 4], length + 4) != BigEndian32(bytes, at + 8 + length)) return "bad checksum in " + type;
     if (type == "IDAT" && !sawData) {  // the image data is one zlib stream: deflate, header check bits
       if (length < 2 || (bytes[at + 8] & 0x0f) != 8 || ((bytes[at + 8] << 8) | bytes[at + 9]) % 31 != 0) {
@@ -111,13 +120,12 @@ std::string CheckPng(const std::vector<unsigned char>& bytes, PngHeader& header)
 
 // Returns "" for a 16-bit PCM WAV file whose data chunk holds `seconds` of sound, else what is wrong.
 std::string CheckWav(const std::vector<unsigned char>& bytes, double& seconds) {
-  if (bytes.size() < 44 || std::string(bytes.begin(), bytes.begin() + 4) != "RIFF" ||
-      std::string(bytes.begin() + 8, bytes.begin() + 12) != "WAVE") {
+  if (bytes.size() < 44 || Text(bytes, 0, 4) != "RIFF" || Text(bytes, 8, 4) != "WAVE") {
     return "not a RIFF WAVE file";
   }
   std::uint32_t rate = 0, bytesPerFrame = 0;
   for (size_t at = 12; at + 8 <= bytes.size();) {
-    const std::string id(bytes.begin() + static_cast<long>(at), bytes.begin() + static_cast<long>(at) + 4);
+    const std::string id = Text(bytes, at, 4);
     const std::uint32_t size = LittleEndian32(bytes, at + 4);
     if (at + 8 + size > bytes.size()) return "chunk " + id + " runs past the end";
     if (id == "fmt ") {
@@ -172,21 +180,17 @@ std::string CheckOggVorbis(const std::vector<unsigned char>& bytes, double& seco
   std::uint64_t samples = 0;
   size_t at = 0;
   for (int page = 0; at < bytes.size(); page++) {
-    if (at + 27 > bytes.size() || std::string(bytes.begin() + static_cast<long>(at), bytes.begin() + static_cast<long>(at) + 4) != "OggS") {
-      return "page " + std::to_string(page) + " does not start with OggS";
-    }
+    if (at + 27 > bytes.size() || Text(bytes, at, 4) != "OggS") return "page " + std::to_string(page) + " has no OggS";
     const size_t segments = bytes[at + 26];
     if (at + 27 + segments > bytes.size()) return "page " + std::to_string(page) + " is cut off";
     size_t body = 0;
     for (size_t i = 0; i < segments; i++) body += bytes[at + 27 + i];
     const size_t size = 27 + segments + body;
     if (at + size > bytes.size()) return "page " + std::to_string(page) + " is cut off";
-    if (OggCrc(bytes, at, size) != LittleEndian32(bytes, at + 22)) return "bad checksum on page " + std::to_string(page);
+    if (OggCrc(bytes, at, size) != LittleEndian32(bytes, at + 22)) return "bad checksum, page " + std::to_string(page);
     const size_t data = at + 27 + segments;
     if (page == 0) {
-      if (body < 16 || bytes[data] != 1 || std::string(bytes.begin() + static_cast<long>(data) + 1, bytes.begin() + static_cast<long>(data) + 7) != "vorbis") {
-        return "no Vorbis stream";
-      }
+      if (body < 16 || bytes[data] != 1 || Text(bytes, data + 1, 6) != "vorbis") return "no Vorbis stream";
       rate = LittleEndian32(bytes, data + 12);
     }
     samples = LittleEndian32(bytes, at + 6) | (std::uint64_t{LittleEndian32(bytes, at + 10)} << 32);
@@ -244,8 +248,10 @@ std::vector<Wanted> StoryPicturesWanted() {
   for (const TaskData& task : story.tasks()) {
     const std::string& id = task.id;
     add("portraits", std::to_string(static_cast<int>(task.character)), "order " + id);
+    // A name that is no backdrop would quietly show the default one: wanted under its own name, so it fails.
     const Backgrounds backdrop = SpriteManager::ReturnEnumByString(task.story_type);
-    add("backgrounds", Lowercase(kBackgroundsNames[static_cast<size_t>(backdrop)]), "backdrop of order " + id);
+    const std::string name = Lowercase(kBackgroundsNames[static_cast<size_t>(backdrop)]);
+    add("backgrounds", backdrop == Backgrounds::Default ? task.story_type : name, "backdrop of order " + id);
   }
   return out;
 }
@@ -360,7 +366,9 @@ TEST_F(AssetsTest, ItemSheetOrderMatchesTheSpriteIndexes) {
 TEST_F(AssetsTest, CharacterPicturesAreListedInTheOrderTheyAreFiled) {
   std::vector<std::string> pairs, singles;
   for (int character = 1; character <= static_cast<int>(Character::Emily); character++) {
-    for (int emotion = 0; emotion < 2; emotion++) pairs.push_back(std::to_string(character) + "." + std::to_string(emotion));
+    for (int emotion = 0; emotion < 2; emotion++) {
+      pairs.push_back(std::to_string(character) + "." + std::to_string(emotion));
+    }
     singles.push_back(std::to_string(character));
   }
   const auto keys = [](const char* group) {
