@@ -252,6 +252,9 @@ void BoardElement::ClearElement() {
 
 void BoardElement::OnDespawned() {
   ClearElement();
+  _glide.Dispose();
+  _flying = false;
+  Group().SetBlocksRaycasts(true);
   _levelUpSubscription.Dispose();
   sourceCompositeDisposable.Clear();
   bubbleCompositeDisposable.Clear();
@@ -539,6 +542,8 @@ void BoardElement::MoveToTargetIndices(Vec2 from) {
   _glide.Dispose();
   if (!_scheduler) return;
   _selectable->SetEnabled(false);
+  // A gliding item lets touches through, so quick taps on a source keep reaching the source.
+  Group().SetBlocksRaycasts(false);
   KillHintAnim();
   SetLocalPosition(from);
   auto elapsed = std::make_shared<double>(0.0);
@@ -559,6 +564,7 @@ void BoardElement::MoveToTargetIndices(Vec2 from) {
     _initialYIndex = _elementData->yIndex;
     SetLocalPosition(target);
     if (_elementData->status == ElementStatus::enabled) _selectable->SetEnabled(true);
+    if (!_flying) Group().SetBlocksRaycasts(true);
     _glide.Dispose();
   });
 }
@@ -622,6 +628,7 @@ void BoardElement::ClearSelection() {
 void BoardElement::SetSortingOrder() {
   _flying = true;
   _selectable->OnDeselect().RemoveAllListeners();
+  Group().SetBlocksRaycasts(false);
   selectedImage->SetActive(false);
   Node::SetSortingOrder(kFlyingSortingOrder);
 }

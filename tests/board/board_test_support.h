@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,6 +41,7 @@ class FakePlayerData final : public IBoardPlayerData {
   void SetDirty() override { ++dirtyMarks; }
   void CheckNewLevelReached() override { ++levelChecks; }
   std::optional<std::string> TryGetItemSpriteByKey(ElementKey key, int level) const override {
+    if (withoutPicture.count(key)) return std::nullopt;
     return "items/" + std::string(ToString(key)) + "." + std::to_string(level);
   }
 
@@ -49,6 +51,7 @@ class FakePlayerData final : public IBoardPlayerData {
   rx::ReactiveProperty<bool> ready{false};
   int dirtyMarks = 0;
   int levelChecks = 0;
+  std::set<ElementKey> withoutPicture;
 };
 
 class FakeHost final : public IBoardHost {
@@ -119,7 +122,7 @@ class Board : public ::testing::Test {
     crate->isCrate = true;
     crate->isBox = true;
     s.elementInfos.push_back(crate);
-    mysteryBox = test::MakeSource("yellow_box", ElementKey::YellowMysteryBox, 1, {{"bakery1", 3}});
+    mysteryBox = test::MakeSource("yellow_box", ElementKey::YellowMysteryBox, 1, {{"bakery1", 6}});
     mysteryBox->isBox = true;
     s.elementInfos.push_back(mysteryBox);
     energyChest = test::MakeSource("energy_chest", ElementKey::EnergyChest, 1, {{"energy1", 2}});

@@ -158,5 +158,13 @@ TEST_F(Taps, SpawnedItemGlidesOutOfItsSourceCell) {
   EXPECT_EQ(view->LocalPosition(), board::CellCentre(spawned->xIndex, spawned->yIndex));
 }
 
+TEST_F(Taps, QuickTapsOnASourceAllReachItWhileTheNewItemsGlideAway) {
+  Put("fruit_source", 3, 3);
+  Start();
+  for (int i = 0; i < 5; ++i) TapCell(3, 3);  // two frames a tap: faster than a glide
+  EXPECT_EQ(ItemCount(), 6);
+  EXPECT_EQ(playerData.state.energy.Value(), 95);
+}
+
 }  // namespace
 }  // namespace plumbelle::boardtest

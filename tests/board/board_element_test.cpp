@@ -1,0 +1,158 @@
+// What one board item shows and how it moves: covers and veils, pictures or names, timers, prompts, the source
+// bounce, level-ups, glides, the shared selection frame and the pool.
+#include "board_test_support.h"
+
+namespace plumbelle::boardtest {
+namespace {
+
+using Items = Board;
+
+TEST_F(Items, HiddenItemShowsTheCoverOfItsCellAndTheCoverBreaksAwayWhenRevealed) {
+  Put("fruit2", 2, 3, ElementStatus::hidden);
+  Put("tool1", 3, 2);
+  Put("tool1", 5, 0);
+  Start();
+  BoardElement* hidden = ViewAt(2, 3);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(hidden->boxImages[i]->ActiveSelf(), i == 1) << "(2 + 3) mod 4";
+  EXPECT_FALSE(hidden->_itemIcon->ActiveSelf());
+  EXPECT_TRUE(hidden->disabledImage->ActiveSelf());
+  DragCell(5, 0, 3, 2);  // a merge next to it
+  EXPECT_TRUE(hidden->_itemIcon->ActiveSelf());
+  EXPECT_TRUE(hidden->disabledImage->ActiveSelf());
+  Wait(0.25);
+  EXPECT_GT(hidden->boxImages[1]->GetColor().a, 0.2f);
+  EXPECT_GT(hidden->boxImages[1]->LocalScale().x, 1.1f);
+  Wait(0.3);
+  EXPECT_NEAR(hidden->boxImages[1]->GetColor().a, 0.0f, 0.01f);
+  EXPECT_NEAR(hidden->boxImages[1]->LocalScale().x, 1.5f, 0.01f);
+}
+
+TEST_F(Items, ItemWithoutAPictureShowsItsNameAndLevelInItsFamilyColour) {
+  playerData.withoutPicture = {ElementKey::Tool};
+  Put("tool3", 1, 1);
+  Put("fruit3", 2, 1);
+  Start();
+  BoardElement* named = ViewAt(1, 1);
+  EXPECT_TRUE(named->title->ActiveSelf());
+  EXPECT_EQ(named->title->GetText(), "Tool");
+  EXPECT_EQ(named->level->GetText(), "3");
+  EXPECT_NE(named->_itemIcon->GetColor(), Color::White());
+  BoardElement* pictured = ViewAt(2, 1);
+  EXPECT_FALSE(pictured->title->ActiveSelf());
+  EXPECT_FALSE(pictured->level->ActiveSelf());
+  EXPECT_EQ(pictured->_itemIcon->Sprite(), "items/Fruits.3");
+}
+
+TEST_F(Items, CoolingSourceShowsItsTimerAndBouncesAgainWhenReady) {
+  auto source = Put("fruit_source", 3, 3);
+  source->isCoolingDown = true;
+  source->availableTaps = 0;
+  source->unlockingStartTime = static_cast<std::int32_t>(Now()) - 1050;
+  Start();
+  Wait(1.1);
+  BoardElement* view = ViewAt(3, 3);
+  EXPECT_TRUE(view->timerIcon->ActiveSelf());
+  EXPECT_NEAR(view->timerFill->FillAmount(), 0.5f, 0.01f);
+  EXPECT_FALSE(view->IsBouncing());
+  source->SpeedUpTimer();
+  EXPECT_FALSE(view->timerIcon->ActiveSelf());
+  EXPECT_TRUE(view->IsBouncing());
+  EXPECT_EQ(view->animator->CurrentState(), BoardElement::thunderAnimName);
+  EXPECT_TRUE(view->backImage->ActiveSelf());
+}
+
+TEST_F(Items, LockedMysteryBoxPromptsToOpenAndAnOpenedOneToTapUntilTheFourthTap) {
+  auto box = Put("yellow_box", 3, 3);
+  Start();
+  BoardElement* view = ViewAt(3, 3);
+  EXPECT_TRUE(view->openText->ActiveSelf());
+  EXPECT_TRUE(view->IsOpenTextPulsing());
+  EXPECT_FALSE(view->tapText->ActiveSelf());
+  TapCell(3, 3);
+  EXPECT_EQ(view->NumberOfTaps(), 0) << "taps on a locked box are not counted";
+  box->mystery_data->SpeedUpTimer();
+  EXPECT_TRUE(view->IsTapTextPulsing());
+  EXPECT_EQ(view->animator->CurrentState(), BoardElement::exclamationAnimName);
+  TapCell(3, 3);
+  TapCell(3, 3);
+  TapCell(3, 3);
+  EXPECT_TRUE(view->tapText->ActiveSelf());
+  EXPECT_EQ(view->NumberOfTaps(), 3);
+  TapCell(3, 3);
+  EXPECT_FALSE(view->tapText->ActiveSelf());
+  EXPECT_EQ(ItemCount(), 1 + 4) << "one item a tap";
+}
+
+TEST_F(Items, LevelUpAtTheMaximumChangesNothingAndRaisesNothing) {
+  auto top = Put("fruit5", 3, 3);
+  auto below = Put("fruit4", 4, 4);
+  Start();
+  int raised = 0;
+  auto sub = BoardElement::OnSelectedItem.Subscribe([&](const BoardElement::Selection&) { ++raised; });
+  top->IncrementLevel();
+  EXPECT_EQ(top->level, 5);
+  EXPECT_EQ(raised, 0);
+  below->IncrementLevel();
+  EXPECT_EQ(below->level, 5);
+  EXPECT_EQ(raised, 1);
+  sub.Dispose();
+}
+
+TEST_F(Items, ReadySourceWithoutTapsGetsTenOnItsWayToTheBoard) {
+  auto source = Put("fruit_source", 3, 3);
+  source->availableTaps = 0;
+  Start();
+  EXPECT_EQ(source->availableTaps, 10);
+}
+
+TEST_F(Items, ReleaseCloseToTheCellCentreStartsNoGlide) {
+  Put("fruit1", 3, 3);
+  Start();
+  harness.Drag(Cell(3, 3), Cell(3, 3) + Vec2{1.0f, 0.5f}, 0.2);
+  EXPECT_FALSE(ViewAt(3, 3)->IsGliding());
+  harness.Drag(Cell(3, 3), Cell(3, 3) + Vec2{30.0f, 0.0f}, 0.2);
+  EXPECT_TRUE(ViewAt(3, 3)->IsGliding());
+}
+
+TEST_F(Items, OneSelectionFrameIsSharedByAllItems) {
+  Put("fruit1", 1, 1);
+  Put("tool1", 2, 2);
+  Start();
+  TapCell(1, 1);
+  EXPECT_TRUE(ViewAt(1, 1)->IsSelected());
+  TapCell(2, 2);
+  EXPECT_FALSE(ViewAt(1, 1)->IsSelected());
+  EXPECT_TRUE(ViewAt(2, 2)->IsSelected());
+  DragCell(1, 1, 4, 4);
+  EXPECT_TRUE(ViewAt(4, 4)->IsSelected()) << "the released item shows the frame";
+  EXPECT_FALSE(ViewAt(2, 2)->IsSelected());
+}
+
+TEST_F(Items, PoolMakesEightyViewsAheadAndReusesThem) {
+  Start();
+  EXPECT_EQ(view->Pool().Size(), 80u);
+  FillBoard();  // through the merge engine: one view per item
+  EXPECT_EQ(ItemCount(), 63);
+  EXPECT_EQ(view->Pool().Size(), 80u);
+  EXPECT_EQ(view->Pool().FreeCount(), 17u);
+  core.ConsumeElement(At(0, 0));
+  EXPECT_EQ(view->Pool().FreeCount(), 18u);
+  EXPECT_EQ(static_cast<int>(grid().BoardElements().size()), 62);
+}
+
+TEST_F(Items, DisabledItemCannotBeDraggedButShowsInTheInfoBar) {
+  auto locked = Put("tool2", 1, 1, ElementStatus::disabled);
+  Start();
+  std::vector<BoardElement::Selection> selected;
+  auto sub = BoardElement::OnSelectedItem.Subscribe([&](const BoardElement::Selection& s) { selected.push_back(s); });
+  DragCell(1, 1, 4, 4);
+  EXPECT_EQ((CellIndex{locked->xIndex, locked->yIndex}), (CellIndex{1, 1}));
+  EXPECT_EQ(ViewAt(1, 1)->LocalPosition(), board::CellCentre(1, 1));
+  ASSERT_FALSE(selected.empty());
+  EXPECT_EQ(selected.front().item, locked);
+  EXPECT_TRUE(ViewAt(1, 1)->_selectable->Enabled()) << "ready for the next press";
+  sub.Dispose();
+}
+
+}  // namespace
+}  // namespace plumbelle::boardtest
