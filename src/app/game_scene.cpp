@@ -117,7 +117,7 @@ void GameScene::OnLoad(ui::Node& root) {
 void GameScene::BuildPlaceholderBoard() {
   // 7 × 9 soft tiles so the scene reads as a board before the board itself is attached.
   auto* plate = _boardRoot->AddChild<ui::Image>("Plate");
-  plate->Place(ui::Anchor::Center, {0, 0}, {1070, 1370});
+  plate->Place(ui::Anchor::Center, {0, 0}, {1060, 1360});
   plate->SetColor(Color::Hex(0xF2CFA5)).SetCornerRadius(radius::Panel);
   for (int x = 0; x < 7; ++x) {
     for (int y = 0; y < 9; ++y) {

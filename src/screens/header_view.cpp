@@ -26,7 +26,7 @@ struct Counter {
 // A rounded counter plate with its icon overlapping the left end.
 Counter MakeCounter(ui::Node& parent, const std::string& name, const std::string& icon, float x, float width) {
   auto* plate = parent.AddChild<ui::Image>(name);
-  plate->Place(ui::Anchor::Left, {x, 6}, {width, 92});
+  plate->Place(ui::Anchor::Left, {x, 7}, {width, 92});  // whole pixels at 540 × 960
   MakePlate(*plate, 46);
   plate->SetRaycastTarget(true);
   auto* picture = plate->AddChild<ui::Image>("Icon");
@@ -71,8 +71,8 @@ HeaderView::HeaderView(ui::Node& parent) {
 
   // The countdown hangs under the energy counter.
   ticketsTimerPlate = energy.plate->AddChild<ui::Image>("Timer");
-  ticketsTimerPlate->Place(ui::Anchor::Bottom, {10, 44}, {150, 50});
-  ticketsTimerPlate->SetColor(palette::Exp).SetCornerRadius(25);
+  ticketsTimerPlate->Place(ui::Anchor::Bottom, {10, 58}, {152, 48});
+  ticketsTimerPlate->SetColor(palette::Exp).SetCornerRadius(24);
   ticketsTimerText = &MakeLabel(*ticketsTimerPlate, "Text", "", 34, palette::OnAccent);
   ticketsTimerText->Stretch();
   ticketsTimerPlate->SetActive(false);

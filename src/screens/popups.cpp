@@ -25,7 +25,9 @@ SimpleMessagePopup::SimpleMessagePopup(ui::Node& parent) {
   parts.root->SetRaycastTarget(false);
   parts.panel->SetRaycastTarget(false);
   parts.panel->SetPosition({0, -260});
-  messageUI = &MakeLabel(*parts.panel, "Message", "", font::Body, palette::Ink);
+  // A toast over the game: dark plate, light text, readable on any board.
+  parts.panel->SetColor(palette::Ink.WithAlpha(0.94f)).SetShadow(palette::Shadow, {0, 10}, 16);
+  messageUI = &MakeLabel(*parts.panel, "Message", "", font::Body, palette::OnAccent);
   messageUI->Stretch(50, 30, 50, 30);
   _presenter = &PresenterOf(*parts.root);
   _presenter->InstallPopupTransitions();
@@ -47,11 +49,10 @@ ConfirmationPopup::ConfirmationPopup(ui::Node& parent, std::function<Vec2()> ene
   auto* row = parts.panel->AddChild<ui::Node>("Price");
   row->Place(ui::Anchor::Top, {0, 510}, {500, 90});
   amountIcon = row->AddChild<ui::Image>("Currency");
-  amountIcon->Place(ui::Anchor::Left, {60, 0}, {84, 84});
+  amountIcon->Place(ui::Anchor::Center, {-70, 0}, {84, 84});
   amountIcon->SetPreserveAspect(true);
   amount = &MakeLabel(*row, "Amount", "", font::Title, palette::Ink);
-  amount->Stretch(150, 0, 0, 0);
-  amount->SetAlignment(gfx::HAlign::Left);
+  amount->Place(ui::Anchor::Center, {60, 0}, {180, 90});
   okButton = &MakeButton(*parts.panel, "Ok", "OK", palette::Confirm, palette::ConfirmDark);
   okButton->Place(ui::Anchor::Bottom, {170, -60}, {320, 130});
   cancelButton = &MakeButton(*parts.panel, "Cancel", "Cancel", palette::Cancel, palette::CancelDark);
@@ -217,7 +218,8 @@ LevelUpPopup::LevelUpPopup(ui::Node& parent, PlayerDataAccess& playerData, MainS
     : _playerData(playerData), _navigation(navigation), _onLevelAchieved(std::move(onLevelAchieved)) {
   auto parts = MakePopup(parent, kName, {900, 1000}, "Level up!");
   auto* rays = parts.panel->AddChild<ui::Image>("Rays");
-  rays->Place(ui::Anchor::Top, {0, 90}, {420, 420});
+  rays->Place(ui::Anchor::Top, {0, 300}, {420, 420});
+  rays->SetPivot({0.5f, 0.5f});  // it turns about its middle, behind the star
   rays->SetSprite("ui/sun_rays").SetPreserveAspect(true);
   ui::DoRotate(*rays, 360.0f, 12.0)->SetEase(tween::Ease::Linear).SetLoops(tween::kInfiniteLoops);
   auto* star = parts.panel->AddChild<ui::Image>("Star");

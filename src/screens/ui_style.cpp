@@ -4,7 +4,7 @@ namespace plumbelle::style {
 
 ui::Image& MakePlate(ui::Image& image, float cornerRadius) {
   // Plain plates: the renderer lays gradients and outlines in strips whose seams show on light colours.
-  image.SetColor(palette::Plate).SetCornerRadius(cornerRadius).SetShadow(palette::Shadow, {0, 10}, 18);
+  image.SetColor(palette::Plate).SetCornerRadius(cornerRadius).SetShadow(palette::Shadow, {0, 10}, 16);
   return image;
 }
 
@@ -19,7 +19,8 @@ ui::Button& MakeButton(ui::Node& parent, const std::string& name, const std::str
                        Color dark) {
   auto* button = parent.AddChild<ui::Button>(name);
   button->SetColor(color).SetCornerRadius(radius::Button);
-  button->SetShadow(palette::Shadow, {0, 8}, 12);
+  // Shadow steps of whole pixels at the default window size: no seams between the steps.
+  button->SetShadow(palette::Shadow, {0, 8}, 16);
   button->SetRaycastTarget(true);
   auto& label = MakeLabel(*button, "Label", caption, font::Body, palette::OnAccent);
   label.Stretch(16, 0, 16, 0);
