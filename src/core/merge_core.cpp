@@ -74,7 +74,10 @@ MergeResult MergeCore::CheckMergeCondition(const ElementData& from, const Elemen
   return MergeResult::success;
 }
 
-MergeResult MergeCore::MergeElements(const ElementPtr& fromElementData, const ElementPtr& toElementData, int step) {
+MergeResult MergeCore::MergeElements(const ElementPtr& fromItem, const ElementPtr& toItem, int step) {
+  // Either argument may refer into the board's own list, which the merge edits: hold both items.
+  const ElementPtr fromElementData = fromItem;
+  const ElementPtr toElementData = toItem;
   ElementData& from = *fromElementData;
   const ElementData& to = *toElementData;
   const MergeResult result = CheckMergeCondition(from, to, step);
