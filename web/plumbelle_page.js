@@ -67,6 +67,12 @@
     return JSON.parse(Module.ccall(name, 'string', types || [], args || []));
   }
 
+  function toPage(point) {
+    if (!point) return null;
+    var box = Module.canvas.getBoundingClientRect();
+    return { x: box.left + point.x, y: box.top + point.y };
+  }
+
   // Debug hook: the same state dump as a headless run, frame timings, board cell positions, saves.
   window.plumbelle = {
     ready: ready.promise,
@@ -75,11 +81,10 @@
     frameStats: function () { return callJson('plumbelle_web_frame_stats'); },
     // Centre of board cell (x, y) in page coordinates, or null.
     cellCenter: function (x, y) {
-      var point = callJson('plumbelle_web_cell_center', ['number', 'number'], [x, y]);
-      if (!point) return null;
-      var box = Module.canvas.getBoundingClientRect();
-      return { x: box.left + point.x, y: box.top + point.y };
+      return toPage(callJson('plumbelle_web_cell_center', ['number', 'number'], [x, y]));
     },
+    // Centre of the active UI node at a path such as "ConsentDialog/Accept", in page coordinates, or null.
+    nodeCenter: function (path) { return toPage(callJson('plumbelle_web_node_center', ['string'], [path])); },
     // Resolves when everything the game flushed is in IndexedDB.
     whenSaved: function () { return Module.plumbelleData.whenSaved(); }
   };

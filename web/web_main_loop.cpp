@@ -97,16 +97,30 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* plumbelle_web_frame_stats() {
                   .dump());
 }
 
-// Where the centre of board cell (x, y) is on the canvas element, in CSS pixels from its top-left corner;
-// "null" when no such cell is on screen.
-extern "C" EMSCRIPTEN_KEEPALIVE const char* plumbelle_web_cell_center(int cellX, int cellY) {
-  if (!g_runtime) return "null";
-  const auto point = g_runtime->BoardCellCenter(cellX, cellY);
-  if (!point) return "null";
+namespace {
+// A canvas point as CSS pixels from the canvas element's top-left corner, through the same letterbox the
+// renderer draws with.
+const char* CssPoint(plumbelle::Vec2 canvasPoint) {
   double width = 0, height = 0;
   emscripten_get_element_css_size("#canvas", &width, &height);
   const auto box = plumbelle::gfx::ComputeLetterbox(plumbelle::gfx::kCanvasSize, static_cast<float>(width),
                                                      static_cast<float>(height));
-  const auto css = box.CanvasToOutput(*point);
+  const auto css = box.CanvasToOutput(canvasPoint);
   return Keep(nlohmann::json{{"x", css.x}, {"y", css.y}}.dump());
+}
+}  // namespace
+
+// Where the centre of board cell (x, y) is on the canvas element, in CSS pixels; "null" when no such cell is
+// on screen.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* plumbelle_web_cell_center(int cellX, int cellY) {
+  if (!g_runtime) return "null";
+  const auto point = g_runtime->BoardCellCenter(cellX, cellY);
+  return point ? CssPoint(*point) : "null";
+}
+
+// The centre of the active node at `path` ("ConsentDialog/Accept"), in CSS pixels; "null" when there is none.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* plumbelle_web_node_center(const char* path) {
+  if (!g_runtime) return "null";
+  const auto* node = g_runtime->Find(path);
+  return node && node->ActiveInHierarchy() ? CssPoint(node->CanvasCenter()) : "null";
 }
