@@ -116,7 +116,7 @@ int main(int argc, char** argv) {
   options.assetDir = parsed.config.assetDir;
   options.launchApps = !parsed.config.headless;
 #ifdef PLUMBELLE_HAS_BOARD
-  options.boardFactory = CreateBoardAttachFactory();
+  options.boardFactory = CreateBoardAttachFactory(options.contentDir);
 #endif
 
   if (!parsed.config.headless && !HasDisplay()) {
