@@ -44,7 +44,7 @@ class MixerAudio : public ::testing::Test {
  protected:
   void SetUp() override {
     enginetest::UseHeadlessSdl();
-    audio = audio::SdlMixerAudio::Open();
+    audio = enginetest::StartSystemDriver([] { return audio::SdlMixerAudio::Open(); });
     if (!audio) GTEST_SKIP() << "no audio device, not even the dummy one";
     WriteTone(dir / "merge.wav", 2.0, 440);
     WriteTone(dir / "tap.wav", 2.0, 660);
@@ -52,7 +52,8 @@ class MixerAudio : public ::testing::Test {
   }
   void TearDown() override { audio.reset(); }
 
-  std::filesystem::path dir = enginetest::TempDir("mixer");
+  std::filesystem::path dir =
+      enginetest::TempDir(std::string("mixer_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
   std::unique_ptr<audio::SdlMixerAudio> audio;
 };
 

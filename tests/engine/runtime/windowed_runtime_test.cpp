@@ -2,8 +2,10 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
+
 
 #include "engine/runtime/runtime.h"
 #include "engine/support/headless_sdl.h"
@@ -18,9 +20,19 @@ class WindowedRuntime : public ::testing::Test {
  protected:
   static RuntimeConfig Config() {
     enginetest::UseHeadlessSdl();
+    // The software renderer: the offscreen driver's GL path would load the system's EGL, which is not what
+    // these tests are about (and leaks inside the graphics driver).
+    setenv("SDL_RENDER_DRIVER", "software", 0);
     RuntimeConfig config;
     config.vsync = false;
     return config;
+  }
+  static std::unique_ptr<Runtime> StartRuntime() {
+    return enginetest::StartSystemDriver([] {
+      auto runtime = std::make_unique<Runtime>(Config());
+      if (runtime->Ok()) runtime->Step(1.0 / 60);  // the first frame sets up the window's pixels
+      return runtime;
+    });
   }
   void SetUp() override {
     if (!rt.Ok()) GTEST_SKIP() << "no offscreen window: " << rt.Error();
@@ -49,7 +61,8 @@ class WindowedRuntime : public ::testing::Test {
     Push(e);
   }
 
-  Runtime rt{Config()};
+  std::unique_ptr<Runtime> owned = StartRuntime();
+  Runtime& rt = *owned;
 };
 
 TEST_F(WindowedRuntime, ApplicationEventsBecomePauseAndFocusNotices) {

@@ -5,11 +5,29 @@
 #include <filesystem>
 #include <string>
 
+#ifdef __SANITIZE_ADDRESS__
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace plumbelle::enginetest {
 
 inline void UseHeadlessSdl() {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   setenv("SDL_AUDIODRIVER", "dummy", 0);
+}
+
+// Runs `start` (bringing up a system video or audio driver) with the leak checker looking away: what the
+// drivers allocate while they start is theirs to keep, and some of it stays behind in libraries they unload.
+template <typename Start>
+auto StartSystemDriver(Start start) {
+#ifdef __SANITIZE_ADDRESS__
+  __lsan_disable();
+  auto result = start();
+  __lsan_enable();
+  return result;
+#else
+  return start();
+#endif
 }
 
 // A fresh folder under the system temp dir, named after the running test.
