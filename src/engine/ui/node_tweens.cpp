@@ -23,6 +23,14 @@ VectorTween DoScale(Node& node, Vec2 to, double duration) {
 
 VectorTween DoScale(Node& node, float to, double duration) { return DoScale(node, Vec2{to, to}, duration); }
 
+VectorTween DoPunchScale(Node& node, float punch, double duration) {
+  const Vec2 rest = node.LocalScale();
+  auto t = DoScale(node, rest * (1.0f + punch), duration / 2);
+  t->From(rest);
+  t->SetEase(tween::Ease::OutQuad).SetLoops(2, tween::LoopType::Yoyo);
+  return t;
+}
+
 FloatTween DoRotate(Node& node, float toDegrees, double duration) {
   Node* n = &node;
   return Make<float>(node, [n] { return n->Rotation(); }, [n](const float& v) { n->SetRotation(v); }, toDegrees,

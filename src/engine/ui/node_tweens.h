@@ -16,6 +16,8 @@ using ColorTween = std::shared_ptr<tween::ValueTween<Color>>;
 VectorTween DoMove(Node& node, Vec2 to, double duration);  // the node's position
 VectorTween DoScale(Node& node, Vec2 to, double duration);
 VectorTween DoScale(Node& node, float to, double duration);
+// A pop: the scale swells by `punch` (0.2 = 20 %) and comes back to where it was, in `duration` in all.
+VectorTween DoPunchScale(Node& node, float punch, double duration);
 FloatTween DoRotate(Node& node, float toDegrees, double duration);
 FloatTween DoFade(CanvasGroup& group, float to, double duration);
 FloatTween DoFade(Image& image, float to, double duration);

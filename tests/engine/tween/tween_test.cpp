@@ -253,3 +253,21 @@ TEST(TweenGameTime, TimeScaleZeroStopsTweensButNotThoseThatIgnoreIt) {
 }
 
 }  // namespace
+
+namespace {
+TEST(NodeTweens, APopSwellsAndSettlesBackAtTheScaleItHad) {
+  TweenManager manager;
+  TweenManager::ScopedCurrent current(manager);
+  auto node = std::make_shared<ui::Node>("Item");
+  node->SetScale(0.8f);
+  ui::DoPunchScale(*node, 0.25f, 0.4);
+  float largest = 0;
+  for (int i = 0; i < 30; ++i) {
+    manager.Update(1.0 / 60);
+    largest = std::max(largest, node->LocalScale().x);
+  }
+  EXPECT_NEAR(largest, 1.0f, 0.01f);
+  EXPECT_FLOAT_EQ(node->LocalScale().x, 0.8f);
+  EXPECT_EQ(manager.ActiveCount(), 0u);
+}
+}  // namespace
