@@ -39,3 +39,42 @@ web_apt_install() {
   DEBIAN_FRONTEND=noninteractive web_quiet "$web_build/apt-install.log" \
     bash -c "$sudo apt-get update -qq && $sudo apt-get install -y -qq --no-install-recommends ${missing[*]}"
 }
+
+# Chromium (PLUMBELLE_CHROMIUM, or chromium on PATH, installed when missing) and Playwright's library (no
+# browser download) in the build tree; exports what the scripts under web/test read.
+web_prepare_browser() {
+  if [ -z "${PLUMBELLE_CHROMIUM:-}" ]; then
+    command -v chromium >/dev/null 2>&1 || web_apt_install chromium
+    PLUMBELLE_CHROMIUM=$(command -v chromium)
+  fi
+  [ -x "$PLUMBELLE_CHROMIUM" ] || { web_log "no browser at $PLUMBELLE_CHROMIUM"; return 1; }
+  export PLUMBELLE_CHROMIUM
+  local node_dir="$web_build/test-node"
+  mkdir -p "$node_dir"
+  if ! cmp -s "$web_root/web/test/package.json" "$node_dir/package.json" ||
+     [ ! -d "$node_dir/node_modules/playwright-core" ]; then
+    cp "$web_root/web/test/package.json" "$node_dir/package.json"
+    web_quiet "$web_build/npm-install.log" npm install --prefix "$node_dir" --no-audit --no-fund --no-package-lock
+  fi
+  export NODE_PATH="$node_dir/node_modules${NODE_PATH:+:$NODE_PATH}"
+}
+
+# Starts scripts/web/serve on a free port in the background (stopped when the calling script exits) and sets
+# web_address to its URL.
+web_serve_start() {
+  local log=$1
+  python3 -u "$web_root/scripts/web/serve" --port 0 >"$log" 2>&1 &
+  web_server_pid=$!
+  trap 'kill "$web_server_pid" 2>/dev/null || true' EXIT
+  web_address=""
+  local _
+  for _ in $(seq 100); do
+    web_address=$(sed -n -E 's#.*(http://127\.0\.0\.1:[0-9]+/).*#\1#p' "$log" | head -n 1)
+    [ -n "$web_address" ] && return 0
+    kill -0 "$web_server_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  web_log "the web server did not start"
+  cat "$log" >&2
+  return 1
+}
