@@ -1,4 +1,5 @@
-// Frame time of the game scene in the software renderer, headless: the header over the board, alone and with a
+// Frame time of the game scene in the software renderer, headless: the header over the board (the real board
+// when it is built in), alone and with a
 // popup coming in and going out every 0.3 s. A frame is one runtime step (timers, tweens, node updates) plus
 // drawing the whole UI at 540 × 960. Reports the median and the 99th percentile of the frames measured.
 #include <benchmark/benchmark.h>
@@ -19,6 +20,11 @@
 #include "engine/runtime/runtime.h"
 #include "engine/ui/render_list.h"
 #include "screens/main_screen_navigation_system.h"
+
+#if __has_include("board/board_attach_factory.h")
+#include "board/board_attach_factory.h"
+#define PLUMBELLE_HAS_BOARD 1
+#endif
 
 namespace {
 
@@ -43,6 +49,9 @@ struct Shell {
     options.contentDir = PLUMBELLE_SOURCE_DIR "/content";
     options.assetDir = AssetDir();
     options.launchApps = false;
+#ifdef PLUMBELLE_HAS_BOARD
+    options.boardFactory = CreateBoardAttachFactory(options.contentDir);
+#endif
     app = std::make_unique<Application>(rt, options);
     app->Start();
     h.Wait(2.0);

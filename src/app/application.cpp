@@ -2,6 +2,8 @@
 
 #include <system_error>
 
+#include "app/analytics/analytics_manager.h"
+#include "app/analytics/event_log_analytics.h"
 #include "app/game_scene.h"
 #include "app/manifest_pictures.h"
 #include "app/player_data_adapter.h"
@@ -74,6 +76,10 @@ Application::Application(runtime::Runtime& runtime, AppOptions options)
   const Clock& clock = _runtime.GetClock();
   auto& scheduler = _runtime.GetScheduler();
 
+  // Every analytics service writes to the event log in the data directory.
+  _analyticsLog = std::make_unique<EventLogAnalytics>(_options.dataDir, clock);
+  _analytics = std::make_unique<AnalyticsManager>(_analyticsLog->Sinks());
+  _analytics->Start();
   _preferenceStore = std::make_unique<FilePreferenceStore>(_options.dataDir / FilePreferenceStore::kFileName, clock);
   _preferenceStore->SetAutoSave(true);
   _shared = std::make_unique<SharedValues>();
@@ -98,6 +104,12 @@ Application::Application(runtime::Runtime& runtime, AppOptions options)
     return;
   }
   PlayerDataHooks hooks;
+  hooks.CheckAnalyticsDependencies = [](std::function<void(bool, const std::string&)> answer) { answer(true, ""); };
+  hooks.SetCrashReportingUserId = [this](const std::string& id) { _analytics->SetCrashReportingUserId(id); };
+  hooks.SetUserIdFromBackend = [this](const std::string& id) { _analytics->SetUserIdFromBackend(id); };
+  hooks.ReportResource = [this](std::string_view eventName, std::int32_t amount) {
+    _analytics->SetEventWithParams(std::string(eventName), {{"amount", AnalyticsValue(std::int64_t{amount})}});
+  };
   // The local store is ready at once.
   hooks.InitializePurchaser = [](const std::vector<ProductInfo>&, std::function<void()> onInitialized) {
     if (onInitialized) onInitialized();

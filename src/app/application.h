@@ -39,6 +39,8 @@ class LocalNotificationService;
 class DesktopUrlOpener;
 class SeededRandom;
 class GameScene;
+class AnalyticsManager;
+class EventLogAnalytics;
 struct SharedValues;
 
 struct AppOptions {
@@ -49,8 +51,6 @@ struct AppOptions {
   // Opening links really starts the browser (off in headless runs: links are only logged).
   bool launchApps = true;
   BoardFactory boardFactory;
-  // Reports a reached level to analytics (may be empty).
-  std::function<void(int level)> onLevelAchieved;
 };
 
 class Application {
@@ -81,6 +81,7 @@ class Application {
   LocalNotificationService& Notifications() { return *_notifications; }
   DesktopUrlOpener& Urls() { return *_urls; }
   SeededRandom& GetRandom() { return *_random; }
+  AnalyticsManager& Analytics() { return *_analytics; }
   // The game scene while it is loaded, else null.
   GameScene* CurrentGameScene() { return _gameScene; }
   void SetCurrentGameScene(GameScene* scene) { _gameScene = scene; }
@@ -91,6 +92,8 @@ class Application {
   bool _ok = true;
   std::string _error;
 
+  std::unique_ptr<EventLogAnalytics> _analyticsLog;
+  std::unique_ptr<AnalyticsManager> _analytics;
   std::unique_ptr<FilePreferenceStore> _preferenceStore;
   std::unique_ptr<SharedValues> _shared;
   std::unique_ptr<PreferenceHelper> _preferences;

@@ -37,6 +37,7 @@ void GameController::Construct(MainScreenNavigationSystem* navigationSystem, Pla
 void GameController::Start() {
   // One finger at a time is the touch input's only mode; nothing to switch off here.
   _preferences.Init();
+  if (_reportActivation) _reportActivation();
   if (!_playerData) return;
   _disposables.Add(_playerData->IsDataReady().Subscribe([this](const bool& ready) {
     if (ready && !_readyHandled) {
@@ -84,6 +85,7 @@ void GameController::OnApplicationPause(bool paused) {
     if (_setTimeScale) _setTimeScale(0.0);
     _preferences.SaveShowAd(_shared.showAd);
     if (_notificationManager && _notificationManager->Initialized()) ScheduleReturnNotifications();
+    if (_reportActivation) _reportActivation();
     return;
   }
   if (_setTimeScale) _setTimeScale(1.0);

@@ -36,6 +36,9 @@ class GameController {
   void Construct(MainScreenNavigationSystem* navigationSystem, PlayerDataAccess& playerData,
                  INotificationService* notificationManager);
 
+  // Tells the social SDK's app events that the app was activated (at the scene start and at each pause).
+  void SetAppActivationReporter(std::function<void()> report) { _reportActivation = std::move(report); }
+
   // The scene started.
   void Start();
   void OnApplicationPause(bool paused);
@@ -64,6 +67,7 @@ class GameController {
   const Clock& _clock;
   rx::Scheduler& _scheduler;
   std::function<void(double)> _setTimeScale;
+  std::function<void()> _reportActivation;
   bool _readyHandled = false;
   bool _tickerRunning = false;
   rx::CompositeDisposable _disposables;

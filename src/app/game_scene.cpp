@@ -1,5 +1,6 @@
 #include "app/game_scene.h"
 
+#include "app/analytics/analytics_manager.h"
 #include "app/application.h"
 #include "app/game_controller.h"
 #include "app/player_data_adapter.h"
@@ -72,13 +73,19 @@ void GameScene::OnLoad(ui::Node& root) {
   _controller = std::make_unique<GameController>(_app.Preferences(), _app.Shared(), rt.GetClock(), rt.GetScheduler(),
                                                  [&rt](double scale) { rt.SetTimeScale(scale); });
   _controller->Construct(_screens.get(), playerData, &_app.Notifications());
+  _controller->SetAppActivationReporter([this] { _app.Analytics().ActivateSocialApp(); });
   _header->Construct(playerData, *_screens, *_controller);
 
   _simpleMessage = std::make_unique<SimpleMessagePopup>(*screens);
   _confirmation = std::make_unique<ConfirmationPopup>(*screens, [this] { return _header->GetEnergyIconWorldPos(); });
   _loading = std::make_unique<LoadingPopup>(*screens);
   _expLevel = std::make_unique<ExpLevelPopup>(*screens, playerData);
-  _levelUp = std::make_unique<LevelUpPopup>(*screens, playerData, *_screens, _app.Options().onLevelAchieved);
+  _levelUp = std::make_unique<LevelUpPopup>(*screens, playerData, *_screens, [this](int level) {
+    auto& analytics = _app.Analytics();
+    analytics.DesignEvent("engage.level.achieved:" + std::to_string(level));
+    analytics.SetEventWithParams("engage.level.achieved", {{"level", AnalyticsValue(std::int64_t{level})}});
+    analytics.SocialLevelAchieved(level);
+  });
   auto placeholder = [&](const char* name, const char* title, const char* icon, const char* text) {
     _placeholders.push_back(std::make_unique<PlaceholderPopup>(*screens, name, title, icon, text));
     return &_placeholders.back()->Presenter();

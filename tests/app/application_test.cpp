@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include <nlohmann/json.hpp>
 
@@ -16,6 +17,7 @@
 #include "data/game_state.h"
 #include "data/player_data.h"
 #include "data/preference_helper.h"
+#include "platform/analytics/event_log.h"
 #include "platform/notify/local_notification_service.h"
 #include "screens/consent_dialog.h"
 #include "screens/navigation_system.h"
@@ -170,6 +172,18 @@ TEST_F(ApplicationTest, ExperienceBarOpensItsPopupThroughTheStack) {
   run.env.h.Press("Screens/ExpLevelPopup/Panel/Cancel");
   run.env.h.Wait(0.4);
   EXPECT_EQ(run.Dump()["screens"], nlohmann::ordered_json::array());
+}
+
+TEST_F(ApplicationTest, ALevelUpOpensItsPopupAndGoesToTheEventLog) {
+  GameRun run(dataDir);
+  run.ToGameScene();
+  run.app.PlayerDataView().GetCurrentState().IncrementLevel();
+  run.env.h.Wait(0.4);
+  EXPECT_EQ(run.Dump()["screens"], nlohmann::ordered_json::array({"LevelUpPopup"}));
+  std::ifstream log(dataDir / EventLog::kFileName);
+  std::stringstream text;
+  text << log.rdbuf();
+  EXPECT_NE(text.str().find("engage.level.achieved"), std::string::npos);
 }
 
 TEST_F(ApplicationTest, AnUnusableDataDirectoryIsReported) {
