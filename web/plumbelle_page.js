@@ -37,7 +37,8 @@
     instantiateWasm: function (imports, receive) {
       fetch('plumbelle.wasm', { credentials: 'same-origin' }).then(function (response) {
         if (!response.ok) throw new Error('plumbelle.wasm: HTTP ' + response.status);
-        progress.wasm[1] = Number(response.headers.get('Content-Length')) || 0;
+        // A compressed response counts its unpacked bytes on the way; the server tells that size.
+        progress.wasm[1] = Number(response.headers.get('X-Decoded-Length') || response.headers.get('Content-Length')) || 0;
         var counted = response.body ? new Response(response.body.pipeThrough(new TransformStream({
           transform: function (chunk, controller) {
             progress.wasm[0] += chunk.byteLength; showProgress(); controller.enqueue(chunk);
