@@ -108,7 +108,10 @@ Application::Application(runtime::Runtime& runtime, AppOptions options)
   hooks.SetCrashReportingUserId = [this](const std::string& id) { _analytics->SetCrashReportingUserId(id); };
   hooks.SetUserIdFromBackend = [this](const std::string& id) { _analytics->SetUserIdFromBackend(id); };
   hooks.ReportResource = [this](std::string_view eventName, std::int32_t amount) {
-    _analytics->SetEventWithParams(std::string(eventName), {{"amount", AnalyticsValue(std::int64_t{amount})}});
+    EventValue value;
+    value.name = "amount";
+    value.value = std::int64_t{amount};
+    _analytics->SetEventWithParams(std::string(eventName), {value});
   };
   // The local store is ready at once.
   hooks.InitializePurchaser = [](const std::vector<ProductInfo>&, std::function<void()> onInitialized) {

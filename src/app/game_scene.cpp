@@ -83,7 +83,10 @@ void GameScene::OnLoad(ui::Node& root) {
   _levelUp = std::make_unique<LevelUpPopup>(*screens, playerData, *_screens, [this](int level) {
     auto& analytics = _app.Analytics();
     analytics.DesignEvent("engage.level.achieved:" + std::to_string(level));
-    analytics.SetEventWithParams("engage.level.achieved", {{"level", AnalyticsValue(std::int64_t{level})}});
+    EventValue value;
+    value.name = "level";
+    value.value = std::int64_t{level};
+    analytics.SetEventWithParams("engage.level.achieved", {value});
     analytics.SocialLevelAchieved(level);
   });
   auto placeholder = [&](const char* name, const char* title, const char* icon, const char* text) {

@@ -24,10 +24,10 @@ ConsentDialog::ConsentDialog(ui::Node& parent, NavigationSystem& navigation, IPr
                          "Before you start baking, please read and accept our Terms of Use and Privacy Policy.",
                          font::Body, palette::Ink, gfx::FontWeight::Medium);
   body.Place(ui::Anchor::Top, {0, 400}, {800, 220});
-  auto& terms = MakeButton(*parts.panel, "Terms", "Terms of Use", palette::Plate, palette::PlateOutline);
+  auto& terms = MakeButton(*parts.panel, "Terms", "Terms of Use", palette::Track, palette::Exp);
   terms.Place(ui::Anchor::Top, {-200, 650}, {360, 110});
   terms.FindByPathAs<ui::Text>("Label")->SetColor(palette::Title).SetFontSize(font::Small).SetShadow(Color::Clear());
-  auto& privacy = MakeButton(*parts.panel, "Privacy", "Privacy Policy", palette::Plate, palette::PlateOutline);
+  auto& privacy = MakeButton(*parts.panel, "Privacy", "Privacy Policy", palette::Track, palette::Exp);
   privacy.Place(ui::Anchor::Top, {200, 650}, {360, 110});
   privacy.FindByPathAs<ui::Text>("Label")->SetColor(palette::Title).SetFontSize(font::Small).SetShadow(Color::Clear());
   auto& accept = MakeButton(*parts.panel, "Accept", "Accept", palette::Confirm, palette::ConfirmDark);
