@@ -63,6 +63,13 @@ void Frame() {
   if (g_runtime->QuitRequested()) emscripten_cancel_main_loop();
 }
 
+// A hidden tab is a phone app in the background: the game pauses (and saves what it saves on pause); the
+// browser stops the animation frames meanwhile anyway.
+EM_BOOL OnVisibilityChange(int, const EmscriptenVisibilityChangeEvent* event, void*) {
+  if (g_runtime) g_runtime->NotifyPause(event->hidden != 0);
+  return EM_FALSE;
+}
+
 const char* Keep(std::string text) {
   static std::string kept;
   kept = std::move(text);
@@ -76,6 +83,7 @@ extern "C" int __wrap__ZN9plumbelle7runtime7Runtime3RunEv(Runtime* runtime) {
     return __real__ZN9plumbelle7runtime7Runtime3RunEv(runtime);
   g_runtime = runtime;
   g_lastCounter = SDL_GetPerformanceCounter();
+  emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, OnVisibilityChange);
   EM_ASM({ if (Module.onGameRunning) Module.onGameRunning(); });
   emscripten_set_main_loop(Frame, 0, 1);
   return 0;  // not reached: the browser runs the frames from here on
