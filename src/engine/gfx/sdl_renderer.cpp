@@ -122,8 +122,12 @@ bool SdlRenderer::DrawQuadFast(const Texture* texture, const Vertex* v, const in
     return false;
   const Color color = v[0].color;
   if (!(v[1].color == color && v[2].color == color && v[3].color == color)) return false;
+  // Whole pixels, rounded edge by edge: quads that share an edge meet exactly, without a seam or an overlap
+  // that would blend twice.
   const Vec2 p = _box.CanvasToOutput(a), q = _box.CanvasToOutput(c);
-  const SDL_FRect dst{p.x, p.y, q.x - p.x, q.y - p.y};
+  const float left = std::round(p.x), top = std::round(p.y), right = std::round(q.x), bottom = std::round(q.y);
+  if (right <= left || bottom <= top) return true;  // thinner than a pixel: nothing to show
+  const SDL_FRect dst{left, top, right - left, bottom - top};
   if (!texture) {
     FillOutputRect(dst, color);
     return true;
