@@ -134,7 +134,7 @@ struct Launch {
         taskData([this](const std::string& version, PlayerTaskData::CatalogItemsHandler onItems,
                         PlayerTaskData::CatalogErrorHandler onError) {
           backend.GetCatalogItems(version, std::move(onItems),
-                                  [onError](const BackendError& e) { onError(DescribeBackendError(e)); });
+                                  [onError](const BackendError& e) { onError(e.Report()); });
         }),
         preferences(prefs, clock, scheduler, shared),
         player(PlayerDataContext{.backend = backend,

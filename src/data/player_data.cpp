@@ -67,7 +67,7 @@ void PlayerData::TryToSignIn() {
   _gameStates.clear();
   _backend.LoginWithCustomId(
       customId, Guard([this](const LoginResult& result) { OnLoggedIn(result.PlayerId); }),
-      Guard([](const BackendError& error) { log::Error("Got error logging in: " + DescribeBackendError(error)); }));
+      Guard([](const BackendError& error) { log::Error("Got error logging in: " + error.Report()); }));
 }
 
 void PlayerData::OnLoggedIn(const std::string& playerId) {
@@ -85,7 +85,7 @@ void PlayerData::OnStateLoaded(GameStatePtr state) {
   _backend.GetCatalogItems(
       kCatalogVersion, Guard([this](const std::vector<CatalogItem>& items) { OnCatalogLoaded(items); }),
       Guard([](const BackendError& error) {
-        log::Error("Got error getting catalog: " + DescribeBackendError(error));
+        log::Error("Got error getting catalog: " + error.Report());
       }));
 
   _isResourceUnsaved.clear();
@@ -140,7 +140,7 @@ void PlayerData::RequestRandomTables() {
     _backend.GetRandomResultTables(
         batch, Guard([this](const RandomResultTables& tables) { OnRandomTablesAnswered(tables); }),
         Guard([](const BackendError& error) {
-          log::Error("Got error getting random tables: " + DescribeBackendError(error));
+          log::Error("Got error getting random tables: " + error.Report());
         }));
   }
 }
@@ -169,7 +169,7 @@ void PlayerData::OnRandomTablesAnswered(const RandomResultTables& tables) {
 void PlayerData::RequestTitleData() {
   _backend.GetTitleData(Guard([this](const TitleData& data) { OnTitleData(data); }),
                         Guard([](const BackendError& error) {
-                          log::Error("Got error getting titleData: " + DescribeBackendError(error));
+                          log::Error("Got error getting titleData: " + error.Report());
                         }));
 }
 

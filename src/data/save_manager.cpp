@@ -12,24 +12,6 @@ namespace {
 
 using save_format::Json;
 
-const char* ErrorCodeName(BackendErrorCode code) {
-  switch (code) {
-    case BackendErrorCode::InvalidRequest:
-      return "InvalidRequest";
-    case BackendErrorCode::NotLoggedIn:
-      return "NotLoggedIn";
-    case BackendErrorCode::UnknownPlayer:
-      return "UnknownPlayer";
-    case BackendErrorCode::ContentUnavailable:
-      return "ContentUnavailable";
-    case BackendErrorCode::StorageFailure:
-      return "StorageFailure";
-    case BackendErrorCode::ServiceUnavailable:
-      return "ServiceUnavailable";
-  }
-  return "Unknown";
-}
-
 void Damage(std::vector<DamagedEntry>* damaged, const std::string& key, const std::string& value,
             const std::string& reason) {
   log::Error("Saved entry \"" + key + "\" is damaged: " + reason);
@@ -67,10 +49,6 @@ std::shared_ptr<TaskGameState> ReadRecord<TaskGameState>(const Json& j, std::vec
 }
 
 }  // namespace
-
-std::string DescribeBackendError(const BackendError& error) {
-  return std::string(ErrorCodeName(error.Code)) + ": " + error.Message;
-}
 
 SaveManager::SaveManager(IBackend& backend, const Clock& clock) : _backend(backend), _clock(clock) {}
 
@@ -211,7 +189,7 @@ void SaveManager::GetUserData(const std::string& playerId, std::function<void(Ga
           canSaveData = true;
         });
       },
-      [](const BackendError& error) { log::Error("Got error retrieving user data: " + DescribeBackendError(error)); });
+      [](const BackendError& error) { log::Error("Got error retrieving user data: " + error.Report()); });
 }
 
 void SaveManager::KeepDamagedEntries(std::vector<DamagedEntry> damaged, std::function<void()> then) {
@@ -229,7 +207,7 @@ void SaveManager::KeepDamagedEntries(std::vector<DamagedEntry> damaged, std::fun
     _backend.KeepDamagedEntry(_playerId, entry.key, entry.value, entry.reason, done,
                               [done, key = entry.key, value = entry.value](const BackendError& error) {
                                 log::Error("Could not keep the damaged entry \"" + key +
-                                           "\": " + DescribeBackendError(error) + "; its text was: " + value);
+                                           "\": " + error.Report() + "; its text was: " + value);
                                 done();
                               });
   }
@@ -241,7 +219,7 @@ void SaveManager::SetUserData(const UserData& data) {
     return;
   }
   _backend.UpdateUserData(_playerId, data, [] {}, [](const BackendError& error) {
-    log::Error("Got error saving user data: " + DescribeBackendError(error));
+    log::Error("Got error saving user data: " + error.Report());
   });
 }
 

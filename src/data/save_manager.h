@@ -87,7 +87,4 @@ class SaveManager {
   std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 };
 
-// "<code>: <message>", the backend's error report as the game logs it.
-std::string DescribeBackendError(const BackendError& error);
-
 }  // namespace plumbelle

@@ -225,7 +225,7 @@ class StartupRig {
     return [this](const std::string& version, PlayerTaskData::CatalogItemsHandler onItems,
                   PlayerTaskData::CatalogErrorHandler onError) {
       Backend().GetCatalogItems(version, std::move(onItems), [onError](const BackendError& error) {
-        onError(DescribeBackendError(error));
+        onError(error.Report());
       });
     };
   }

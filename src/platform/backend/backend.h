@@ -24,13 +24,29 @@ enum class BackendErrorCode {
   ServiceUnavailable,  // the service did not answer (used by test doubles and remote back ends)
 };
 
-const char* BackendErrorCodeName(BackendErrorCode code);
+inline const char* BackendErrorCodeName(BackendErrorCode code) {
+  switch (code) {
+    case BackendErrorCode::InvalidRequest:
+      return "InvalidRequest";
+    case BackendErrorCode::NotLoggedIn:
+      return "NotLoggedIn";
+    case BackendErrorCode::UnknownPlayer:
+      return "UnknownPlayer";
+    case BackendErrorCode::ContentUnavailable:
+      return "ContentUnavailable";
+    case BackendErrorCode::StorageFailure:
+      return "StorageFailure";
+    case BackendErrorCode::ServiceUnavailable:
+      return "ServiceUnavailable";
+  }
+  return "Unknown";
+}
 
 struct BackendError {
   BackendErrorCode Code = BackendErrorCode::ServiceUnavailable;
   std::string Message;  // readable, names the file or database path when one is involved
   // "<code>: <message>", what the game logs after its own prefix.
-  std::string Report() const;
+  std::string Report() const { return std::string(BackendErrorCodeName(Code)) + ": " + Message; }
 };
 
 struct LoginResult {
