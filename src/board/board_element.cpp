@@ -364,7 +364,8 @@ void BoardElement::ConfigureElement() {
       }
     }
   }
-  if (data.isConsumable) animator->Play(shineAnimName);
+  // A collectable twinkles; one under a cover keeps its secret.
+  if (data.isConsumable && data.status != ElementStatus::hidden) animator->Play(shineAnimName);
 
   _initialXIndex = data.xIndex;
   _initialYIndex = data.yIndex;

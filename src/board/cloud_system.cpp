@@ -128,8 +128,9 @@ ui::Node* CloudSystem::MakeGroup(ui::Node& plane, const std::string& name, const
   const Vec2 span{high.x - low.x + board::kCellSize, high.y - low.y + board::kCellSize};
   // A soft veil keeps the items below out of sight and out of reach; puffs of cloud sit on it.
   auto* veil = group->AddChild<ui::Image>("Veil");
-  veil->Place(ui::Anchor::Center, board::PlaneToNode(centre), span + Vec2{4, 4});
-  veil->SetColor(board::look::CloudVeil).SetGradient(board::look::CloudVeilBottom).SetCornerRadius(48);
+  // Neighbouring veils overlap a little so a row of clouds reads as one bank.
+  veil->Place(ui::Anchor::Center, board::PlaneToNode(centre), span + Vec2{16, 8});
+  veil->SetColor(board::look::CloudVeil).SetGradient(board::look::CloudVeilBottom).SetCornerRadius(40);
   veil->SetRaycastTarget(true);
   int n = seed;
   for (int y = rect.minY; y <= rect.maxY; ++y) {

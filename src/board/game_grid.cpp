@@ -57,7 +57,11 @@ void GameGrid::OnEnable() {
 
 void GameGrid::OnDisable() { _whileEnabled.Clear(); }
 
+// A board taken down with its node (not through Destroy) ends its timers and subscriptions here.
+GameGrid::~GameGrid() { OnDestroy(); }
+
 void GameGrid::OnDestroy() {
+  _alive.reset();
   _hintTimer.Dispose();
   _whileEnabled.Dispose();
   _afterStart.Dispose();
@@ -191,9 +195,10 @@ BoardElement* GameGrid::CreateNewBoardElement(const ElementPtr& item) {
   if (item->isBubble && item->CheckBubbleTime() > 0) {
     item->StartBubbleTimer();
     std::weak_ptr<ElementData> weakItem = item;
-    item->GetBubbleDisposable()->Add(item->destroyBubble.Subscribe([this, weakItem](const bool& done) {
+    std::weak_ptr<bool> alive = _alive;
+    item->GetBubbleDisposable()->Add(item->destroyBubble.Subscribe([this, weakItem, alive](const bool& done) {
       const ElementPtr bubble = weakItem.lock();
-      if (!done || !bubble) return;
+      if (!done || !bubble || !alive.lock()) return;
       if (bubble->isBubble) {
         const ElementInfoPtr gold = Settings().FindInfoWithKeyLevel(ElementKey::Gold, 2);
         const int x = bubble->xIndex;

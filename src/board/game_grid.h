@@ -58,6 +58,11 @@ class GameGrid final : public ui::Component {
     const Clock& clock;
   };
 
+  GameGrid() = default;
+  ~GameGrid() override;
+  GameGrid(const GameGrid&) = delete;
+  GameGrid& operator=(const GameGrid&) = delete;
+
   // Once, before the board starts; also installs the queue slot.
   void Construct(Services services, BoardElement& queueSlot);
   // The board's share of the scripted tutorial subscribes here; it runs at the end of the start.
@@ -112,6 +117,8 @@ class GameGrid final : public ui::Component {
   GameSettings& Settings() const;
 
   std::unique_ptr<Services> _services;
+  // Items outlive the board (they are part of the saved state): what they call back checks this first.
+  std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
   BoardElement* currentAvailableBoardElement = nullptr;
   std::vector<BoardElement*> _boardElements;
   std::function<void(GameGrid&)> _subscribeToTutorial;

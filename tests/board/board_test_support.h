@@ -94,7 +94,8 @@ inline void AddChain(GameSettings& settings, const std::string& prefix, ElementK
 
 class Board : public ::testing::Test {
  protected:
-  Board() : runtime(HeadlessConfig()), harness(runtime) {
+  Board() : Board(HeadlessConfig()) {}
+  explicit Board(runtime::RuntimeConfig config) : runtime(std::move(config)), harness(runtime) {
     preferences.SetInt(PreferenceHelper::kTutorFinished, 1);
     auto& s = playerData.settings;
     s.LevelMilestones.level_milestones = {3, 5, 7, 9, 12, 15};

@@ -243,5 +243,27 @@ TEST_F(BoardLife, OrderMarksFollowTheItemInfoBar) {
   EXPECT_FALSE(ViewAt(4, 4)->checkImage->ActiveSelf()) << "sources never carry the mark";
 }
 
+TEST_F(BoardLife, BoardBuiltAgainOnTheSameStateKeepsPlaying) {
+  auto bubble = Put("bakery3", 2, 5);
+  bubble->isBubble = true;
+  bubble->bubbleStartTime = static_cast<std::int32_t>(Now()) - 50;
+  Put("fruit2", 0, 0);
+  Put("fruit2", 1, 0);
+  Start();
+  // The game scene goes away (the state stays with the player data) and comes back.
+  view->Root().RemoveFromParent();
+  view.reset();
+  playerData.ready = false;
+  Build();
+  playerData.ready = true;
+  harness.Frame();
+  EXPECT_EQ(static_cast<int>(grid().BoardElements().size()), 3);
+  Wait(10.5);
+  EXPECT_EQ(At(2, 5)->key, ElementKey::Gold) << "the bubble burst on the new board";
+  DragCell(0, 0, 1, 0);
+  EXPECT_EQ(At(1, 0)->level, 3);
+  EXPECT_EQ(static_cast<int>(grid().BoardElements().size()), ItemCount());
+}
+
 }  // namespace
 }  // namespace plumbelle::boardtest
