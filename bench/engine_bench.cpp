@@ -76,7 +76,7 @@ int BuildScreen(ui::Node& root) {
     auto* card = add(root.AddChild<ui::Image>("Card" + std::to_string(i)));
     card->Place(ui::Anchor::Top, {-340.0f + 340 * (i % 3), 230.0f + 140 * (i / 3)}, {320, 130});
     card->SetColor(Color::Hex(0xFFFFFF)).SetCornerRadius(30);
-    add(card->AddChild<ui::Image>("Face"))->SetSprite(kItems[i + 3]).Place(ui::Anchor::Left, {10, 0}, {100, 100});
+    add(card->AddChild<ui::Image>("Face"))->SetSprite(kItems[(i + 3) % 6]).Place(ui::Anchor::Left, {10, 0}, {100, 100});
     add(card->AddChild<ui::Text>("Need"))->SetText("2 / 3").SetFontSize(36).Place(ui::Anchor::Right, {-20, 0}, {180, 60});
   }
   // A toolbar of icon buttons with labels.
