@@ -515,6 +515,13 @@ void BoardElement::ShowAfterMergeAnimation(std::function<void()> action) {
   if (action) action();
 }
 
+void BoardElement::PopIn() {
+  tween::KillAndReset(_popTween);
+  SetScale(0.55f);
+  _popTween = ui::DoScale(*this, 1.0f, 0.28);
+  _popTween->SetEase(tween::Ease::OutBack);
+}
+
 // ---- Glides ----
 
 void BoardElement::SetInitialIndices(int x, int y) {

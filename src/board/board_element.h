@@ -78,6 +78,8 @@ class BoardElement : public ui::Node {
   void CheckNeedMove();
   void SetInitialIndicesToTarget();
   void ShowAfterMergeAnimation(std::function<void()> action);
+  // A newly placed item grows out of the cell it came from.
+  void PopIn();
   void ShowHintAnimation();
   void KillHintAnim();
   bool IsHintAnim() const { return _hintAnim != nullptr; }

@@ -157,7 +157,8 @@ void CloudSystem::Build(ui::Node& plane, const CloudLayout& layout) {
       }
     }
     const CellRect rect = area ? area->group : CellRect{};
-    ui::Node* group = MakeGroup(plane, "Clouds" + std::to_string(k), rect, k * 3);
+    ui::Node* group = area ? MakeGroup(plane, "Clouds" + std::to_string(k), rect, k * 3)
+                           : plane.AddChild<ui::Node>("Clouds" + std::to_string(k));
     milestoneClouds[k - 1] = group;
     auto* icon = group->AddChild<CloudMilestoneIcon>("Milestone");
     const Vec2 centre = (board::CellCentre(rect.minX, rect.minY) + board::CellCentre(rect.maxX, rect.maxY)) * 0.5f;

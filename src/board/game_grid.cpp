@@ -225,6 +225,7 @@ void GameGrid::OnSpawn(const ElementPtr& item) {
   if (!item) return;
   BoardElement* view = CreateNewBoardElement(item);
   view->SetInitialIndices(item->parentX, item->parentY);
+  if (item->parentX != item->xIndex || item->parentY != item->yIndex) view->PopIn();
   AddSeen(item->key, item->level);
   UpdateGrid();
 }
