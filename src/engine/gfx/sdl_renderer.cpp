@@ -71,6 +71,7 @@ void SdlRenderer::RefreshOutputSize() {
     w = _target->w;
     h = _target->h;
   }
+  if (w <= 0 || h <= 0) return;  // a window with no pixels right now keeps the last layout
   _outputW = w;
   _outputH = h;
   _box = ComputeLetterbox(kCanvasSize, static_cast<float>(w), static_cast<float>(h));

@@ -31,6 +31,8 @@ Runtime::Runtime(RuntimeConfig config) : _config(std::move(config)) {
   _input = std::make_unique<input::TouchInput>(*_root);
   _scenes = std::make_unique<SceneManager>(*_root);
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+  // The click that brings the window to the front also reaches the game.
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   IMG_Init(IMG_INIT_PNG);
 
   if (_config.headless) {
@@ -105,6 +107,8 @@ void Runtime::Post(std::function<void()> action) {
 void Runtime::NotifyPause(bool paused) {
   if (_paused == paused) return;
   _paused = paused;
+  // A finger on the screen when the game goes to the background is lifted: a dragged item goes back.
+  if (paused) _input->Cancel();
   if (paused)
     _audio->Pause();
   else
@@ -112,7 +116,13 @@ void Runtime::NotifyPause(bool paused) {
   OnApplicationPause.OnNext(paused);
 }
 
-void Runtime::NotifyFocus(bool focused) { OnApplicationFocus.OnNext(focused); }
+void Runtime::NotifyFocus(bool focused) {
+  if (!focused) {
+    _input->Cancel();  // the release would go to whatever window took the focus
+    _mouseDown = false;
+  }
+  OnApplicationFocus.OnNext(focused);
+}
 
 void Runtime::Step(double realDt) {
   realDt = std::max(realDt, 0.0);
@@ -135,6 +145,8 @@ void Runtime::Step(double realDt) {
 }
 
 void Runtime::Render() {
+  // A minimised window has nothing to show (and no size to lay text out at).
+  if (_window && (SDL_GetWindowFlags(_window) & SDL_WINDOW_MINIMIZED)) return;
   auto& g = *_graphics;
   g.BeginFrame(_config.clearColor);
   ui::RenderTree(*_root, g);

@@ -253,3 +253,23 @@ TEST(ScriptArgsParsing, StartTimeSetsTheHeadlessClockAndStaysForTheGame) {
 }
 
 }  // namespace
+
+namespace {
+TEST_F(Scripts, GoingToTheBackgroundMidDragReleasesTheItem) {
+  auto* selectable = item->GetComponent<ui::Selectable>();
+  int releases = 0;
+  selectable->OnDeselect().AddListener([&] { ++releases; });
+  auto& input = rt.Input();
+  input.PointerDown({175, 1575}, rt.RealTime());
+  harness.Frame();
+  input.PointerMove({400, 1400}, rt.RealTime());
+  harness.Frame();
+  ASSERT_TRUE(selectable->IsSelected());
+  ASSERT_TRUE(Run("pause").ok);
+  EXPECT_FALSE(selectable->IsSelected());
+  EXPECT_EQ(releases, 1);
+  EXPECT_FALSE(input.IsPressing());
+  input.PointerUp({400, 1400}, rt.RealTime());  // the late release changes nothing
+  EXPECT_EQ(releases, 1);
+}
+}  // namespace
