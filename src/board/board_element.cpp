@@ -330,6 +330,7 @@ void BoardElement::ConfigureElement() {
         bubbleImage->SetActive(true);
         bubbleTimerIcon->SetActive(true);
         bubbleTimerFill->SetActive(true);
+        bubbleCompositeDisposable.Clear();
         std::weak_ptr<ui::Node> weak = weak_from_this();
         ui::Image* fill = bubbleTimerFill;
         bubbleCompositeDisposable.Add(data.bubbleTimeLeft.Subscribe([weak, fill](const std::int32_t& timeLeft) {
@@ -401,6 +402,7 @@ void BoardElement::ConfigureAsMysteryBox() {
   ElementData& data = *_elementData;
   if (!data.mystery_data) return;
   MysteryData& box = *data.mystery_data;
+  mysteryCompositeDisposable.Clear();  // configured again after a reveal or a merge: one set of followers
   StopPulsingText(*openText, _openTextTween);
   StopPulsingText(*tapText, _tapTextTween);
   if (box.isLocked && !box.isUnlocking) {
@@ -596,7 +598,8 @@ void BoardElement::DeselectAction() {
   // The released item shows the shared selection frame.
   HideRememberedFrame();
   Remember();
-  if (!_flying) selectedImage->SetActive(true);
+  // The queue slot is a button-like spot under the board: it never carries the frame.
+  if (!_flying && !isUnderBoardAvailableElement) selectedImage->SetActive(true);
   if (_elementData && _elementData->status != ElementStatus::enabled) _selectable->SetEnabled(true);
   if (IsPooled()) {
     if (onDeselectAction) onDeselectAction(LocalPosition());
@@ -607,7 +610,9 @@ void BoardElement::DeselectAction() {
 void BoardElement::OnFingerAction() {
   if (onClickAction) onClickAction();
   if (!ActiveSelf()) return;  // the tap used the item up (the last item of a box)
-  if (!_flying && RememberedSelection() == this) {
+  if (isUnderBoardAvailableElement) {
+    selectedImage->SetActive(false);
+  } else if (!_flying && RememberedSelection() == this) {
     selectedImage->SetActive(true);
   } else if (!_flying) {
     HideRememberedFrame();
