@@ -41,7 +41,7 @@ fs::path AssetDir() {
 }
 
 struct Shell {
-  Shell() : rt(Config()), h(rt) {
+  explicit Shell(bool withBoard = true) : rt(Config()), h(rt) {
     const fs::path data = fs::temp_directory_path() / "plumbelle_shell_bench";
     fs::remove_all(data);
     AppOptions options;
@@ -50,7 +50,9 @@ struct Shell {
     options.assetDir = AssetDir();
     options.launchApps = false;
 #ifdef PLUMBELLE_HAS_BOARD
-    options.boardFactory = CreateBoardAttachFactory(options.contentDir);
+    if (withBoard) options.boardFactory = CreateBoardAttachFactory(options.contentDir);
+#else
+    (void)withBoard;
 #endif
     app = std::make_unique<Application>(rt, options);
     app->Start();
@@ -110,6 +112,14 @@ void BM_GameSceneWithHeader(benchmark::State& state) {
   Measure(state, shell, [](int) {});
 }
 BENCHMARK(BM_GameSceneWithHeader)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The shell's own share: the header and the empty board of tiles the scene shows without a board.
+void BM_HeaderOverEmptyBoard(benchmark::State& state) {
+  Shell shell(false);
+  for (int i = 0; i < 10; ++i) shell.Frame();
+  Measure(state, shell, [](int) {});
+}
+BENCHMARK(BM_HeaderOverEmptyBoard)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void BM_GameSceneWithPopupTransition(benchmark::State& state) {
   Shell shell;
