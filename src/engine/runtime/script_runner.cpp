@@ -9,6 +9,10 @@
 
 namespace plumbelle::runtime {
 
+namespace {
+constexpr double kLongestWait = 7 * 24 * 3600.0;
+}  // namespace
+
 // ---- ScriptArgs ----
 
 ScriptArgs::ScriptArgs(std::string command, std::vector<std::string> args, std::string rawLine, int line,
@@ -105,6 +109,8 @@ void ScriptRunner::RegisterBuiltins() {
     a.ExpectCount(1);
     const double s = a.Number(0);
     if (s < 0) throw ScriptError("cannot wait a negative time");
+    // Every second is 60 real frames; a week is the most a script may ask for in one line.
+    if (s > kLongestWait) throw ScriptError("waits at most " + std::to_string(static_cast<int>(kLongestWait)) + " seconds");
     h.Wait(s);
   });
   add("tap", "tap X Y", [&h](const ScriptArgs& a) {
@@ -115,7 +121,9 @@ void ScriptRunner::RegisterBuiltins() {
     a.ExpectCount(4, 5);
     const Vec2 from{static_cast<float>(a.Number(0)), static_cast<float>(a.Number(1))};
     const Vec2 to{static_cast<float>(a.Number(2)), static_cast<float>(a.Number(3))};
-    h.Drag(from, to, a.Count() == 5 ? a.Number(4) : 0.25);
+    const double seconds = a.Count() == 5 ? a.Number(4) : 0.25;
+    if (seconds < 0 || seconds > 60) throw ScriptError("a drag takes from 0 to 60 seconds");
+    h.Drag(from, to, seconds);
   });
   // Hooks into the game: they work once the game installed a board locator or a dump provider on the runtime,
   // and the game may also replace them with commands of its own.
@@ -136,6 +144,7 @@ void ScriptRunner::RegisterBuiltins() {
   addReplaceable("dragcell", "dragcell CX1 CY1 CX2 CY2 [SECONDS]", [&h, harnessStep](const ScriptArgs& a) {
     a.ExpectCount(4, 5);
     const double seconds = a.Count() == 5 ? a.Number(4) : 0.25;
+    if (seconds < 0 || seconds > 60) throw ScriptError("a drag takes from 0 to 60 seconds");
     harnessStep([&] { h.DragCell(a.Integer(0), a.Integer(1), a.Integer(2), a.Integer(3), seconds); });
   });
   addReplaceable("dump", "dump FILE.json", [&h, harnessStep](const ScriptArgs& a) {

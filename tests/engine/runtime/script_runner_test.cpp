@@ -113,6 +113,8 @@ INSTANTIATE_TEST_SUITE_P(
         FailingCase{"MissingArgument", nullptr, "tap 5", 1, "wants 2 arguments, got 1 (usage: tap X Y)"},
         FailingCase{"NotANumber", nullptr, "wait soon", 1, "not a number: \"soon\""},
         FailingCase{"NegativeWait", nullptr, "wait -1", 1, "negative"},
+        FailingCase{"EndlessWait", nullptr, "wait 1e300", 1, "waits at most 604800 seconds"},
+        FailingCase{"EndlessDrag", nullptr, "drag 0 0 10 10 1e9", 1, "from 0 to 60 seconds"},
         FailingCase{"OpenQuote", nullptr, "press \"Panel/Ok", 1, "quote is not closed"},
         FailingCase{"NoSuchNode", nullptr, "press Panel/Cancel", 1, "no node \"Panel/Cancel\""},
         FailingCase{"HiddenNode", [](Scripts& s) { s.panel->SetActive(false); }, "press Panel/Ok", 1,
