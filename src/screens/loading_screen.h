@@ -18,6 +18,8 @@ class LoadingScreen final : public ui::Component {
   static constexpr double kCountSeconds = 1.3;
   static constexpr double kMinimumSeconds = 1.6;
 
+  ~LoadingScreen() override { _subscription.Dispose(); }
+
   // `loadGame` loads the game scene; `onConsentGiven` tells the ads mediation that the player agreed.
   void Construct(PlayerDataAccess& playerData, ConsentDialog* consent, std::function<void()> loadGame,
                  std::function<void()> onConsentGiven = nullptr);
