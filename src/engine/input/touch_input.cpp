@@ -1,6 +1,7 @@
 #include "engine/input/touch_input.h"
 
 #include "engine/ui/render_list.h"
+#include "engine/ui/scroll_view.h"
 
 namespace plumbelle::input {
 
@@ -112,6 +113,19 @@ void TouchInput::PointerUp(Vec2 position, double time) {
 void TouchInput::Cancel() {
   if (!_tracker.IsDown()) return;
   Finish(_last, _lastTime, false);
+}
+
+bool TouchInput::Scroll(Vec2 position, float amount) {
+  if (!_enabled || _tracker.IsDown()) return false;
+  const ui::HitResult hit = ui::HitTest(*_root, position);
+  if (!hit || !hit.interactable) return false;
+  for (ui::Node* n = hit.node; n; n = n->Parent()) {
+    if (auto* view = dynamic_cast<ui::ScrollView*>(n)) {
+      view->ScrollBy(amount);
+      return true;
+    }
+  }
+  return false;
 }
 
 void TouchInput::Finish(Vec2 position, double time, bool allowClick) {

@@ -30,6 +30,9 @@ class TouchInput {
   void PointerUp(Vec2 position, double time);
   // Ends the current gesture as a release without a click.
   void Cancel();
+  // A mouse wheel over `position`: the nearest scroll view under it moves by `amount` canvas units
+  // (positive towards the end). False when there is none, or the input is off.
+  bool Scroll(Vec2 position, float amount);
 
   bool IsPressing() const { return _tracker.IsDown(); }
   bool IsDragging() const { return _tracker.IsDragging(); }

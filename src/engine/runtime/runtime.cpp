@@ -216,6 +216,13 @@ void Runtime::HandleEvent(const SDL_Event& e) {
     case SDL_MOUSEMOTION:
       if (_mouseDown) _input->PointerMove(canvasPoint(e.motion.x, e.motion.y), _realTime);
       break;
+    case SDL_MOUSEWHEEL: {
+      int x = 0, y = 0;
+      SDL_GetMouseState(&x, &y);
+      const float notches = e.wheel.preciseY * (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f);
+      _input->Scroll(canvasPoint(x, y), -notches * 120.0f);  // wheel up shows what is above
+      break;
+    }
     case SDL_MOUSEBUTTONUP:
       if (e.button.button == SDL_BUTTON_LEFT && _mouseDown) {
         _mouseDown = false;

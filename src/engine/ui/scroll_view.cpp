@@ -33,6 +33,11 @@ void ScrollView::SetScrollOffset(float offset) {
   _content->SetPosition(_vertical ? Vec2{p.x, -offset} : Vec2{-offset, p.y});
 }
 
+void ScrollView::ScrollBy(float amount) {
+  StopMovement();
+  SetScrollOffset(std::clamp(ScrollOffset() + amount, 0.0f, MaxScroll()));
+}
+
 float ScrollView::ToLocal(Vec2 canvasDelta) const {
   return Axis(WorldMatrix().Inverse().ApplyVector(canvasDelta));
 }

@@ -18,6 +18,8 @@ class ScrollView : public Node, public PointerHandler {
   void SetScrollOffset(float offset);
   float MaxScroll() const;
   void StopMovement() { _velocity = 0.0f; }
+  // Moves by `amount` canvas units towards the end (a mouse wheel), kept within the content.
+  void ScrollBy(float amount);
 
   bool OnBeginDrag(const PointerEvent& e) override;
   void OnDrag(const PointerEvent& e) override;

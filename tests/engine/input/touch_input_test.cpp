@@ -166,3 +166,27 @@ TEST(ScrollGestures, DraggingAListTakesThePressAwayFromTheButtonUnderTheFinger) 
 }
 
 }  // namespace
+
+namespace {
+TEST(ScrollGestures, TheMouseWheelScrollsTheListUnderThePointerWithinItsContent) {
+  auto root = std::make_shared<ui::Node>("Canvas");
+  root->SetAnchors({0, 0}, {0, 0}).SetPivot({0, 0}).SetSize({1080, 1920});
+  auto* list = root->AddChild<ui::ScrollView>("List");
+  list->Place(ui::Anchor::TopLeft, {0, 0}, {1080, 800});
+  list->SetRaycastTarget(true);
+  list->Content().SetSize({0, 1000});
+  auto* row = list->Content().AddChild<ui::Button>("Row");
+  row->Place(ui::Anchor::TopLeft, {100, 100}, {800, 200});
+  row->SetRaycastTarget(true);
+  TouchInput input(*root);
+  EXPECT_TRUE(input.Scroll({500, 200}, 120));  // over a row inside the list
+  EXPECT_FLOAT_EQ(list->ScrollOffset(), 120);
+  EXPECT_TRUE(input.Scroll({500, 700}, 500));
+  EXPECT_FLOAT_EQ(list->ScrollOffset(), list->MaxScroll());
+  EXPECT_TRUE(input.Scroll({500, 700}, -1000));
+  EXPECT_FLOAT_EQ(list->ScrollOffset(), 0);
+  EXPECT_FALSE(input.Scroll({500, 1500}, 120)) << "nothing to scroll there";
+  input.SetEnabled(false);
+  EXPECT_FALSE(input.Scroll({500, 200}, 120));
+}
+}  // namespace
