@@ -30,7 +30,7 @@ std::vector<Cluster> Clusters(std::string_view text, const TextMeasure& measure)
   while (pos < text.size()) {
     const char32_t base = NextCodePoint(text, pos);
     Cluster c;
-    AppendUtf8(c.text, base);
+    AppendUtf8(c.text, base == U'\t' ? U' ' : base);  // fonts have no tab glyph
     c.newline = base == U'\n';
     c.space = base == U' ' || base == U'\t';
     if (base == U'\r') continue;  // "\r\n" is one new line

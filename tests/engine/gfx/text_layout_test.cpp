@@ -57,6 +57,7 @@ INSTANTIATE_TEST_SUITE_P(
         WrapCase{"NewLinesAlwaysBreak", "a\nb", 0, {"a", "b"}},
         WrapCase{"EmptyLinesStay", "a\n\nb", 0, {"a", "", "b"}},
         WrapCase{"WindowsNewLines", "a\r\nb", 0, {"a", "b"}},
+        WrapCase{"TabsAreSpaces", "a\tb", 0, {"a b"}},
         WrapCase{"ALongWordBreaksBetweenLetters", "abcdefghij", 40, {"abcd", "efgh", "ij"}},
         WrapCase{"AtLeastOneLetterALine", "abc", 5, {"a", "b", "c"}},
         WrapCase{"EmojiWrapLikeWords", "ab @ cd", 60, {"ab @", "cd"}},
