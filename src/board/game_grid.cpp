@@ -76,6 +76,7 @@ bool GameGrid::IsTutorFinished() const { return _services->preferences.IsTutorFi
 void GameGrid::ResetTapCount() {
   _tapCount = 0;
   previous = nullptr;
+  _previousItem.reset();
 }
 
 void GameGrid::AddSeen(ElementKey key, int level) {
@@ -260,16 +261,14 @@ void GameGrid::OnReveal(const ElementPtr& item) {
 // ---- Taps ---------------------------------------------------------------------------------------------------
 
 void GameGrid::OnClickElement(BoardElement& view) {
-  if (previous == nullptr) {
-    _tapCount = 0;
-    previous = &view;
-  } else if (previous == &view) {
+  const ElementPtr item = view.GetData();
+  if (previous == &view && _previousItem.lock() == item) {
     ++_tapCount;
   } else {
     _tapCount = 0;
     previous = &view;
+    _previousItem = item;
   }
-  const ElementPtr item = view.GetData();
   if (!item || item->status != ElementStatus::enabled || item->isBubble) return;
   if (item->isSource) {
     TapSource(view, item);

@@ -127,6 +127,8 @@ class GameGrid final : public ui::Component {
   bool _started = false;
   int _tapCount = 0;
   BoardElement* previous = nullptr;
+  // Views are pooled: the item the last tapped view showed, so a view handed on to a new item starts afresh.
+  std::weak_ptr<ElementData> _previousItem;
   rx::Disposable _hintTimer;
   rx::CompositeDisposable _whileEnabled;
   rx::CompositeDisposable _afterStart;

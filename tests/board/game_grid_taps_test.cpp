@@ -158,6 +158,22 @@ TEST_F(Taps, SpawnedItemGlidesOutOfItsSourceCell) {
   EXPECT_EQ(view->LocalPosition(), board::CellCentre(spawned->xIndex, spawned->yIndex));
 }
 
+TEST_F(Taps, FirstTapOnTheLastItemOfABoxIsAFirstTapEvenThoughItTookOverTheBoxView) {
+  auto chest = Put("energy_chest", 3, 3);
+  Start();
+  BoardElement* chestView = ViewAt(3, 3);
+  TapCell(3, 3);
+  TapCell(3, 3);
+  EXPECT_EQ(ItemCount(), 2) << "the chest handed out both bolts and left";
+  ElementPtr last = playerData.state.gameBoard->elements.back();
+  ASSERT_EQ(grid().FindBoardElementWithBoardId(last->boardId), chestView) << "the pool handed the view on";
+  Wait(0.2);
+  TapCell(last->xIndex, last->yIndex);
+  Wait(1.2);
+  EXPECT_EQ(playerData.state.energy.Value(), 100);
+  EXPECT_EQ(ItemCount(), 2);
+}
+
 TEST_F(Taps, QuickTapsOnASourceAllReachItWhileTheNewItemsGlideAway) {
   Put("fruit_source", 3, 3);
   Start();
