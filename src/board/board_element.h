@@ -95,6 +95,8 @@ class BoardElement : public ui::Node {
   bool IsUnderBoardAvailableElement() const { return isUnderBoardAvailableElement; }
   bool IsPooled() const { return _pool != nullptr; }
   bool IsGliding() const { return !_glide.IsDisposed(); }
+  // On its way to the header after a collecting double tap.
+  bool IsFlying() const { return _flying; }
   bool IsBouncing() const;
   // The view's position in the board's plane (y up).
   Vec2 LocalPosition() const;

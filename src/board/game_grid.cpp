@@ -400,6 +400,8 @@ void GameGrid::DeselectElement(BoardElement& view, const ElementPtr& item, Vec2 
   BoardElement* other = cell.IsNone() ? nullptr : FindBoardElementWithIndex(cell.x, cell.y);
   if (other == &view) {
     // Released over its own cell: it settles back.
+  } else if (other && other->IsFlying()) {
+    // The item there is already on its way to the header: nothing to merge or swap with.
   } else if (other) {
     const ElementPtr target = other->GetData();
     const ElementPtr transformed = item->Clone();
@@ -505,9 +507,9 @@ void GameGrid::FindHintPair() {
   const CloudSystem& clouds = _services->cloudSystem;
   for (BoardElement* a : _boardElements) {
     const ElementPtr& itemA = a->GetData();
-    if (!itemA) continue;
+    if (!itemA || a->IsFlying()) continue;
     for (BoardElement* b : _boardElements) {
-      if (b == a) continue;
+      if (b == a || b->IsFlying()) continue;
       const ElementPtr& itemB = b->GetData();
       if (!itemB || core.CheckMergeCondition(*itemA, *itemB, 0) != MergeResult::success) continue;
       if (clouds.CheckItemPositionBehindOnCloud(itemA->xIndex, itemA->yIndex) ||

@@ -174,6 +174,23 @@ TEST_F(Taps, FirstTapOnTheLastItemOfABoxIsAFirstTapEvenThoughItTookOverTheBoxVie
   EXPECT_EQ(ItemCount(), 2);
 }
 
+TEST_F(Taps, CoinOnItsWayToTheHeaderIsNeitherAMergeTargetNorHinted) {
+  Put("gold2", 2, 2);
+  auto other = Put("gold2", 5, 5);
+  Start();
+  TapCell(2, 2);
+  TapCell(2, 2);
+  Wait(0.3);
+  DragCell(5, 5, 2, 2);
+  EXPECT_EQ((CellIndex{other->xIndex, other->yIndex}), (CellIndex{5, 5}));
+  EXPECT_EQ(other->level, 2);
+  Wait(0.8);
+  EXPECT_EQ(playerData.state.gold.Value(), 5);
+  EXPECT_EQ(ItemCount(), 1);
+  EXPECT_EQ(At(5, 5), other);
+  EXPECT_TRUE(grid().HintedElements().empty());
+}
+
 TEST_F(Taps, QuickTapsOnASourceAllReachItWhileTheNewItemsGlideAway) {
   Put("fruit_source", 3, 3);
   Start();
