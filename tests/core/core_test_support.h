@@ -1,5 +1,5 @@
-// Small builders shared by the core tests: catalogue entries, a scripted random source, and a 7 x 9 board
-// with a merge engine whose events are written down in order.
+// Small builders shared by the core tests and the core benchmarks: catalogue entries, a scripted random source,
+// and a 7 x 9 board with a merge engine whose events are written down in order (or not, for the benchmarks).
 #pragma once
 
 #include <deque>
@@ -56,10 +56,11 @@ inline ElementInfoPtr MakeSource(std::string id, ElementKey key, int level, Drop
 
 // A board of 7 columns and 9 rows, the tutorial finished, a fake clock and a stepped scheduler.
 struct BoardFixture {
-  BoardFixture() {
+  explicit BoardFixture(bool recordEvents = true) : recordEvents(recordEvents) {
     preferences.SetInt("key_tutor_finished", 1);
     board.tableIds = BoardGrid(GameBoardState::kColumns, GameBoardState::kRows);
     core.Init(board, settings);
+    if (!recordEvents) return;
     subscriptions.Add(core.OnSpawnNewElement.Subscribe([this](const ElementPtr& e) { Note("spawn", e); }));
     subscriptions.Add(core.OnRevealHiddenElement.Subscribe([this](const ElementPtr& e) { Note("reveal", e); }));
     subscriptions.Add(core.OnRemoveElement.Subscribe([this](const ElementPtr& e) { Note("remove", e); }));
@@ -95,7 +96,7 @@ struct BoardFixture {
     subscriptions.Add(element->OnLevelUp.Subscribe([this, weak] {
       auto e = weak.lock();
       if (!e) return;
-      events.push_back("levelup:" + std::to_string(e->boardId));
+      if (recordEvents) events.push_back("levelup:" + std::to_string(e->boardId));
       if (e->level < e->maxLevel) ++e->level;
     }));
   }
@@ -117,6 +118,7 @@ struct BoardFixture {
     noted.push_back(e);
   }
 
+  bool recordEvents = true;
   FakeClock clock;
   rx::Scheduler scheduler;
   ItemTimers timers{&scheduler, &clock};
