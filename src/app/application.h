@@ -17,6 +17,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/board_attach.h"
+#include "app/scene_parts.h"
 #include "app/scenes.h"
 
 namespace plumbelle {
@@ -51,6 +52,8 @@ struct AppOptions {
   // Opening links really starts the browser (off in headless runs: links are only logged).
   bool launchApps = true;
   BoardFactory boardFactory;
+  // Screens and views of later parts, added to every game scene after the board.
+  GameSceneParts sceneParts;
 };
 
 class Application {

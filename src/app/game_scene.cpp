@@ -118,6 +118,14 @@ void GameScene::OnLoad(ui::Node& root) {
     _board = _app.Options().boardFactory(context);
   }
   if (!_board) BuildPlaceholderBoard();
+  // The overlay stays above whatever the parts add.
+  for (const auto& part : _app.Options().sceneParts) {
+    if (!part) continue;
+    GameSceneContext context{root,        *screens, rt,          _app,        playerData,
+                             *_screens,   *_header, *_sound,     *_controller, _board};
+    _parts.push_back(part(context));
+  }
+  overlay->SetAsLastSibling();
 
   _notices.Add(rt.OnApplicationPause.Subscribe([this](const bool& paused) { _controller->OnApplicationPause(paused); }));
   _notices.Add(rt.OnApplicationFocus.Subscribe([this](const bool& focused) { _controller->OnApplicationFocus(focused); }));
@@ -140,6 +148,7 @@ void GameScene::BuildPlaceholderBoard() {
 
 void GameScene::OnUnload() {
   _notices.Clear();
+  _parts.clear();
   _board.reset();
   if (_screens) _screens->Release();
   if (_sound) _sound->Dispose();

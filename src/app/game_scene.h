@@ -56,6 +56,7 @@ class GameScene final : public runtime::Scene {
   std::vector<std::unique_ptr<PlaceholderPopup>> _placeholders;
   std::unique_ptr<GameSceneBoardHost> _boardHost;
   std::shared_ptr<void> _board;
+  std::vector<std::shared_ptr<void>> _parts;
   ui::Node* _boardRoot = nullptr;
   rx::CompositeDisposable _notices;
 };

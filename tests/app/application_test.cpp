@@ -20,7 +20,9 @@
 #include "platform/analytics/event_log.h"
 #include "platform/notify/local_notification_service.h"
 #include "screens/consent_dialog.h"
+#include "screens/main_screen_navigation_system.h"
 #include "screens/navigation_system.h"
+#include "screens/popups.h"
 
 namespace plumbelle {
 namespace {
@@ -184,6 +186,24 @@ TEST_F(ApplicationTest, ALevelUpOpensItsPopupAndGoesToTheEventLog) {
   std::stringstream text;
   text << log.rdbuf();
   EXPECT_NE(text.str().find("engage.level.achieved"), std::string::npos);
+}
+
+TEST_F(ApplicationTest, AScenePartCanBringItsOwnShop) {
+  shelltest::HeadlessRuntime env;
+  auto options = GameRun::Options(dataDir);
+  options.sceneParts.push_back([](GameSceneContext& context) -> std::shared_ptr<void> {
+    auto shop = std::make_shared<PlaceholderPopup>(context.screensRoot, "RealShop", "Shop", "icons/shop", "Gems!");
+    context.screens.shopPopup = &shop->Presenter();
+    return shop;
+  });
+  Application app(env.rt, options);
+  app.Start();
+  env.h.Wait(2.0);
+  env.h.Press("Screens/ConsentDialog/Panel/Accept");
+  env.h.Wait(0.5);
+  env.h.Press("Header/Gold");
+  env.h.Wait(0.4);
+  EXPECT_EQ(env.rt.Dump()["screens"], nlohmann::ordered_json::array({"RealShop"}));
 }
 
 TEST_F(ApplicationTest, AnUnusableDataDirectoryIsReported) {

@@ -1,0 +1,43 @@
+// How later parts of the game (task list, shop, settings, tutorial...) join the game scene without the scene
+// knowing them: each is a function the application is given (AppOptions::sceneParts) and the scene calls
+// once it has built its own screens and the board, in order. A part builds its nodes (its screens under
+// `screensRoot`), sets its screens on the opener (`screens.shopPopup = ...`, replacing a placeholder) and
+// returns what must live as long as the scene.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace plumbelle {
+
+namespace runtime {
+class Runtime;
+}
+namespace ui {
+class Node;
+}
+class Application;
+class PlayerDataAdapter;
+class MainScreenNavigationSystem;
+class HeaderView;
+class SoundManager;
+class GameController;
+
+struct GameSceneContext {
+  ui::Node& sceneRoot;
+  ui::Node& screensRoot;  // "Screens": popups go here
+  runtime::Runtime& runtime;
+  Application& app;        // application-wide services (preferences, shared values, navigation, analytics...)
+  PlayerDataAdapter& playerData;
+  MainScreenNavigationSystem& screens;
+  HeaderView& header;
+  SoundManager& sound;
+  GameController& controller;
+  std::shared_ptr<void> board;  // what the board factory returned (may be null)
+};
+
+using GameScenePart = std::function<std::shared_ptr<void>(GameSceneContext& context)>;
+using GameSceneParts = std::vector<GameScenePart>;
+
+}  // namespace plumbelle
