@@ -118,6 +118,11 @@ void Graphics::FillRoundedRect(const Affine& m, const Rect& r, float radius, Col
   }
 }
 
+TexturePtr Graphics::SpriteFor(const std::string& key, const Affine& m, Vec2 size) {
+  const float scale = PixelScale(m, _renderer->PixelsPerUnit());
+  return _sprites.GetSized(key, std::abs(size.x) * scale, std::abs(size.y) * scale);
+}
+
 void Graphics::DrawImage(const Affine& m, const Rect& r, const Texture* texture, Color tint, Rect uv) {
   const Vertex v[4] = {{m.Apply(r.Min()), tint, uv.Min()},
                        {m.Apply({r.Right(), r.y}), tint, {uv.Right(), uv.y}},

@@ -58,6 +58,8 @@ class Graphics {
   // A vertical gradient from `top` to `bottom`.
   void FillRoundedRect(const Affine& m, const Rect& r, float radius, Color top, Color bottom);
   void DrawImage(const Affine& m, const Rect& r, const Texture* texture, Color tint, Rect uv = {0, 0, 1, 1});
+  // The sprite's copy suited to drawing it `size` canvas units large through `m` (see SpriteCache::GetSized).
+  TexturePtr SpriteFor(const std::string& key, const Affine& m, Vec2 size);
   // Shows only `amount` (0..1) of the image: from the left, from the bottom, or clockwise from 12 o'clock.
   void DrawImageFilled(const Affine& m, const Rect& r, const Texture* texture, Color tint, FillMethod method,
                        float amount);

@@ -35,29 +35,54 @@ TexturePtr SpriteCache::Placeholder() {
   return _placeholder;
 }
 
-TexturePtr SpriteCache::Get(const std::string& key) {
+SpriteCache::Entry& SpriteCache::Find(const std::string& key) {
   if (auto it = _sprites.find(key); it != _sprites.end()) return it->second;
-  TexturePtr texture = Load(key);
-  _sprites[key] = texture;
-  return texture;
+  return _sprites[key] = Load(key);
+}
+
+TexturePtr SpriteCache::Get(const std::string& key) { return Find(key).levels.front(); }
+
+TexturePtr SpriteCache::GetSized(const std::string& key, float pixelWidth, float pixelHeight) {
+  const Entry& entry = Find(key);
+  TexturePtr best = entry.levels.front();
+  for (const auto& level : entry.levels) {
+    if (level->Width() < pixelWidth || level->Height() < pixelHeight) break;
+    best = level;
+  }
+  return best;
 }
 
 void SpriteCache::Register(const std::string& key, SDL_Surface* surface) {
-  _sprites[key] = surface ? _renderer.CreateTexture(surface) : Placeholder();
+  _sprites[key] = surface ? FromSurface(surface) : Entry{{Placeholder()}};
 }
 
-TexturePtr SpriteCache::Load(const std::string& key) {
+SpriteCache::Entry SpriteCache::FromSurface(SDL_Surface* surface) {
+  Entry entry;
+  entry.levels.push_back(_renderer.CreateTexture(surface));
+  SDL_Surface* level = surface;
+  while (level->w >= 32 && level->h >= 32) {
+    SDL_Surface* half = HalveSurface(level);
+    if (level != surface) SDL_FreeSurface(level);
+    level = half;
+    if (!level) break;
+    entry.levels.push_back(_renderer.CreateTexture(level));
+  }
+  if (level && level != surface) SDL_FreeSurface(level);
+  return entry;
+}
+
+SpriteCache::Entry SpriteCache::Load(const std::string& key) {
   if (key.starts_with(kEmojiPrefix)) {
     const std::string glyph = key.substr(kEmojiPrefix.size());
     TTF_Font* font = _fonts.Emoji();
     SDL_Surface* s = font ? TTF_RenderUTF8_Blended(font, glyph.c_str(), SDL_Color{255, 255, 255, 255}) : nullptr;
     if (!s) {
       log::Warning("Missing sprite \"" + key + "\": the emoji font cannot draw it");
-      return Placeholder();
+      return {{Placeholder()}};
     }
-    TexturePtr t = _renderer.CreateTexture(s);
+    Entry e = FromSurface(s);
     SDL_FreeSurface(s);
-    return t;
+    return e;
   }
   if (key.starts_with(kBuiltinPrefix)) {
     const std::string name = key.substr(kBuiltinPrefix.size());
@@ -69,26 +94,26 @@ TexturePtr SpriteCache::Load(const std::string& key) {
     }
     if (!s) {
       log::Warning("Missing sprite \"" + key + "\": no such built-in picture");
-      return Placeholder();
+      return {{Placeholder()}};
     }
-    TexturePtr t = _renderer.CreateTexture(s);
+    Entry e = FromSurface(s);
     SDL_FreeSurface(s);
-    return t;
+    return e;
   }
   const std::string path = PathFor(key);
   std::error_code ec;
   if (key.empty() || !std::filesystem::is_regular_file(path, ec)) {
     log::Warning("Missing sprite \"" + key + "\": no file " + path);
-    return Placeholder();
+    return {{Placeholder()}};
   }
   SDL_Surface* s = IMG_Load(path.c_str());
   if (!s) {
     log::Warning("Missing sprite \"" + key + "\": cannot read " + path + " (" + IMG_GetError() + ")");
-    return Placeholder();
+    return {{Placeholder()}};
   }
-  TexturePtr t = _renderer.CreateTexture(s);
+  Entry e = FromSurface(s);
   SDL_FreeSurface(s);
-  return t;
+  return e;
 }
 
 }  // namespace plumbelle::gfx

@@ -23,6 +23,49 @@ void Put(SDL_Surface* s, int x, int y, std::uint8_t r, std::uint8_t g, std::uint
 }
 }  // namespace
 
+SDL_Surface* HalveSurface(SDL_Surface* surface) {
+  if (!surface) return nullptr;
+  SDL_Surface* src = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+  if (!src) return nullptr;
+  const int w = std::max(1, (src->w + 1) / 2), h = std::max(1, (src->h + 1) / 2);
+  SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!out) {
+    SDL_FreeSurface(src);
+    return nullptr;
+  }
+  auto row = [](SDL_Surface* s, int y) {
+    return reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(s->pixels) + y * s->pitch);
+  };
+  for (int y = 0; y < h; ++y) {
+    std::uint32_t* o = row(out, y);
+    for (int x = 0; x < w; ++x) {
+      float a = 0, r = 0, g = 0, b = 0;
+      int n = 0;
+      for (int dy = 0; dy < 2; ++dy) {
+        for (int dx = 0; dx < 2; ++dx) {
+          const int sx = std::min(2 * x + dx, src->w - 1), sy = std::min(2 * y + dy, src->h - 1);
+          const std::uint32_t p = row(src, sy)[sx];
+          const float pa = static_cast<float>(p >> 24);
+          a += pa;
+          r += pa * ((p >> 16) & 0xFF);
+          g += pa * ((p >> 8) & 0xFF);
+          b += pa * (p & 0xFF);
+          ++n;
+        }
+      }
+      if (a <= 0) {
+        o[x] = 0;
+        continue;
+      }
+      const auto c = [&](float v) { return static_cast<std::uint32_t>(std::clamp(v / a + 0.5f, 0.0f, 255.0f)); };
+      const auto alpha = static_cast<std::uint32_t>(std::clamp(a / n + 0.5f, 0.0f, 255.0f));
+      o[x] = (alpha << 24) | (c(r) << 16) | (c(g) << 8) | c(b);
+    }
+  }
+  SDL_FreeSurface(src);
+  return out;
+}
+
 SDL_Surface* MakeCircleSurface(int radius) {
   radius = std::max(radius, 1);
   const int size = radius * 2;

@@ -9,6 +9,9 @@ namespace plumbelle::gfx {
 SDL_Surface* MakeCircleSurface(int radius);
 // A tidy grey tile with a cross, shown where a sprite file is missing. Caller frees it.
 SDL_Surface* MakePlaceholderSurface(int size = 96);
+// Half the width and height (rounded up), each pixel the average of the 2 × 2 it covers, weighted by opacity
+// so transparent edges do not darken. Any 32-bit input; the result is ARGB8888. Caller frees it.
+SDL_Surface* HalveSurface(SDL_Surface* surface);
 // A 32-bit RGBA surface (caller frees it), or null.
 SDL_Surface* MakeRgbaSurface(int width, int height);
 

@@ -86,6 +86,7 @@ void Image::Draw(const DrawState& state) const {
         dst = {r.x, r.y + (r.h - h) / 2, r.w, h};
       }
     }
+    texture = g.SpriteFor(_sprite, state.world, dst.Size());
     g.DrawImageFilled(state.world, dst, texture.get(), tint, _fillMethod, _fillAmount);
     return;
   }
