@@ -1,5 +1,7 @@
 #include "screens/popups.h"
 
+#include <cmath>
+
 #include "app/player_data_access.h"
 #include "core/game_settings.h"
 #include "data/game_state.h"
@@ -225,6 +227,17 @@ LevelUpPopup::LevelUpPopup(ui::Node& parent, PlayerDataAccess& playerData, MainS
   auto* star = parts.panel->AddChild<ui::Image>("Star");
   star->Place(ui::Anchor::Top, {0, 170}, {260, 260});
   star->SetSprite("icons/experience").SetPreserveAspect(true);
+  for (int i = 0; i < 8; ++i) {
+    auto* sparkle = parts.panel->AddChild<ui::Image>("Sparkle_" + std::to_string(i));
+    const float angle = static_cast<float>(i) * 0.785398f;  // eighths of a turn
+    const float reach = i % 2 ? 200.0f : 160.0f;
+    sparkle->Place(ui::Anchor::Top, {reach * std::cos(angle), 300 + reach * std::sin(angle)}, {72, 72});
+    sparkle->SetPivot({0.5f, 0.5f});
+    sparkle->SetSprite("ui/sparkle").SetPreserveAspect(true).SetColor(i % 2 ? palette::Accent : Color::Hex(0xFFD84D));
+    sparkle->SetRaycastTarget(false);
+    sparkle->SetScale(0.0f);
+    _fireworks.push_back(sparkle);
+  }
   levelText = &MakeLabel(*star, "Level", "", font::Huge, palette::OnAccent);
   levelText->Stretch();
   levelText->SetShadow(palette::AccentDark, {0, 4});
@@ -279,6 +292,17 @@ void LevelUpPopup::OnShow(const std::any& data) {
   }
   rewards.front()->Parent()->SetSize({190.0f * static_cast<float>(shown), 170});
   if (_onLevelAchieved) _onLevelAchieved(*level);
+  PlayFireworks();
+}
+
+void LevelUpPopup::PlayFireworks() {
+  for (std::size_t i = 0; i < _fireworks.size(); ++i) {
+    ui::Image& sparkle = *_fireworks[i];
+    sparkle.SetScale(0.0f).SetRotation(0.0f);
+    const double delay = 0.25 + 0.06 * static_cast<double>(i);
+    ui::DoScale(sparkle, 1.0f, 0.35)->SetEase(tween::Ease::OutBack).SetDelay(delay).SetLoops(2, tween::LoopType::Yoyo);
+    ui::DoRotate(sparkle, 90.0f, 0.7)->SetDelay(delay);
+  }
 }
 
 // ---- PlaceholderPopup ----

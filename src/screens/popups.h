@@ -104,6 +104,7 @@ class LevelUpPopup {
  private:
   void OnShow(const std::any& data);
   void HideRewards();
+  void PlayFireworks();
 
   ScreenPresenter* _presenter;
   PlayerDataAccess& _playerData;
@@ -112,6 +113,7 @@ class LevelUpPopup {
   ui::Text* levelText;
   ui::Button* collectButton;
   std::vector<ui::Image*> rewards;
+  std::vector<ui::Image*> _fireworks;  // sparkles that burst around the star
   int initialLevel = 0;
   rx::CompositeDisposable _levelSubscription;
   rx::CompositeDisposable _dataReady;
