@@ -8,7 +8,11 @@
 namespace plumbelle {
 
 namespace {
-constexpr std::string_view kTutorFinishedKey = "key_tutor_finished";
+// Asked for every pair of the hint search: one text made once.
+const std::string& TutorFinishedKey() {
+  static const std::string key = "key_tutor_finished";
+  return key;
+}
 constexpr int kExperienceFromLevel = 3;  // merges above this level drop an experience item
 
 // While the tutorial runs only its scripted merges are allowed; each is known by the cell its target was born in.
@@ -58,7 +62,7 @@ void MergeCore::Init(GameBoardState& gameBoardState, ISettings& settings) {
   }
 }
 
-bool MergeCore::TutorialFinished() const { return _preferences.GetInt(std::string(kTutorFinishedKey), 0) == 1; }
+bool MergeCore::TutorialFinished() const { return _preferences.GetInt(TutorFinishedKey(), 0) == 1; }
 
 MergeResult MergeCore::CheckMergeCondition(const ElementData& from, const ElementData& to, int step) const {
   if (!TutorialFinished()) {

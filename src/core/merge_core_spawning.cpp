@@ -23,7 +23,9 @@ std::string MysteryBoxTableFor(const ElementInfo& info, int level) {
 }
 }  // namespace
 
-bool MergeCore::SpawnFromSource(const ElementPtr& source, int /*playerLevel*/, bool tutorial) {
+bool MergeCore::SpawnFromSource(const ElementPtr& sourceItem, int /*playerLevel*/, bool tutorial) {
+  // The argument may refer into the board's own list, which grows below and may lose the spender: hold it.
+  const ElementPtr source = sourceItem;
   ElementData& spender = *source;
   const CellIndex cell = FindNearestEmptyPos({spender.xIndex, spender.yIndex});
   if (cell.IsNone()) return false;
@@ -172,7 +174,9 @@ void MergeCore::MoveElementToEmptyPlace(GameBoardState& gameBoard, ElementData& 
   grid[foundCellIndices] = elementData.boardId;
 }
 
-bool MergeCore::ConsumeForTask(const std::vector<ElementPtr>& elements) {
+bool MergeCore::ConsumeForTask(const std::vector<ElementPtr>& items) {
+  // The list may be the board's own, which every removal shortens: walk a copy.
+  const std::vector<ElementPtr> elements = items;
   for (const auto& element : elements) {
     if (!element || !IsOnBoard(*element)) {
       log::Error(element ? "we don't have this element on game board to consume " + std::string(ToString(element->key)) +

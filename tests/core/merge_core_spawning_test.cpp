@@ -412,5 +412,40 @@ TEST_F(SpawningTest, ConsumeForTaskStopsAtAnItemThatIsNotOnTheBoard) {
   EXPECT_EQ(board.elements[0], third);
 }
 
+// The board hands over the items of its own list; the operations below grow or shrink that list while they run.
+TEST_F(SpawningTest, TheLastTapOfABoxHeldOnlyByTheBoardListRemovesIt) {
+  Box(ElementKey::ToolCrate, {{"a", 1}});
+  Place(ElementKey::ToolCrate, 1, 3, 4, ElementStatus::enabled, 1);
+  board.elements.shrink_to_fit();  // placing the item must move the list
+  const int boxId = board.elements.front()->boardId;
+  ASSERT_TRUE(core.SpawnFromSource(board.elements.front(), 1, false));
+  EXPECT_EQ(events, (Strings{"remove:" + std::to_string(boxId), "spawn:1"}));
+  ASSERT_EQ(board.elements.size(), 1u);
+  EXPECT_EQ(board.elements[0]->key, ElementKey::Fruits);
+  EXPECT_EQ(board.tableIds(3, 4), kEmptyCell);
+}
+
+TEST_F(SpawningTest, TheLastSpawnOfASatelliteHeldOnlyByTheBoardListRemovesIt) {
+  Add(test::MakeSource("satellite", ElementKey::Satellite, 1, {{"a", 1}}));
+  auto satellite = Place(ElementKey::Satellite, 1, 0, 0);
+  satellite->spawns_to_cooldown = 1;
+  satellite.reset();
+  board.elements.shrink_to_fit();
+  ASSERT_TRUE(core.SpawnFromSource(board.elements.front(), 1, false));
+  EXPECT_EQ(events, (Strings{"remove:0", "spawn:1"}));
+  ASSERT_EQ(board.elements.size(), 1u);
+  EXPECT_EQ(board.elements[0]->key, ElementKey::Fruits);
+}
+
+TEST_F(SpawningTest, ConsumeForTaskCanTakeTheBoardsWholeList) {
+  Place(ElementKey::Fruits, 2, 0, 0);
+  Place(ElementKey::Fruits, 2, 1, 0);
+  Place(ElementKey::Garden, 1, 2, 0);
+  EXPECT_TRUE(core.ConsumeForTask(board.elements));
+  EXPECT_EQ(events, (Strings{"remove:0", "remove:1", "remove:2"}));
+  EXPECT_TRUE(board.elements.empty());
+  EXPECT_EQ(EmptyCells(), GameBoardState::kColumns * GameBoardState::kRows);
+}
+
 }  // namespace
 }  // namespace plumbelle
