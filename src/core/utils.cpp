@@ -2,8 +2,6 @@
 
 #include <array>
 #include <cctype>
-#include <charconv>
-#include <cmath>
 #include <cstdio>
 #include <stdexcept>
 
@@ -26,13 +24,24 @@ std::string TwoDigits(std::int64_t v) {
   return buffer;
 }
 
-std::string ShortFloat(float value) {
-  char buffer[32];
-  const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return error == std::errc{} ? std::string(buffer, end) : std::to_string(value);
+std::string N(std::int64_t v) { return std::to_string(v); }
+
+// `scaled` counts units of 10^-decimals: the whole part, then the digits after the point without trailing
+// zeros (1.2, 1.23, 1).
+std::string Abbreviated(std::int64_t scaled, int decimals, const char* unit) {
+  std::int64_t divisor = 1;
+  for (int i = 0; i < decimals; ++i) divisor *= 10;
+  std::string text = N(scaled / divisor);
+  std::int64_t fraction = scaled % divisor;
+  if (fraction != 0) {
+    std::string digits = N(fraction);
+    digits.insert(0, static_cast<std::size_t>(decimals) - digits.size(), '0');
+    while (digits.back() == '0') digits.pop_back();
+    text += "." + digits;
+  }
+  return text + unit;
 }
 
-std::string N(std::int64_t v) { return std::to_string(v); }
 }  // namespace
 
 std::string Utils::FormatHours(std::int64_t t) { return TwoDigits(Split(t).hours) + ":"; }
@@ -59,14 +68,14 @@ std::string Utils::GenerateLongTimeTextDays(std::int64_t n, bool fullString) {
   return d.seconds == 0 ? N(d.minutes) + "m" : N(d.minutes) + "m " + N(d.seconds) + "s";
 }
 
+// Whole-number arithmetic, so 2,100 reads 2.1K (single-precision floats gave 2.09K for 120 such values).
 std::string Utils::NumberToString(std::int64_t number) {
-  const float value = static_cast<float>(number);
   if (number < 1'000) return N(number);
-  if (number < 10'000) return ShortFloat(std::floor(value / 1000.0f * 100.0f) / 100.0f) + "K";
-  if (number < 100'000) return ShortFloat(std::floor(value / 1000.0f * 10.0f) / 10.0f) + "K";
-  if (number < 1'000'000) return ShortFloat(std::floor(value / 1000.0f)) + "K";
-  if (number < 10'000'000) return ShortFloat(std::floor(value / 1'000'000.0f * 100.0f) / 100.0f) + "M";
-  return ShortFloat(std::floor(value / 1'000'000.0f * 10.0f) / 10.0f) + "M";
+  if (number < 10'000) return Abbreviated(number / 10, 2, "K");
+  if (number < 100'000) return Abbreviated(number / 100, 1, "K");
+  if (number < 1'000'000) return Abbreviated(number / 1'000, 0, "K");
+  if (number < 10'000'000) return Abbreviated(number / 10'000, 2, "M");
+  return Abbreviated(number / 100'000, 1, "M");
 }
 
 std::string Utils::ToRoman(int number) {

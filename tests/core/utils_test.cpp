@@ -43,6 +43,13 @@ TEST(Utils, NumberToStringAbbreviatesRoundingDown) {
                                       {-5, "-5"}});
 }
 
+// Values where rounding down in single precision lost a hundredth.
+TEST(Utils, NumberToStringRoundsDownTheExactValue) {
+  ExpectTexts(Utils::NumberToString, {{1050, "1.05K"}, {2100, "2.1K"}, {2110, "2.11K"}, {1060, "1.06K"},
+                                      {10'500, "10.5K"}, {1'050'000, "1.05M"}, {2'100'000, "2.1M"},
+                                      {12'345'678'901, "12345.6M"}});
+}
+
 TEST(Utils, ToRomanBuildsSubtractiveNumerals) {
   const std::vector<std::pair<int, std::string>> cases = {
       {0, ""}, {1, "I"}, {4, "IV"}, {9, "IX"}, {14, "XIV"}, {40, "XL"}, {90, "XC"}, {400, "CD"}, {1994, "MCMXCIV"},
