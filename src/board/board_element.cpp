@@ -264,6 +264,15 @@ void BoardElement::OnDespawned() {
   _itemIcon->SetScale(1.0f);
   SetScale(1.0f);
   shineImage->SetAlpha(0.0f);
+  // The next item this view shows starts from a clean template: no cover, badge or bubble of the last one.
+  for (auto* cover : boxImages) {
+    cover->SetActive(false);
+    cover->SetAlpha(1.0f);
+    cover->SetScale(1.0f);
+  }
+  timerIcon->SetActive(false);
+  bubbleImage->SetActive(false);
+  bubbleTimerIcon->SetActive(false);
   _initialXIndex = -1;
   _initialYIndex = -1;
   _itemIcon->SetColor(Color::White());

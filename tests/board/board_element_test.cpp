@@ -140,6 +140,30 @@ TEST_F(Items, PoolMakesEightyViewsAheadAndReusesThem) {
   EXPECT_EQ(static_cast<int>(grid().BoardElements().size()), 62);
 }
 
+TEST_F(Items, ReusedViewShowsNothingOfItsLastItem) {
+  auto hidden = Put("fruit2", 1, 1, ElementStatus::hidden);
+  auto cooling = Put("fruit_source", 2, 2);
+  cooling->isCoolingDown = true;
+  cooling->availableTaps = 0;
+  cooling->unlockingStartTime = static_cast<std::int32_t>(Now()) - 10;
+  Start();
+  Wait(1.1);
+  BoardElement* coverView = ViewAt(1, 1);
+  BoardElement* timerView = ViewAt(2, 2);
+  ASSERT_TRUE(timerView->timerIcon->ActiveSelf());
+  core.ConsumeElement(hidden);
+  core.ConsumeElement(cooling);
+  Put("tool2", 4, 4, ElementStatus::disabled);
+  Put("tool3", 5, 5);
+  EXPECT_EQ(ViewAt(4, 4), timerView);
+  EXPECT_EQ(ViewAt(5, 5), coverView);
+  for (auto* view : {ViewAt(4, 4), ViewAt(5, 5)}) {
+    for (auto* cover : view->boxImages) EXPECT_FALSE(cover->ActiveSelf());
+    EXPECT_FALSE(view->timerIcon->ActiveSelf());
+    EXPECT_FALSE(view->IsBouncing());
+  }
+}
+
 TEST_F(Items, DisabledItemCannotBeDraggedButShowsInTheInfoBar) {
   auto locked = Put("tool2", 1, 1, ElementStatus::disabled);
   Start();
