@@ -29,8 +29,8 @@ void MainScreenNavigationSystem::Release() {
   overlayController = nullptr;
 }
 
-void MainScreenNavigationSystem::Sound(int audio) {
-  if (_soundManager) _soundManager->PlaySound(static_cast<Audio>(audio), false, 1);
+void MainScreenNavigationSystem::Sound(Audio audio) {
+  if (_soundManager) _soundManager->PlaySound(audio, false, 1);
 }
 
 void MainScreenNavigationSystem::Open(ScreenPresenter* screen, const char* what, std::any extraData,
@@ -44,22 +44,22 @@ void MainScreenNavigationSystem::Open(ScreenPresenter* screen, const char* what,
 }
 
 void MainScreenNavigationSystem::ShowSettings() {
-  Sound(static_cast<int>(Audio::button_tap));
+  Sound(Audio::button_tap);
   Open(settingsPopup, "settings");
 }
 
 void MainScreenNavigationSystem::ShowTaskListPopup() {
-  Sound(static_cast<int>(Audio::gameboard_transition));
+  Sound(Audio::gameboard_transition);
   Open(taskListPopup, "task list", {}, false);
 }
 
 void MainScreenNavigationSystem::HideTaskListPopup() {
-  Sound(static_cast<int>(Audio::gameboard_transition));
+  Sound(Audio::gameboard_transition);
   if (taskListPopup && taskListPopup->OnClose) taskListPopup->OnClose();
 }
 
 void MainScreenNavigationSystem::ShowElementInfoPopup(std::any viewModel) {
-  Sound(static_cast<int>(Audio::button_tap));
+  Sound(Audio::button_tap);
   Open(elementInfoPopup, "item chain", std::move(viewModel));
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <any>
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -16,6 +17,7 @@ namespace plumbelle {
 
 class SoundManager;
 class PreferenceHelper;
+enum class Audio : std::int32_t;
 
 struct SimpleMessageViewModel {
   std::string message;
@@ -99,7 +101,7 @@ class MainScreenNavigationSystem {
  private:
   void Open(ScreenPresenter* screen, const char* what, std::any extraData = {}, bool setAsLastSibling = true,
             std::function<void()> onDone = nullptr);
-  void Sound(int audio);
+  void Sound(Audio audio);
 
   rx::Scheduler& _scheduler;
   PreferenceHelper& _preferences;

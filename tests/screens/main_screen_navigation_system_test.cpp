@@ -10,6 +10,8 @@
 #include "engine/log/log.h"
 #include "platform/prefs/preference_store.h"
 #include "screens/popups.h"
+#include "app/sound_manager.h"
+#include "engine/audio/null_audio.h"
 
 namespace plumbelle {
 namespace {
@@ -90,6 +92,26 @@ TEST_F(MainScreenNavigationSystemTest, LoadingAppearsAndVanishesAtOnceAndHidesEv
   screens.HideLoading();
   EXPECT_TRUE(log.Contains("cannot remove from stack, peek is not equal"));
   EXPECT_FALSE(loading.Presenter().GetNode().ActiveSelf());
+}
+
+TEST_F(MainScreenNavigationSystemTest, SettingsAndTheTaskListPlayTheirSoundsBeforeOpening) {
+  audio::NullAudio device;
+  shelltest::FakePlayerData data;
+  SoundManager sound(device, env.rt.GetScheduler(), prefs, "");
+  sound.Construct(data);
+  data.ready = true;
+  env.h.Frame();
+  screens.Construct(nav, &sound);
+  PlaceholderPopup tasks(env.rt.UiRoot(), "TaskListPopup", "Orders", "icons/tasks", "");
+  screens.taskListPopup = &tasks.Presenter();
+  env.h.Frame();
+  screens.ShowSettings();  // no settings screen here: the tap still sounds
+  screens.ShowTaskListPopup();
+  env.h.Wait(0.4);
+  screens.HideTaskListPopup();
+  std::vector<std::string> played;
+  for (const auto& p : device.PlayedSounds()) played.push_back(p.key);
+  EXPECT_EQ(played, (std::vector<std::string>{"button_tap", "gameboard_transition", "gameboard_transition"}));
 }
 
 TEST_F(MainScreenNavigationSystemTest, MissingScreensAreLoggedAndNothingOpens) {
