@@ -1,6 +1,9 @@
 #include "core/settings_tables.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <exception>
 #include <stdexcept>
 #include <type_traits>
@@ -13,10 +16,25 @@ namespace plumbelle {
 namespace {
 using nlohmann::json;
 
+// A number that an integer field of type T can hold (a fraction is dropped on reading).
+template <typename T>
+bool FitsInteger(const json& value) {
+  using Limits = std::numeric_limits<T>;
+  if (value.is_number_unsigned()) return value.get<std::uint64_t>() <= static_cast<std::uint64_t>(Limits::max());
+  if (value.is_number_integer()) {
+    const auto v = value.get<std::int64_t>();
+    return v >= static_cast<std::int64_t>(Limits::min()) && v <= static_cast<std::int64_t>(Limits::max());
+  }
+  const double v = value.get<double>();
+  return std::isfinite(v) && v > static_cast<double>(Limits::min()) - 1 && v < static_cast<double>(Limits::max()) + 1;
+}
+
 template <typename T>
 bool HasJsonTypeOf(const json& value) {
   if constexpr (std::is_same_v<T, bool>) {
     return value.is_boolean();
+  } else if constexpr (std::is_integral_v<T>) {
+    return value.is_number() && FitsInteger<T>(value);
   } else if constexpr (std::is_arithmetic_v<T>) {
     return value.is_number();
   } else if constexpr (std::is_same_v<T, std::string>) {
@@ -32,7 +50,7 @@ template <typename T>
 void Read(const json& obj, const char* key, T& out) {
   const auto it = obj.find(key);
   if (it == obj.end() || it->is_null()) return;
-  if (!HasJsonTypeOf<T>(*it)) throw std::runtime_error(std::string("\"") + key + "\" has the wrong type");
+  if (!HasJsonTypeOf<T>(*it)) throw std::runtime_error(std::string("\"") + key + "\" has the wrong type or is out of range");
   out = it->get<T>();
 }
 

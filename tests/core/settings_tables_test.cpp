@@ -118,7 +118,20 @@ INSTANTIATE_TEST_SUITE_P(
                       BadText{R"({"rows":"x","player_levels":{},"mystery_box_levels":7,"shop_items":"x","bubble_probability":[1]})"},
                       BadText{R"({"rows":[{"columns":[{"item_id":5}]}],"player_levels":[{"level":"one"}],)"
                               R"("mystery_box_levels":[{"cooldown":true}],"shop_items":[{"price":"free"}],)"
-                              R"("bubble_probability":[{"item_level":"5"}]})"}));
+                              R"("bubble_probability":[{"item_level":"5"}]})"},
+                      BadText{R"({"rows":[{"columns":[{"column":1e12}]}],"player_levels":[{"level":4294967296}],)"
+                              R"("mystery_box_levels":[{"cooldown":-3e9}],"shop_items":[{"gem_income":1e300}],)"
+                              R"("bubble_probability":[{"probability":2147483648}]})"}));
+
+TEST(SettingsTables, IntegerFieldsTakeEveryNumberTheyCanHold) {
+  const auto levels = ReadLevelProgressInfoList(
+      R"({"player_levels":[{"level":2147483647,"exp_req":-2147483648},{"level":3.9,"exp_req":-0.5}]})");
+  ASSERT_EQ(levels.player_levels.size(), 2u);
+  EXPECT_EQ(levels.player_levels[0].level, 2147483647);
+  EXPECT_EQ(levels.player_levels[0].exp_req, -2147483648);
+  EXPECT_EQ(levels.player_levels[1].level, 3);
+  EXPECT_EQ(levels.player_levels[1].exp_req, 0);
+}
 
 TEST(SettingsTables, MissingWrapperKeysAndUnknownKeysGiveEmptyTablesWithoutComplaint) {
   LogCapture capture;
