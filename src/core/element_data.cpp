@@ -1,5 +1,8 @@
 #include "core/element_data.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "engine/log/log.h"
 
 namespace plumbelle {
@@ -8,6 +11,14 @@ namespace {
 constexpr double kCoolDownTickSeconds = 1.0;
 constexpr double kBubbleTickSeconds = 0.1;
 constexpr double kUnlockTickSeconds = 0.1;
+
+// Seconds from `now` to `start` + `length`, worked out in 64 bits: saved times and content lengths can be
+// anything, and the sum must not overflow.
+std::int32_t SecondsLeft(std::int32_t length, std::int32_t start, std::int32_t now) {
+  const std::int64_t left = std::int64_t{length} + start - now;
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(left, std::numeric_limits<std::int32_t>::min(),
+                                                            std::numeric_limits<std::int32_t>::max()));
+}
 
 bool CanTick(const ItemTimers& timers, std::string_view what) {
   if (timers.HasScheduler()) return true;
@@ -26,7 +37,7 @@ void MysteryData::StartOpenProcess() {
   _compositeDisposable.Clear();
   _compositeDisposable.Add(_timers.scheduler->Interval(kUnlockTickSeconds, [this] {
     if (timeLeft.Value() < 0 || !isLocked) return;
-    timeLeft = cooldown + unlockingStartTime - _timers.Now();
+    timeLeft = SecondsLeft(cooldown, unlockingStartTime, _timers.Now());
     if (isLocked && timeLeft.Value() <= 0) {
       isLocked = false;
       isUnlocking = false;
@@ -37,7 +48,7 @@ void MysteryData::StartOpenProcess() {
 
 void MysteryData::CheckTimer() {
   if (!isUnlocking) return;
-  const std::int32_t remaining = cooldown + unlockingStartTime - _timers.Now();
+  const std::int32_t remaining = SecondsLeft(cooldown, unlockingStartTime, _timers.Now());
   if (remaining <= 0) {
     isLocked = false;
     isUnlocking = false;
@@ -113,7 +124,7 @@ void ElementData::StartCoolDown() {
   if (!CanTick(_timers, "A source cool-down")) return;
   _compositeDisposable->Add(_timers.scheduler->Interval(kCoolDownTickSeconds, [this] {
     if (timeLeft.Value() < 0 || !isCoolingDown) return;
-    timeLeft = cooldown + unlockingStartTime - _timers.Now();
+    timeLeft = SecondsLeft(cooldown, unlockingStartTime, _timers.Now());
     if (timeLeft.Value() <= 0) {
       isCoolingDown = false;
       RefillCharge();
@@ -125,7 +136,7 @@ void ElementData::StartCoolDown() {
 
 int ElementData::CheckTimer() {
   if (!isCoolingDown) return 0;
-  const std::int32_t remaining = cooldown + unlockingStartTime - _timers.Now();
+  const std::int32_t remaining = SecondsLeft(cooldown, unlockingStartTime, _timers.Now());
   if (remaining <= 0) {
     isCoolingDown = false;
     RefillCharge();
@@ -148,7 +159,7 @@ void ElementData::SpeedUpTimer() {
 
 int ElementData::CheckBubbleTime() const {
   if (!isBubble) return 0;
-  return bubbleStartTime - _timers.Now() + kBubbleLifeSeconds;
+  return SecondsLeft(kBubbleLifeSeconds, bubbleStartTime, _timers.Now());
 }
 
 void ElementData::StartBubbleTimer() {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 #include "engine/log/log.h"
@@ -157,6 +158,29 @@ TEST_P(ElementDataReload, CheckTimerResumesOrFinishesACoolDownAcrossALoad) {
 INSTANTIATE_TEST_SUITE_P(ElementData, ElementDataReload,
                          ::testing::Values(ReloadCase{2000, 100, true}, ReloadCase{2200, -100, false},
                                            ReloadCase{2100, 0, false}));
+
+// Times read from a damaged save or extreme content: the remaining time saturates instead of wrapping.
+TEST_F(ElementDataTest, ExtremeStoredTimesGiveSaturatedRemainingTimes) {
+  item.isCoolingDown = true;
+  item.cooldown = std::numeric_limits<std::int32_t>::max();
+  item.unlockingStartTime = Now();
+  EXPECT_EQ(item.CheckTimer(), std::numeric_limits<std::int32_t>::max());
+  EXPECT_TRUE(item.isCoolingDown);
+
+  item.isBubble = true;
+  item.bubbleStartTime = std::numeric_limits<std::int32_t>::min();
+  EXPECT_EQ(item.CheckBubbleTime(), std::numeric_limits<std::int32_t>::min());
+
+  MysteryData box{ItemTimers{&scheduler, &clock}};
+  box.isLocked = true;
+  box.isUnlocking = true;
+  box.cooldown = std::numeric_limits<std::int32_t>::max();
+  box.unlockingStartTime = Now();
+  box.CheckTimer();
+  scheduler.Advance(0.1);
+  EXPECT_TRUE(box.isLocked);
+  EXPECT_EQ(box.timeLeft.Value(), std::numeric_limits<std::int32_t>::max());
+}
 
 TEST_F(ElementDataTest, AResumedCoolDownEndsOnTime) {
   item.isCoolingDown = true;
