@@ -136,6 +136,21 @@ void BM_DrawUiTreeSoftware(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawUiTreeSoftware)->Arg(540)->Arg(1080)->Unit(benchmark::kMillisecond);
 
+// A counter whose text changes every frame (a countdown, a score): laid out and rasterised anew each time.
+void BM_ChangingText(benchmark::State& state) {
+  Screen screen;
+  auto* label = screen.root->AddChild<ui::Text>("Countdown");
+  label->Place(ui::Anchor::TopLeft, {100, 100}, {400, 80});
+  label->SetFontSize(48).SetWeight(gfx::FontWeight::Bold);
+  int seconds = 0;
+  for (auto _ : state) {
+    ++seconds;
+    label->SetText(std::to_string(seconds / 60) + "m " + std::to_string(seconds % 60) + "s \xE2\x9A\xA1");
+    screen.graphics->MeasureText(label->GetText(), label->Style(), 400);
+  }
+}
+BENCHMARK(BM_ChangingText)->Unit(benchmark::kMicrosecond);
+
 void BM_UpdateUiTree(benchmark::State& state) {
   Screen screen;
   for (auto _ : state) ui::Node::UpdateTree(*screen.root, 1.0 / 60);
