@@ -134,14 +134,19 @@ TEST_F(Taps, LastTapOfAChargeSpawnsAndStartsTheCoolDown) {
 TEST_F(Taps, SourceDuringTheTutorialPlacesTheCroissantAndKeepsItsTaps) {
   preferences.SetInt(PreferenceHelper::kTutorFinished, 0);
   auto source = Put("fruit_source", 3, 3);
-  const int taps = source->availableTaps;
-  playerData.state.energy.SetValueSilently(0);
+  source->availableTaps = 1;
+  playerData.state.energy.SetValueSilently(37);
   Start();
   TapCell(3, 3);
   EXPECT_EQ(ItemCount(), 2);
   ElementPtr placed = playerData.state.gameBoard->elements.back();
   EXPECT_EQ(placed->key, ElementKey::Cafe);
-  EXPECT_EQ(source->availableTaps, taps);
+  EXPECT_EQ(source->availableTaps, 1);
+  EXPECT_FALSE(source->isCoolingDown);
+  EXPECT_EQ(playerData.state.energy.Value(), 36);
+  playerData.state.energy.SetValueSilently(0);
+  TapCell(3, 3);
+  EXPECT_EQ(ItemCount(), 3) << "neither energy nor taps are tested while the tutorial runs";
   EXPECT_EQ(host.outOfEnergyPopups, 0);
 }
 
