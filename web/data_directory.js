@@ -14,6 +14,11 @@
       data._pending = true;
       setTimeout(data._run, 0);
     },
+    // The page is going away: no later turn of the event loop will come, so start writing now.
+    flushNow: function () {
+      data._pending = true;
+      data._run();
+    },
     _run: function () {
       if (data._running) return;  // _finish starts the next one
       data._pending = false;
@@ -40,6 +45,17 @@
   };
   Module['plumbelleData'] = data;
 
+  // Files a browser test asks for (window.plumbelleDataSeed = {name: text}), put in place before the game
+  // starts when the player has none of that name yet.
+  function seedFiles() {
+    var seed = typeof window !== 'undefined' && window['plumbelleDataSeed'];
+    if (!seed) return;
+    Object.keys(seed).forEach(function (name) {
+      var path = '/data/' + name;
+      if (!FS.analyzePath(path).exists) FS.writeFile(path, seed[name]);
+    });
+  }
+
   var preRun = Module['preRun'] ? [].concat(Module['preRun']) : [];
   preRun.push(function () {
     // Keys go to the canvas only, so the rest of the page (and the browser's own shortcuts) keeps them.
@@ -52,13 +68,12 @@
         data.lastError = String(error);
         console.error('Reading the data directory from IndexedDB failed: ' + error);
       }
+      seedFiles();
       removeRunDependency('plumbelle-data');
     });
     if (typeof document !== 'undefined') {
-      document.addEventListener('visibilitychange', function () {
-        if (document.visibilityState === 'hidden') data.request();
-      });
-      window.addEventListener('pagehide', data.request);
+      // A hidden tab first pauses the game (web_main_loop.cpp), which saves and then flushes through flushNow.
+      window.addEventListener('pagehide', data.flushNow);
     }
   });
   Module['preRun'] = preRun;

@@ -28,7 +28,7 @@ function(plumbelle_web_executable target)
     # SDL's audio code reaches these from inline JavaScript, which does not pull them in by itself. (Read from
     # a file: a "$" on the command line would be taken by the shell.)
     "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/web_library_functions.json"
-    "-sEXPORTED_FUNCTIONS=[_main,_plumbelle_web_dump_state,_plumbelle_web_frame_stats,_plumbelle_web_cell_center,_plumbelle_web_node_center]"
+    "-sEXPORTED_FUNCTIONS=[_main,_plumbelle_web_dump_state,_plumbelle_web_frame_stats,_plumbelle_web_cell_center,_plumbelle_web_node_center,_plumbelle_web_hit_test]"
     "-sEXPORTED_RUNTIME_METHODS=[ccall,cwrap,UTF8ToString,FS]"
     -lidbfs.js
     "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/data_directory.js"
@@ -43,6 +43,9 @@ function(plumbelle_web_executable target)
       "SHELL:--preload-file ${PLUMBELLE_WEB_ASSETS}@/assets"
       "SHELL:--exclude-file *NotoColorEmoji*"
       "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/content@/content")
+    # Relink when the packed assets (their manifest is rewritten each time) or the content change.
+    file(GLOB_RECURSE content_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/content/*)
+    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${PLUMBELLE_WEB_ASSETS}/manifest.json ${content_files})
   endif()
 endfunction()
 

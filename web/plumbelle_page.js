@@ -86,6 +86,11 @@
     },
     // Centre of the active UI node at a path such as "ConsentDialog/Accept", in page coordinates, or null.
     nodeCenter: function (path) { return toPage(callJson('plumbelle_web_node_center', ['string'], [path])); },
+    // Every node under a page point, topmost first: [{path, interactable}].
+    hitTest: function (x, y) {
+      var box = Module.canvas.getBoundingClientRect();
+      return callJson('plumbelle_web_hit_test', ['number', 'number'], [x - box.left, y - box.top]);
+    },
     // Resolves when everything the game flushed is in IndexedDB.
     whenSaved: function () { return Module.plumbelleData.whenSaved(); }
   };

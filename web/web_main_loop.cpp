@@ -18,6 +18,7 @@
 #include "engine/gfx/letterbox.h"
 #include "engine/gfx/renderer.h"
 #include "engine/runtime/runtime.h"
+#include "engine/ui/render_list.h"
 
 using plumbelle::runtime::Runtime;
 
@@ -65,8 +66,11 @@ void Frame() {
 
 // A hidden tab is a phone app in the background: the game pauses (and saves what it saves on pause); the
 // browser stops the animation frames meanwhile anyway.
+// The tab may be closed from there without another turn of the event loop, so the data directory is written
+// out at once.
 EM_BOOL OnVisibilityChange(int, const EmscriptenVisibilityChangeEvent* event, void*) {
   if (g_runtime) g_runtime->NotifyPause(event->hidden != 0);
+  if (event->hidden) EM_ASM({ Module.plumbelleData.flushNow(); });
   return EM_FALSE;
 }
 
@@ -99,7 +103,16 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* plumbelle_web_dump_state() {
 
 // Frame count and timings in milliseconds.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* plumbelle_web_frame_stats() {
+  int windowWidth = 0, windowHeight = 0, drawableWidth = 0, drawableHeight = 0;
+  if (SDL_Window* window = SDL_GetWindowFromID(1)) {
+    SDL_GetWindowSize(window, &windowWidth, &windowHeight);
+    if (SDL_Renderer* renderer = SDL_GetRenderer(window))
+      SDL_GetRendererOutputSize(renderer, &drawableWidth, &drawableHeight);
+  }
   return Keep(nlohmann::json{{"frames", g_stats.frames},
+                             {"window", {windowWidth, windowHeight}},
+                             {"touchInput", g_runtime && g_runtime->Input().IsEnabled()},
+                             {"drawable", {drawableWidth, drawableHeight}},
                              {"work", Summary(g_stats.work)},
                              {"interval", Summary(g_stats.interval)}}
                   .dump());
@@ -131,4 +144,19 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* plumbelle_web_node_center(const char
   if (!g_runtime) return "null";
   const auto* node = g_runtime->Find(path);
   return node && node->ActiveInHierarchy() ? CssPoint(node->CanvasCenter()) : "null";
+}
+
+// What takes a touch at a point of the canvas element (CSS pixels): the topmost node's path and whether it is
+// interactable; for a test that wants to know why a touch did nothing.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* plumbelle_web_hit_test(double cssX, double cssY) {
+  if (!g_runtime) return "null";
+  double width = 0, height = 0;
+  emscripten_get_element_css_size("#canvas", &width, &height);
+  const auto box = plumbelle::gfx::ComputeLetterbox(plumbelle::gfx::kCanvasSize, static_cast<float>(width),
+                                                     static_cast<float>(height));
+  const auto canvasPoint = box.OutputToCanvas({static_cast<float>(cssX), static_cast<float>(cssY)});
+  nlohmann::json hits = nlohmann::json::array();
+  for (const auto& hit : plumbelle::ui::HitTestAll(g_runtime->UiRoot(), canvasPoint))
+    hits.push_back({{"path", hit.node->Path()}, {"interactable", hit.interactable}});
+  return Keep(hits.dump());
 }

@@ -1,5 +1,6 @@
 // The browser build in a real Chromium, played by touch like a phone: the page loads, the consent is
-// accepted, a merge and a source tap change the board, and the progress is still there after a reload.
+// accepted, merges and a source tap change the board, and the progress is still there after a reload.
+// The player has the tutorial behind them (its scripted steps allow only its own moves).
 // Run by scripts/web/test, which builds the game, serves it and sets:
 //   PLUMBELLE_WEB_URL (the served page), PLUMBELLE_CHROMIUM (browser), PLUMBELLE_WEB_OUTPUT (screenshots)
 'use strict';
@@ -28,6 +29,7 @@ test('the browser build plays by touch and keeps progress over a reload', { time
   t.after(() => browser.close());
   const context = await browser.newContext(phone);
   const page = await context.newPage();
+  await page.addInitScript(() => { window.plumbelleDataSeed = { 'prefs.json': '{"key_tutor_finished": 1}\n' }; });
   const problems = [];
   page.on('pageerror', (error) => problems.push(error.message));
   const cdp = await context.newCDPSession(page);
@@ -50,8 +52,8 @@ test('the browser build plays by touch and keeps progress over a reload', { time
     await page.screenshot({ path: path.join(output, 'web-game.png') });
   });
 
-  let afterPlay = null;
-  await t.test('a merge by touch joins two equal items into the next level', async () => {
+  // Drags one of two equal items onto the other and waits for the next level in the target's cell.
+  async function mergeByTouch() {
     const before = await state(page);
     const pair = mergePair(before);
     assert.ok(pair, `two equal items on the board: ${boardSummary(before).join(' ')}`);
@@ -60,35 +62,40 @@ test('the browser build plays by touch and keeps progress over a reload', { time
     const to = await page.evaluate(([x, y]) => window.plumbelle.cellCenter(x, y), [b.xIndex, b.yIndex]);
     assert.ok(from && to, 'both cells are on screen');
     await touchDrag(page, cdp, from, to);
-    afterPlay = await waitForState(page, (s) => onBoard(s).some(
+    const after = await waitForState(page, (s) => onBoard(s).some(
       (e) => e.xIndex === b.xIndex && e.yIndex === b.yIndex && e.key === b.key && e.level === b.level + 1),
-      `level ${b.level + 1} at ${b.xIndex},${b.yIndex}`);
-    assert.equal(onBoard(afterPlay).length, onBoard(before).length - 1);
+      `level ${b.level + 1} at ${b.xIndex},${b.yIndex} after dragging ${a.xIndex},${a.yIndex} onto it`);
+    await page.waitForTimeout(700);  // the merge animation, and a possible experience drop
+    return { before, after };
+  }
+
+  await t.test('a merge by touch joins two equal items into the next level', async () => {
+    const { before, after } = await mergeByTouch();
+    assert.ok(onBoard(after).length < onBoard(before).length + 1, 'the two items became one (plus any reward)');
   });
 
   await t.test('a tap on a source spawns an item for energy', async () => {
+    const readySource = (s) => onBoard(s).find((e) => e.isSource && e.status === 0 && !e.isCoolingDown);
+    // The starting board grows its first source from merges.
+    for (let merges = 0; merges < 4 && !readySource(await state(page)); ++merges) await mergeByTouch();
     const before = await state(page);
-    const source = onBoard(before).find((e) => e.isSource && e.status === 0 && !e.isCoolingDown);
+    const source = readySource(before);
     assert.ok(source, `a ready source on the board: ${boardSummary(before).join(' ')}`);
     const at = await page.evaluate(([x, y]) => window.plumbelle.cellCenter(x, y), [source.xIndex, source.yIndex]);
-    // The first tap selects the source, the next one uses it.
-    for (let attempt = 0; attempt < 3; ++attempt) {
-      await touchTap(cdp, at);
-      await page.waitForTimeout(400);
-      if (onBoard(await state(page)).length > onBoard(before).length) break;
-    }
-    afterPlay = await waitForState(page, (s) => onBoard(s).length === onBoard(before).length + 1,
-                                   'one more item on the board');
-    assert.ok(afterPlay.counters.energy < before.counters.energy, 'energy was spent');
+    await touchTap(cdp, at);
+    const after = await waitForState(page, (s) => onBoard(s).length === onBoard(before).length + 1,
+                                     'one more item on the board');
+    assert.equal(after.counters.energy, before.counters.energy - 1, 'one energy point spent');
   });
 
   await t.test('progress is kept over a reload', async () => {
-    await page.waitForTimeout(1500);  // the game's own save ticker
+    await page.waitForTimeout(4000);  // the game saves a changed state every few seconds
     await page.evaluate(() => window.plumbelle.whenSaved());
+    const saved = await state(page);
     await openGame(page, url);
     const reloaded = await waitForState(page, (s) => s.scene === 'GameScene' && onBoard(s).length > 0,
                                         'the game scene after the reload');
-    assert.deepEqual(boardSummary(reloaded), boardSummary(afterPlay));
+    assert.deepEqual(boardSummary(reloaded), boardSummary(saved));
     assert.ok(reloaded.counters.energy < startEnergy, 'the energy spent stays spent');
     assert.ok(!reloaded.screens.includes('ConsentDialog'), 'the consent is remembered');
     await page.screenshot({ path: path.join(output, 'web-after-reload.png') });
