@@ -146,10 +146,14 @@ void BM_MergeElements_BusyBoard(benchmark::State& state) {
   const std::size_t itemCount = b.board.elements.size();
   const int draggedId = dragged->boardId;
   const int targetId = target->boardId;
+  const std::size_t spawnedPerMerge = fromLevel + 1 > 3 ? 2 : 0;  // experience item and bubble copy
 
   for (auto _ : state) {
     const MergeResult result = b.core.MergeElements(dragged, target, 0);
-    benchmark::DoNotOptimize(result);
+    if (result != MergeResult::success || b.board.elements.size() != itemCount - 1 + spawnedPerMerge) {
+      state.SkipWithError("the merge did not go as planned");
+      break;
+    }
     // Put the board back: the spawned items go, the dragged item returns to its corner, the target returns.
     b.TrimTo(itemCount - 1);
     dragged->level = fromLevel;
@@ -220,7 +224,10 @@ void BM_SpawnFromSource_OneFreeCell(benchmark::State& state) {
   }
   const std::size_t itemCount = b.board.elements.size();
   for (auto _ : state) {
-    benchmark::DoNotOptimize(b.core.SpawnFromSource(source, 1, false));
+    if (!b.core.SpawnFromSource(source, 1, false)) {
+      state.SkipWithError("the source placed nothing");
+      break;
+    }
     b.TrimTo(itemCount);
   }
   state.SetLabel(farAway ? "free cell in the far corner" : "free cell next to the source");
