@@ -49,23 +49,30 @@ test('the browser build plays by touch and keeps progress over a reload', { time
                                     'the game scene with its board');
     assert.equal(game.dataReady, true);
     startEnergy = game.counters.energy;
+    await page.waitForTimeout(2000);  // the board's entrance
     await page.screenshot({ path: path.join(output, 'web-game.png') });
   });
 
-  // Drags one of two equal items onto the other and waits for the next level in the target's cell.
+  // Drags one of two equal items onto the other and waits for the next level in the target's cell. While the
+  // board's items are still flying in they do not take a finger; then the drag is tried again.
   async function mergeByTouch() {
     const before = await state(page);
     const pair = mergePair(before);
     assert.ok(pair, `two equal items on the board: ${boardSummary(before).join(' ')}`);
     const [a, b] = pair;
-    const from = await page.evaluate(([x, y]) => window.plumbelle.cellCenter(x, y), [a.xIndex, a.yIndex]);
-    const to = await page.evaluate(([x, y]) => window.plumbelle.cellCenter(x, y), [b.xIndex, b.yIndex]);
-    assert.ok(from && to, 'both cells are on screen');
-    await touchDrag(page, cdp, from, to);
-    const after = await waitForState(page, (s) => onBoard(s).some(
-      (e) => e.xIndex === b.xIndex && e.yIndex === b.yIndex && e.key === b.key && e.level === b.level + 1),
-      `level ${b.level + 1} at ${b.xIndex},${b.yIndex} after dragging ${a.xIndex},${a.yIndex} onto it`);
-    await page.waitForTimeout(700);  // the merge animation, and a possible experience drop
+    const merged = (s) => onBoard(s).some(
+      (e) => e.xIndex === b.xIndex && e.yIndex === b.yIndex && e.key === b.key && e.level === b.level + 1);
+    for (let attempt = 0; attempt < 3; ++attempt) {
+      const from = await page.evaluate(([x, y]) => window.plumbelle.cellCenter(x, y), [a.xIndex, a.yIndex]);
+      const to = await page.evaluate(([x, y]) => window.plumbelle.cellCenter(x, y), [b.xIndex, b.yIndex]);
+      assert.ok(from && to, 'both cells are on screen');
+      await touchDrag(page, cdp, from, to);
+      await page.waitForTimeout(1000);
+      if (merged(await state(page))) break;
+    }
+    const after = await waitForState(page, merged,
+      `level ${b.level + 1} at ${b.xIndex},${b.yIndex} after dragging ${a.xIndex},${a.yIndex} onto it`, 3000);
+    await page.waitForTimeout(500);  // the merge animation, and a possible experience drop
     return { before, after };
   }
 
