@@ -36,12 +36,18 @@ ui::Image* AddImage(ui::Node& parent, const std::string& name, const std::string
   return image;
 }
 
+// A pulsing prompt: a small orange pill under the picture with a word on it. The text's parent is the pill.
 ui::Text* AddPrompt(ui::Node& parent, const std::string& name, const std::string& text) {
-  auto* prompt = parent.AddChild<ui::Text>(name);
-  prompt->Place(ui::Anchor::Center, {0, 48}, {150, 44});
-  prompt->SetText(text).SetFontSize(34).SetWeight(gfx::FontWeight::Bold).SetColor(board::look::PromptText);
-  prompt->SetShadow(board::look::PromptShadow, {0, 3});
-  prompt->SetActive(false);
+  auto* pill = parent.AddChild<ui::Image>(name + "Plate");
+  pill->Place(ui::Anchor::Center, {0, 50}, {112, 42});
+  pill->SetColor(board::look::PromptPlate).SetGradient(board::look::PromptPlateBottom).SetCornerRadius(21);
+  pill->SetOutline(3, Color::White());
+  pill->SetShadow(board::look::BoardShadow, {0, 3}, 5);
+  auto* prompt = pill->AddChild<ui::Text>(name);
+  prompt->Stretch(4, 0, 4, 0);
+  prompt->SetText(text).SetFontSize(28).SetWeight(gfx::FontWeight::Bold).SetColor(board::look::PromptText);
+  prompt->SetShadow(board::look::PromptShadow, {0, 2});
+  pill->SetActive(false);
   return prompt;
 }
 
@@ -173,6 +179,8 @@ void BoardElement::Build() {
 
 Vec2 BoardElement::LocalPosition() const { return board::NodeToPlane(Position()); }
 void BoardElement::SetLocalPosition(Vec2 plane) { SetPosition(board::PlaneToNode(plane)); }
+
+bool BoardElement::IsPromptShown(const ui::Text& prompt) { return prompt.ActiveInHierarchy(); }
 
 bool BoardElement::IsSelected() const { return selectedImage && selectedImage->ActiveSelf(); }
 
@@ -465,16 +473,18 @@ void BoardElement::PlayExclamationAnim() {
 
 void BoardElement::ShowPulsingText(ui::Text& text, tween::TweenPtr& pulse) {
   tween::KillAndReset(pulse);
-  text.SetScale(1.0f);
-  text.SetActive(true);
-  pulse = ui::DoScale(text, 1.1f, 0.3);
+  ui::Node& pill = *text.Parent();
+  pill.SetScale(1.0f);
+  pill.SetActive(true);
+  pulse = ui::DoScale(pill, 1.1f, 0.3);
   pulse->SetEase(tween::Ease::OutSine).SetLoops(tween::kInfiniteLoops, tween::LoopType::Yoyo);
 }
 
 void BoardElement::StopPulsingText(ui::Text& text, tween::TweenPtr& pulse) {
   tween::KillAndReset(pulse);
-  text.SetScale(1.0f);
-  text.SetActive(false);
+  ui::Node& pill = *text.Parent();
+  pill.SetScale(1.0f);
+  pill.SetActive(false);
 }
 
 void BoardElement::ShowTapAnim() { ShowPulsingText(*tapText, _tapTextTween); }

@@ -132,6 +132,8 @@ class BoardElement : public ui::Node {
   int InitialXIndex() const { return _initialXIndex; }
   int InitialYIndex() const { return _initialYIndex; }
   int NumberOfTaps() const { return _numberOfTaps; }
+  // A prompt shows with its pill (the text's parent).
+  static bool IsPromptShown(const ui::Text& prompt);
   bool IsTapTextPulsing() const { return _tapTextTween != nullptr; }
   bool IsOpenTextPulsing() const { return _openTextTween != nullptr; }
 

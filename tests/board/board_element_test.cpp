@@ -65,9 +65,9 @@ TEST_F(Items, LockedMysteryBoxPromptsToOpenAndAnOpenedOneToTapUntilTheFourthTap)
   auto box = Put("yellow_box", 3, 3);
   Start();
   BoardElement* view = ViewAt(3, 3);
-  EXPECT_TRUE(view->openText->ActiveSelf());
+  EXPECT_TRUE(BoardElement::IsPromptShown(*view->openText));
   EXPECT_TRUE(view->IsOpenTextPulsing());
-  EXPECT_FALSE(view->tapText->ActiveSelf());
+  EXPECT_FALSE(BoardElement::IsPromptShown(*view->tapText));
   TapCell(3, 3);
   EXPECT_EQ(view->NumberOfTaps(), 0) << "taps on a locked box are not counted";
   box->mystery_data->SpeedUpTimer();
@@ -76,10 +76,10 @@ TEST_F(Items, LockedMysteryBoxPromptsToOpenAndAnOpenedOneToTapUntilTheFourthTap)
   TapCell(3, 3);
   TapCell(3, 3);
   TapCell(3, 3);
-  EXPECT_TRUE(view->tapText->ActiveSelf());
+  EXPECT_TRUE(BoardElement::IsPromptShown(*view->tapText));
   EXPECT_EQ(view->NumberOfTaps(), 3);
   TapCell(3, 3);
-  EXPECT_FALSE(view->tapText->ActiveSelf());
+  EXPECT_FALSE(BoardElement::IsPromptShown(*view->tapText));
   EXPECT_EQ(ItemCount(), 1 + 4) << "one item a tap";
 }
 

@@ -94,5 +94,29 @@ TEST_F(BoardPictures, DragMergeAndSpawnFrameByFrame) {
   ASSERT_TRUE(harness.Screenshot(Out("settled")));
 }
 
+TEST_F(BoardPictures, CloseUpOfItemStates) {
+  Put("fruit_source", 0, 1);
+  auto cooling = Put("fruit_source", 1, 1);
+  cooling->isCoolingDown = true;
+  cooling->availableTaps = 0;
+  cooling->unlockingStartTime = static_cast<std::int32_t>(Now()) - 700;
+  Put("yellow_box", 2, 1);
+  auto opened = Put("yellow_box", 3, 1);
+  opened->mystery_data->isLocked = false;
+  auto bubble = Put("bakery3", 0, 0);
+  bubble->isBubble = true;
+  bubble->bubbleStartTime = static_cast<std::int32_t>(Now()) - 20;
+  Put("tool4", 1, 0, ElementStatus::disabled);
+  Put("tool2", 2, 0, ElementStatus::hidden);
+  Put("fruit3", 3, 0);
+  requirements.wanted = {{ElementKey::Fruits, 3}};
+  Start();
+  grid().CheckElementsMetRequirements();
+  view->Root().SetScale(2.4f);
+  view->Root().SetPosition({620, -1150});
+  Wait(1.3);
+  ASSERT_TRUE(harness.Screenshot(Out("closeup")));
+}
+
 }  // namespace
 }  // namespace plumbelle::boardtest
