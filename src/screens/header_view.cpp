@@ -33,8 +33,17 @@ Counter MakeCounter(ui::Node& parent, const std::string& name, const std::string
   picture->Place(ui::Anchor::Left, {-22, -4}, {112, 112});
   picture->SetSprite(icon).SetPreserveAspect(true);
   auto& value = MakeLabel(*plate, "Value", "", font::Counter, palette::Ink);
-  value.Stretch(86, 0, 16, 0);
+  value.Stretch(84, 0, 10, 0);
+  value.SetWrap(false);
   return {plate, picture, &value};
+}
+
+// Long numbers get a smaller size so they stay on one line inside their plate.
+void SetCounterText(ui::Text& text, std::int32_t value) {
+  const std::string digits = std::to_string(value);
+  text.SetText(digits);
+  const std::size_t n = digits.size();
+  text.SetFontSize(n <= 4 ? font::Counter : n == 5 ? 38.0f : n == 6 ? 32.0f : 27.0f);
 }
 
 }  // namespace
@@ -112,11 +121,11 @@ void HeaderView::ConfigureView() {
   _subscriptions.Add(state.exp.Subscribe([this](const std::int32_t&) { RefreshExpBar(); }));
   _subscriptions.Add(_gameController->SubscribeTimeToNextEnergyEmission([this](const int&) { ConfigureTimerText(); }));
   _subscriptions.Add(state.energy.Subscribe([this](const std::int32_t& energy) {
-    energyValue->SetText(std::to_string(energy));
+    SetCounterText(*energyValue, energy);
     ConfigureTimerText();
   }));
-  _subscriptions.Add(state.gold.Subscribe([this](const std::int32_t& gold) { goldValue->SetText(std::to_string(gold)); }));
-  _subscriptions.Add(state.gems.Subscribe([this](const std::int32_t& gems) { gemValue->SetText(std::to_string(gems)); }));
+  _subscriptions.Add(state.gold.Subscribe([this](const std::int32_t& gold) { SetCounterText(*goldValue, gold); }));
+  _subscriptions.Add(state.gems.Subscribe([this](const std::int32_t& gems) { SetCounterText(*gemValue, gems); }));
 }
 
 void HeaderView::RefreshExpBar() {

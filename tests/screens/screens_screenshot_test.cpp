@@ -43,7 +43,7 @@ TEST(ShellScreenshots, EveryScreenDrawsHeadless) {
   env.h.Wait(0.5);
   ASSERT_NE(app.CurrentGameScene(), nullptr);
   auto& state = app.PlayerDataView().GetCurrentState();
-  state.IncrementGold(1250);
+  state.IncrementGold(123450);
   state.IncrementGemsCash(85);
   state.IncrementExp(7);
   state.DecrementEnergy(12);
