@@ -248,6 +248,18 @@ void BM_LoadCatalogue_200Items(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadCatalogue_200Items);
 
+// The mapping alone (custom data parsed, families counted), without attaching tables.
+void BM_SetCatalog_200Items(benchmark::State& state) {
+  const Content content = CatalogueOf(200);
+  GameSettings settings;
+  for (auto _ : state) {
+    settings.SetCatalog(content.catalog);
+    benchmark::DoNotOptimize(settings.elementInfos.data());
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(content.catalog.size()));
+}
+BENCHMARK(BM_SetCatalog_200Items);
+
 // Reading the real catalogue and its tables from the content folder (JSON files) and loading them.
 void BM_ReadAndLoadRealCatalogue(benchmark::State& state) {
   const ContentReader reader(std::filesystem::path(PLUMBELLE_SOURCE_DIR) / "content");
