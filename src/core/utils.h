@@ -9,17 +9,10 @@
 #include <string_view>
 
 #include "core/element_key.h"
+#include "engine/gfx/color.h"  // a plain value type, shared with the views
 #include "engine/time/clock.h"
 
 namespace plumbelle {
-
-struct Color {
-  float r = 1;
-  float g = 1;
-  float b = 1;
-  float a = 1;
-  bool operator==(const Color&) const = default;
-};
 
 namespace detail {
 template <typename T>
