@@ -8,7 +8,7 @@
 #include "engine/ui/ui_helpers.h"
 #include "screens/click_listener.h"
 #include "screens/main_screen_navigation_system.h"
-#include "screens/time_texts.h"
+#include "core/utils.h"
 #include "screens/ui_style.h"
 
 namespace plumbelle {
@@ -146,7 +146,7 @@ void HeaderView::ConfigureTimerText() {
     return;
   }
   ticketsTimerPlate->SetActive(true);
-  ticketsTimerText->SetText(screens::ShortTimeTextHours(_gameController->TimeToNextEnergyEmission()));
+  ticketsTimerText->SetText(Utils::GenerateShortTimeTextHours(_gameController->TimeToNextEnergyEmission()));
 }
 
 Vec2 HeaderView::GetEnergyIconWorldPos() const { return ui::WorldToCanvasPosition(*EnergyIcon, EnergyIcon->LocalRect().Center()); }
