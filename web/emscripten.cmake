@@ -2,7 +2,6 @@
 # (the preloaded pictures, fonts, sounds and content) for our own page in web/. scripts/web/build drives it.
 
 set(PLUMBELLE_WEB_ASSETS "" CACHE PATH "Generated assets folder of a native build, preloaded as /assets")
-option(PLUMBELLE_WEB_DEMO "Link the engine's demo scene instead of the game" OFF)
 
 # The game catches exceptions (a damaged save, a bad content file); emcc turns catching off unless asked.
 foreach(layer plumbelle_base plumbelle_model plumbelle_platform plumbelle_engine plumbelle_game)
@@ -13,12 +12,12 @@ endforeach()
 
 file(WRITE ${CMAKE_BINARY_DIR}/web_library_functions.json "[\"$autoResumeAudioContext\", \"$dynCall\"]\n")
 
-# What every browser executable of ours links: the page talks to it through the exported functions, the data
-# directory lives in IndexedDB, and the frame loop runs on the browser's animation frames.
-function(plumbelle_web_executable target)
-  target_sources(${target} PRIVATE ${CMAKE_SOURCE_DIR}/web/web_main_loop.cpp)
-  set_target_properties(${target} PROPERTIES SUFFIX ".js")
-  target_link_options(${target} PRIVATE
+# The game as the page loads it: the page talks to it through the exported functions, the data directory lives
+# in IndexedDB, and the frame loop runs on the browser's animation frames.
+if(TARGET plumbelle)
+  target_sources(plumbelle PRIVATE ${CMAKE_SOURCE_DIR}/web/web_main_loop.cpp)
+  set_target_properties(plumbelle PROPERTIES SUFFIX ".js")
+  target_link_options(plumbelle PRIVATE
     -sENVIRONMENT=web
     -sALLOW_MEMORY_GROWTH=1
     -sINITIAL_MEMORY=64MB
@@ -35,31 +34,21 @@ function(plumbelle_web_executable target)
     "SHELL:--js-library ${CMAKE_SOURCE_DIR}/web/data_sync_library.js"
     # The runtime's own loop would block the browser; web_main_loop.cpp takes Run() over for windowed runs.
     -Wl,--wrap=_ZN9plumbelle7runtime7Runtime3RunEv)
-  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS
+  set_property(TARGET plumbelle APPEND PROPERTY LINK_DEPENDS
     ${CMAKE_SOURCE_DIR}/web/data_directory.js ${CMAKE_SOURCE_DIR}/web/data_sync_library.js)
   if(PLUMBELLE_WEB_ASSETS)
-    # The colour emoji font is far too big for a download; the pictures made from it are already drawn.
-    target_link_options(${target} PRIVATE
+    # The colour emoji font is far too big for a download (the pictures made from it are already drawn), and
+    # the content's authoring tools and notes are not the game's.
+    target_link_options(plumbelle PRIVATE
       "SHELL:--preload-file ${PLUMBELLE_WEB_ASSETS}@/assets"
+      "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/content@/content"
       "SHELL:--exclude-file *NotoColorEmoji*"
-      "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/content@/content")
+      "SHELL:--exclude-file */content/tools"
+      "SHELL:--exclude-file */content/*.md")
     # Relink when the packed assets (their manifest is rewritten each time) or the content change.
-    file(GLOB_RECURSE content_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/content/*)
-    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${PLUMBELLE_WEB_ASSETS}/manifest.json ${content_files})
+    file(GLOB content_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/content/*.json ${CMAKE_SOURCE_DIR}/content/*/*.json)
+    set_property(TARGET plumbelle APPEND PROPERTY LINK_DEPENDS ${PLUMBELLE_WEB_ASSETS}/manifest.json ${content_files})
   endif()
-endfunction()
-
-if(TARGET plumbelle AND NOT PLUMBELLE_WEB_DEMO)
-  plumbelle_web_executable(plumbelle)
-else()
-  # Without the game's entry point (or on request) the page runs a small engine scene.
-  if(TARGET plumbelle)
-    set_target_properties(plumbelle PROPERTIES EXCLUDE_FROM_ALL ON OUTPUT_NAME plumbelle_game_unused)
-  endif()
-  add_executable(plumbelle_web_demo ${CMAKE_SOURCE_DIR}/web/demo/demo_main.cpp)
-  set_target_properties(plumbelle_web_demo PROPERTIES OUTPUT_NAME plumbelle)
-  target_link_libraries(plumbelle_web_demo PRIVATE plumbelle_engine)
-  plumbelle_web_executable(plumbelle_web_demo)
 endif()
 
 # The page and its script sit beside the build's output, ready to serve.
