@@ -36,8 +36,8 @@ web_apt_install() {
   fi
   web_log "installing ${missing[*]}"
   mkdir -p "$web_build"
-  DEBIAN_FRONTEND=noninteractive web_quiet "$web_build/apt-install.log" \
-    bash -c "$sudo apt-get update -qq && $sudo apt-get install -y -qq --no-install-recommends ${missing[*]}"
+  local install="$sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends"
+  web_quiet "$web_build/apt-install.log" bash -c "$sudo apt-get update -qq && $install ${missing[*]}"
 }
 
 # Chromium (PLUMBELLE_CHROMIUM, or chromium on PATH, installed when missing) and Playwright's library (no
