@@ -1,5 +1,6 @@
 #include "app/manifest_pictures.h"
 
+#include <algorithm>
 #include <fstream>
 
 #include "core/element_key.h"
@@ -13,19 +14,23 @@ std::string SpriteKeyOfAssetFile(const std::string& file) {
   return file;
 }
 
-ManifestPictureLibrary::ManifestPictureLibrary(const std::filesystem::path& assetDir) {
+nlohmann::ordered_json ReadAssetManifest(const std::filesystem::path& assetDir) {
   const auto path = assetDir / "manifest.json";
   std::ifstream in(path);
   if (!in) {
-    log::Warning("No asset manifest at " + path.string() + ": pictures show as placeholders");
-    return;
+    log::Warning("No asset manifest at " + path.string() + ": pictures and sounds are missing");
+    return nullptr;
   }
-  _manifest = nlohmann::ordered_json::parse(in, nullptr, false);
-  if (_manifest.is_discarded() || !_manifest.is_object()) {
-    log::Error("The asset manifest " + path.string() + " does not parse: pictures show as placeholders");
-    _manifest = nullptr;
+  auto manifest = nlohmann::ordered_json::parse(in, nullptr, false);
+  if (manifest.is_discarded() || !manifest.is_object()) {
+    log::Error("The asset manifest " + path.string() + " does not parse: pictures and sounds are missing");
+    return nullptr;
   }
+  return manifest;
 }
+
+ManifestPictureLibrary::ManifestPictureLibrary(const std::filesystem::path& assetDir)
+    : _manifest(ReadAssetManifest(assetDir)) {}
 
 std::vector<Picture> ManifestPictureLibrary::Section(const char* name) const {
   std::vector<Picture> pictures;
@@ -46,12 +51,11 @@ std::vector<Picture> ManifestPictureLibrary::LoadIcons() {
 
 std::vector<ItemPicture> ManifestPictureLibrary::LoadItemPictures() {
   std::vector<ItemPicture> pictures;
-  if (!Loaded() || !_manifest.contains("item_sheet_order") || !_manifest.contains("items")) return pictures;
-  for (const auto& entry : _manifest["item_sheet_order"]) {
-    if (!entry.is_string()) continue;
-    const std::string key = entry.get<std::string>();
+  if (!Loaded() || !_manifest.contains("items") || !_manifest["items"].is_object()) return pictures;
+  // Every item picture, crates and helpers included, not only the families of the item sheet.
+  for (const auto& [key, file] : _manifest["items"].items()) {
     const auto dot = key.rfind('.');
-    if (dot == std::string::npos) continue;
+    if (dot == std::string::npos || !file.is_string()) continue;
     const std::string family = key.substr(0, dot);
     int level = 0;
     try {
@@ -59,11 +63,10 @@ std::vector<ItemPicture> ManifestPictureLibrary::LoadItemPictures() {
     } catch (const std::exception&) {
       continue;
     }
-    for (std::size_t i = 0; i < kElementKeyNames.size(); ++i) {
-      if (kElementKeyNames[i] != family) continue;
-      const auto& file = _manifest["items"].value(key, std::string("items/" + key + ".png"));
-      pictures.push_back({static_cast<ElementKey>(i), level, {SpriteKeyOfAssetFile(file)}});
-    }
+    const auto named = std::find(kElementKeyNames.begin(), kElementKeyNames.end(), family);
+    if (named == kElementKeyNames.end()) continue;
+    pictures.push_back({static_cast<ElementKey>(named - kElementKeyNames.begin()), level,
+                        {SpriteKeyOfAssetFile(file.get<std::string>())}});
   }
   return pictures;
 }

@@ -1,5 +1,5 @@
-// The pictures the asset build generated, read from <asset dir>/manifest.json: icons, item pictures in the
-// item sheet's order, story characters, portraits and full figures. Names are sprite keys ("items/Bakery.3").
+// The pictures the asset build generated, read from <asset dir>/manifest.json: icons, every item picture,
+// story characters, portraits and full figures. Names are sprite keys ("items/Bakery.3").
 // A missing or unreadable manifest is logged and gives no pictures (views then show placeholders).
 #pragma once
 
@@ -28,6 +28,9 @@ class ManifestPictureLibrary final : public IPictureLibrary {
 
   nlohmann::ordered_json _manifest;
 };
+
+// <asset dir>/manifest.json, or null (logged) when it is missing or does not parse.
+nlohmann::ordered_json ReadAssetManifest(const std::filesystem::path& assetDir);
 
 // "items/Bakery.3.png" -> "items/Bakery.3": what the sprite cache is asked for.
 std::string SpriteKeyOfAssetFile(const std::string& file);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "app/manifest_pictures.h"
 #include "app/player_data_access.h"
 #include "core/game_settings.h"
 #include "data/preference_helper.h"
@@ -16,12 +17,19 @@ std::string_view AudioName(Audio audio) {
 }
 
 namespace {
-std::vector<AudioSettings> DefaultSoundList() {
+// The clips the asset build made, as its manifest lists them (the browser set ships the theme as Ogg);
+// without a manifest, the files the build writes by default.
+std::vector<AudioSettings> DefaultSoundList(const std::string& assetDir) {
+  const auto manifest = assetDir.empty() ? nlohmann::ordered_json() : ReadAssetManifest(assetDir);
+  const auto* sounds = manifest.is_object() && manifest.contains("sounds") ? &manifest["sounds"] : nullptr;
   std::vector<AudioSettings> list;
   for (std::size_t i = 0; i < kAudioNames.size(); ++i) {
     const auto audio = static_cast<Audio>(i);
     const std::string name(kAudioNames[i]);
-    list.push_back({audio, audio == Audio::main_theme ? "music/" + name + ".wav" : "sounds/" + name + ".wav"});
+    std::string clip = audio == Audio::main_theme ? "music/" + name + ".wav" : "sounds/" + name + ".wav";
+    if (sounds && sounds->is_object() && sounds->contains(name) && (*sounds)[name].is_string())
+      clip = (*sounds)[name].get<std::string>();
+    list.push_back({audio, clip});
   }
   return list;
 }
@@ -41,7 +49,7 @@ void SoundManager::Construct(PlayerDataAccess& playerData) {
   compDisposable.Add(playerData.IsDataReady().Subscribe([this](const bool& ready) {
     if (!ready || !_playerData) return;
     const auto& fromSettings = _playerData->GetCurrentGameSettings().AudioSettingses;
-    LoadEffects(fromSettings.empty() ? DefaultSoundList() : fromSettings);
+    LoadEffects(fromSettings.empty() ? DefaultSoundList(_assetDir) : fromSettings);
   }));
 }
 
