@@ -61,6 +61,7 @@ class MainScreenNavigationSystem {
   ScreenPresenter* rewardsPopup = nullptr;
   ScreenPresenter* bakeryDialogScreen = nullptr;
   ScreenPresenter* tutorialInitialScreen = nullptr;
+  bool HasInitialTutorial() const { return tutorialInitialScreen != nullptr; }
   ScreenPresenter* rateUsPopUp = nullptr;
   ScreenPresenter* outOfEnergyPopUp = nullptr;
   ScreenPresenter* simpleMessagePopup = nullptr;

@@ -107,6 +107,7 @@ struct TutorialCase {
   std::string dayId;
   int completed;
   bool finishedBefore;
+  bool withTutorialScreen;
   int expectedStep;
   bool expectFinished;
 };
@@ -120,6 +121,8 @@ TEST_P(GameControllerTutorialTest, DecidesWhetherTheTutorialRuns) {
   data.state.taskGameState->currentDay.id = c.dayId;
   data.state.taskGameState->currentCompleted = c.completed;
   if (c.finishedBefore) prefs.SaveTutorFinished();
+  ui::Node tutorialScreen("Tutorial");
+  if (c.withTutorialScreen) screens.tutorialInitialScreen = &PresenterOf(tutorialScreen);
   StartReady();
   EXPECT_EQ(shared.tutorialStep.Value(), c.expectedStep);
   EXPECT_EQ(prefs.IsTutorFinished(), c.expectFinished);
@@ -127,10 +130,11 @@ TEST_P(GameControllerTutorialTest, DecidesWhetherTheTutorialRuns) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, GameControllerTutorialTest,
-    ::testing::Values(TutorialCase{"NewPlayerOnDayOne", "1", 0, false, 1, false},
-                      TutorialCase{"PlayerOnDayTwo", "2", 0, false, 15, true},
-                      TutorialCase{"DayOneWithAnOrderHandedIn", "1", 1, false, 15, true},
-                      TutorialCase{"DayOneTutorialAlreadyFinished", "1", 0, true, 0, true}),
+    ::testing::Values(TutorialCase{"NewPlayerOnDayOne", "1", 0, false, true, 1, false},
+                      TutorialCase{"NewPlayerWithoutATutorialScreenStartsFree", "1", 0, false, false, 15, true},
+                      TutorialCase{"PlayerOnDayTwo", "2", 0, false, true, 15, true},
+                      TutorialCase{"DayOneWithAnOrderHandedIn", "1", 1, false, true, 15, true},
+                      TutorialCase{"DayOneTutorialAlreadyFinished", "1", 0, true, true, 0, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(GameControllerTest, PauseStopsTheClockAndSchedulesTheMysteryBoxAndBakeryBagNotifications) {
