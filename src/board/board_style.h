@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/gfx/color.h"
+#include "screens/ui_style.h"
 
 namespace plumbelle::board::look {
 
@@ -11,8 +12,8 @@ inline constexpr Color TileDark = Color::Hex(0xF6E6D2);
 inline constexpr Color TileOutline = Color::Hex(0xEBD3B8);
 inline constexpr Color BoardPlate = Color::Hex(0xF3D9BC, 0.92f);
 inline constexpr Color BoardPlateBottom = Color::Hex(0xE8C6A2, 0.92f);
-inline constexpr Color BoardShadow = Color(0.29f, 0.18f, 0.32f, 0.22f);
-inline constexpr Color Ink = Color::Hex(0x4A3B52);
+inline constexpr Color BoardShadow = style::palette::Shadow;
+inline constexpr Color Ink = style::palette::Ink;
 inline constexpr Color PromptText = Color::Hex(0xFFFFFF);
 inline constexpr Color PromptShadow = Color::Hex(0xB8561A, 0.9f);
 inline constexpr Color PromptPlate = Color::Hex(0xFFB066);
