@@ -11,30 +11,14 @@
 #include "engine/log/log.h"
 #include "engine/time/clock.h"
 #include "platform/platform_test_support.h"
+#include "analytics/recording_sinks.h"
 
 namespace plumbelle {
 namespace {
 
 using Names = std::vector<std::string>;
+using Sinks = testing_support::RecordingSinks;
 
-struct Sinks {
-  RecordingAnalyticsSink second{AnalyticsService::SecondAnalytics};
-  RecordingAnalyticsSink product{AnalyticsService::ProductAnalytics};
-  RecordingAnalyticsSink progression{AnalyticsService::ProgressionAnalytics};
-  RecordingAnalyticsSink attribution{AnalyticsService::Attribution};
-  RecordingAnalyticsSink social{AnalyticsService::SocialAppEvents};
-  RecordingAnalyticsSink crash{AnalyticsService::CrashReporting};
-  AnalyticsSinks All() { return {&second, &product, &progression, &attribution, &social, &crash}; }
-  // "<service>:<event>" for every event, service by service.
-  Names Heard() const {
-    Names heard;
-    for (const RecordingAnalyticsSink* sink : {&second, &product, &progression, &attribution, &social, &crash}) {
-      for (const auto& e : sink->Events())
-        heard.push_back(std::string(AnalyticsServiceName(sink->Service())) + ":" + e.Name);
-    }
-    return heard;
-  }
-};
 
 struct AnalyticsManagerTest : ::testing::Test {
   Sinks sinks;

@@ -10,11 +10,11 @@
 namespace plumbelle::storybot {
 namespace {
 
-const std::filesystem::path kContent = std::filesystem::path(PLUMBELLE_SOURCE_DIR) / "content";
+const std::filesystem::path kGameContent = std::filesystem::path(PLUMBELLE_SOURCE_DIR) / "content";
 
 class Tutorial : public ::testing::Test {
  protected:
-  Tutorial() : content(content::LoadContent(kContent, loadRandom)), world(*content, 1) {}
+  Tutorial() : content(content::LoadContent(kGameContent, loadRandom)), world(*content, 1) {}
 
   std::string IdAt(int x, int y) const {
     const auto item = world.At(x, y);

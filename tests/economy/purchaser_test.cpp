@@ -13,6 +13,7 @@
 #include "platform/platform_test_support.h"
 #include "platform/prefs/file_preference_store.h"
 #include "platform/store/sandbox_store.h"
+#include "analytics/recording_sinks.h"
 
 namespace plumbelle {
 namespace {
@@ -20,6 +21,7 @@ namespace {
 using plumbelle::testing::Frame;
 using plumbelle::testing::TempDir;
 using Names = std::vector<std::string>;
+using Sinks = testing_support::RecordingSinks;
 
 ProductInfo Product(const char* type, const char* sku, double price) {
   ProductInfo product;
@@ -33,19 +35,6 @@ const std::vector<ProductInfo> kShopTable = {Product("iap", "com.android.gems.sm
                                              Product("gold", "", 0), Product("iap", "com.android.gems.medium", 4.99),
                                              Product("free", "", 0)};
 
-struct Sinks {
-  RecordingAnalyticsSink second{AnalyticsService::SecondAnalytics};
-  RecordingAnalyticsSink product{AnalyticsService::ProductAnalytics};
-  RecordingAnalyticsSink progression{AnalyticsService::ProgressionAnalytics};
-  RecordingAnalyticsSink attribution{AnalyticsService::Attribution};
-  RecordingAnalyticsSink social{AnalyticsService::SocialAppEvents};
-  RecordingAnalyticsSink crash{AnalyticsService::CrashReporting};
-  AnalyticsSinks All() { return {&second, &product, &progression, &attribution, &social, &crash}; }
-  std::size_t Total() const {
-    return second.Events().size() + product.Events().size() + progression.Events().size() +
-           attribution.Events().size() + social.Events().size() + crash.Events().size();
-  }
-};
 
 Names EventNames(const RecordingAnalyticsSink& sink) {
   Names names;

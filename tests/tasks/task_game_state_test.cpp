@@ -8,7 +8,7 @@
 namespace plumbelle {
 namespace {
 
-using Ids = std::vector<std::string>;
+using IdList = std::vector<std::string>;
 
 TEST(TaskGameState, NewRecordIsANewPlayersAndWritesItsFieldsInOrder) {
   const TaskGameState state;
@@ -32,7 +32,7 @@ TEST(TaskGameState, ReadingKeepsDefaultsForAbsentKeysAndRejectsWrongTypes) {
   const auto partial = nlohmann::ordered_json::parse(R"({"currentCompleted":2,"currentDay":{"id":"3"}})");
   const auto state = partial.get<TaskGameState>();
   EXPECT_EQ(state.currentCompleted, 2);
-  EXPECT_EQ(state.currentTasks, Ids{"Task1"});
+  EXPECT_EQ(state.currentTasks, IdList{"Task1"});
   EXPECT_EQ(state.currentDay, (DayData{"3", {}, 0}));
 
   EXPECT_ANY_THROW(nlohmann::ordered_json::parse(R"({"currentTasks":"Task1"})").get<TaskGameState>());
@@ -44,17 +44,17 @@ TEST(TaskGameState, ValidateDataDropsRepeatedIdsKeepingFirstOccurrences) {
   state.currentTasks = {"Task3", "Task3", "Task4", "Task3"};
   state.currentCompletedTasks = {"Task1", "Task2", "Task1"};
   state.ValidateData();
-  EXPECT_EQ(state.currentTasks, (Ids{"Task3", "Task4"}));
-  EXPECT_EQ(state.currentCompletedTasks, (Ids{"Task1", "Task2"}));
+  EXPECT_EQ(state.currentTasks, (IdList{"Task3", "Task4"}));
+  EXPECT_EQ(state.currentCompletedTasks, (IdList{"Task1", "Task2"}));
 }
 
 TEST(TaskGameState, SetNextTasksMovesTheIdToHandedInAndOpensFollowUps) {
   struct Case {
     const char* name;
-    Ids open;
+    IdList open;
     std::string completed;
-    Ids next;
-    Ids openAfter;
+    IdList next;
+    IdList openAfter;
   };
   const std::vector<Case> cases = {
       {"new record", {"Task1"}, "Task1", {"Task2", "Task3"}, {"Task2", "Task3"}},
@@ -66,7 +66,7 @@ TEST(TaskGameState, SetNextTasksMovesTheIdToHandedInAndOpensFollowUps) {
     state.currentTasks = c.open;
     state.SetNextTasks(c.completed, c.next);
     EXPECT_EQ(state.currentTasks, c.openAfter) << c.name;
-    EXPECT_EQ(state.currentCompletedTasks, Ids{c.completed}) << c.name;
+    EXPECT_EQ(state.currentCompletedTasks, IdList{c.completed}) << c.name;
     EXPECT_EQ(state.GetCurrentProgress(), 1) << c.name;
   }
 }
@@ -74,8 +74,8 @@ TEST(TaskGameState, SetNextTasksMovesTheIdToHandedInAndOpensFollowUps) {
 TEST(TaskGameState, SetNextTasksWithAnIdFromItsOwnListIsSafe) {
   TaskGameState state;
   state.SetNextTasks(state.currentTasks.front(), state.currentTasks);
-  EXPECT_EQ(state.currentCompletedTasks, Ids{"Task1"});
-  EXPECT_EQ(state.currentTasks, Ids{"Task1"});  // the follow-ups were copied before the id left
+  EXPECT_EQ(state.currentCompletedTasks, IdList{"Task1"});
+  EXPECT_EQ(state.currentTasks, IdList{"Task1"});  // the follow-ups were copied before the id left
 }
 
 TEST(TaskGameState, AcceptedCharactersAreRemembered) {
@@ -93,14 +93,14 @@ TEST(TaskGameState, SetNextDayStartsCleanWithAListOfItsOwn) {
   state.AcceptCharacter(Character::Valery);
   state.SetNextDay(day);
   EXPECT_EQ(state.GetCurrentDay(), day);
-  EXPECT_EQ(state.GetCurrentTasks(), (Ids{"Task6", "Task7"}));
+  EXPECT_EQ(state.GetCurrentTasks(), (IdList{"Task6", "Task7"}));
   EXPECT_EQ(state.GetCurrentProgress(), 0);
   EXPECT_TRUE(state.currentCompletedTasks.empty());
   EXPECT_TRUE(state.acceptedCharacters.empty());
 
   state.SetNextTasks("Task6", {"Task8"});
-  EXPECT_EQ(day.initialDayTasks, (Ids{"Task6", "Task7"}));
-  EXPECT_EQ(state.currentDay.initialDayTasks, (Ids{"Task6", "Task7"}));
+  EXPECT_EQ(day.initialDayTasks, (IdList{"Task6", "Task7"}));
+  EXPECT_EQ(state.currentDay.initialDayTasks, (IdList{"Task6", "Task7"}));
 }
 
 }  // namespace

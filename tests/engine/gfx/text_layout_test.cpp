@@ -89,7 +89,7 @@ TEST(TextLayout, BrokenUtf8BecomesReplacementCharacters) {
   EXPECT_EQ(LineTexts(lines)[0], "a\xEF\xBF\xBD" "b\xEF\xBF\xBD");
 }
 
-SDL_Color PixelAt(SDL_Surface* s, int x, int y) {
+SDL_Color Rgba32PixelAt(SDL_Surface* s, int x, int y) {
   const auto* p = static_cast<const Uint8*>(s->pixels) + y * s->pitch + x * 4;
   return {p[0], p[1], p[2], p[3]};
 }
@@ -116,7 +116,7 @@ TEST(TextRendering, EmojiInATextKeepTheirColoursWhileTheLettersTakeTheTextColour
   int red = 0, dark = 0;
   for (int y = 0; y < png->h / 4; ++y) {
     for (int x = 0; x < png->w; ++x) {
-      const SDL_Color c = PixelAt(png, x, y);
+      const SDL_Color c = Rgba32PixelAt(png, x, y);
       if (c.r > 180 && c.g < 90 && c.b < 90) ++red;
       if (c.r < 60 && c.g < 60 && c.b < 60) ++dark;
     }
