@@ -12,15 +12,12 @@
 #include <vector>
 
 #include "app/application.h"
+#include "board/board_attach_factory.h"
 #include "build_settings.h"
 #include "engine/log/log.h"
 #include "engine/runtime/runtime.h"
 #include "platform/system/data_directory.h"
 
-#if __has_include("board/board_attach_factory.h")
-#include "board/board_attach_factory.h"
-#define PLUMBELLE_HAS_BOARD 1
-#endif
 
 namespace {
 
@@ -115,9 +112,7 @@ int main(int argc, char** argv) {
   }
   options.assetDir = parsed.config.assetDir;
   options.launchApps = !parsed.config.headless;
-#ifdef PLUMBELLE_HAS_BOARD
   options.boardFactory = CreateBoardAttachFactory(options.contentDir);
-#endif
 
   if (!parsed.config.headless && !HasDisplay()) {
     PrintHeadlessHint("no display was found");
