@@ -8,25 +8,13 @@ namespace {
 ui::Node* PanelOf(ui::CanvasGroup& group) { return group.GetNode().Child(0); }
 }  // namespace
 
-void PopupShowTransition::PerformAnimation(std::function<void()> onEndCallback) {
+void PopupTransition::PerformAnimation(std::function<void()> onEndCallback) {
   _isPlaying = true;
-  auto fade = ui::DoFade(*_canvasGroup, 1.0f, duration);
+  const bool in = _direction == Direction::In;
+  auto fade = ui::DoFade(*_canvasGroup, in ? 1.0f : 0.0f, duration);
   if (ui::Node* panel = PanelOf(*_canvasGroup)) {
-    panel->SetScale(0.1f);
-    ui::DoScale(*panel, 1.0f, duration)->SetEase(tween::Ease::OutCubic);
-  }
-  fade->OnComplete([this, onEndCallback = std::move(onEndCallback)] {
-    if (onEndCallback) onEndCallback();
-    _isPlaying = false;
-  });
-}
-
-void PopupHideTransition::PerformAnimation(std::function<void()> onEndCallback) {
-  _isPlaying = true;
-  auto fade = ui::DoFade(*_canvasGroup, 0.0f, duration);
-  if (ui::Node* panel = PanelOf(*_canvasGroup)) {
-    panel->SetScale(1.0f);
-    ui::DoScale(*panel, 0.1f, duration)->SetEase(tween::Ease::InCubic);
+    panel->SetScale(in ? 0.1f : 1.0f);
+    ui::DoScale(*panel, in ? 1.0f : 0.1f, duration)->SetEase(in ? tween::Ease::OutCubic : tween::Ease::InCubic);
   }
   fade->OnComplete([this, onEndCallback = std::move(onEndCallback)] {
     if (onEndCallback) onEndCallback();
@@ -57,8 +45,8 @@ void ScreenPresenter::AddOnHide(std::function<void()> handler) {
 }
 
 void ScreenPresenter::InstallPopupTransitions() {
-  OnShowTransitionAnimation = std::make_unique<PopupShowTransition>(GetCanvasGroup());
-  OnHideTransitionAnimation = std::make_unique<PopupHideTransition>(GetCanvasGroup());
+  OnShowTransitionAnimation = std::make_unique<PopupTransition>(GetCanvasGroup(), PopupTransition::Direction::In);
+  OnHideTransitionAnimation = std::make_unique<PopupTransition>(GetCanvasGroup(), PopupTransition::Direction::Out);
 }
 
 ui::CanvasGroup& ScreenPresenter::GetCanvasGroup() {

@@ -19,29 +19,20 @@ class IScreenTransitionAnimation {
   virtual bool IsPlaying() const = 0;
 };
 
-// Fades the screen in over `duration` while its panel (the root's first child) grows from 0.1 to 1.
-class PopupShowTransition final : public IScreenTransitionAnimation {
+// A popup coming in fades in over `duration` while its panel (the root's first child) grows from 0.1 to 1;
+// going out is the mirror: it fades out while the panel shrinks to 0.1.
+class PopupTransition final : public IScreenTransitionAnimation {
  public:
-  explicit PopupShowTransition(ui::CanvasGroup& canvasGroup) : _canvasGroup(&canvasGroup) {}
+  enum class Direction { In, Out };
+  PopupTransition(ui::CanvasGroup& canvasGroup, Direction direction)
+      : _canvasGroup(&canvasGroup), _direction(direction) {}
   void PerformAnimation(std::function<void()> onEndCallback) override;
   bool IsPlaying() const override { return _isPlaying; }
   double duration = 0.3;
 
  private:
   ui::CanvasGroup* _canvasGroup;
-  bool _isPlaying = false;
-};
-
-// The mirror: fades out while the panel shrinks to 0.1.
-class PopupHideTransition final : public IScreenTransitionAnimation {
- public:
-  explicit PopupHideTransition(ui::CanvasGroup& canvasGroup) : _canvasGroup(&canvasGroup) {}
-  void PerformAnimation(std::function<void()> onEndCallback) override;
-  bool IsPlaying() const override { return _isPlaying; }
-  double duration = 0.3;
-
- private:
-  ui::CanvasGroup* _canvasGroup;
+  Direction _direction;
   bool _isPlaying = false;
 };
 
