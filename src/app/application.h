@@ -41,8 +41,6 @@ class DesktopUrlOpener;
 class SeededRandom;
 class GameScene;
 class AnalyticsManager;
-class Purchaser;
-class SandboxStore;
 class EventLogAnalytics;
 struct SharedValues;
 
@@ -108,8 +106,6 @@ class Application {
   std::unique_ptr<SaveManager> _saveManager;
   std::unique_ptr<PlayerTaskData> _playerTaskData;
   std::unique_ptr<ManifestPictureLibrary> _pictures;
-  std::unique_ptr<Purchaser> _purchaser;  // declared first so the store it listens to goes before it
-  std::unique_ptr<SandboxStore> _store;
   std::unique_ptr<PlayerData> _playerData;
   std::unique_ptr<PlayerDataAdapter> _playerDataView;
   std::unique_ptr<NavigationSystem> _navigationSystem;
