@@ -14,6 +14,7 @@
 #include "data/save_format.h"
 #include "data/save_manager.h"
 #include "data/shared_values.h"
+#include "economy/rewarded_ads.h"
 #include "engine/log/log.h"
 #include "engine/random/random.h"
 #include "engine/runtime/runtime.h"
@@ -127,6 +128,8 @@ Application::Application(runtime::Runtime& runtime, AppOptions options)
       _options.dataDir / LocalNotificationService::kFileName, clock);
   _urls = std::make_unique<DesktopUrlOpener>(_options.launchApps ? DesktopUrlOpener::Mode::LaunchApps
                                                                  : DesktopUrlOpener::Mode::LogOnly);
+  // No ads provider yet: no video is ever ready.
+  _rewardedAds = std::make_unique<NoRewardedAds>();
 }
 
 Application::~Application() {

@@ -42,6 +42,7 @@ class SeededRandom;
 class GameScene;
 class AnalyticsManager;
 class EventLogAnalytics;
+class IRewardedAds;
 struct SharedValues;
 
 struct AppOptions {
@@ -85,6 +86,8 @@ class Application {
   DesktopUrlOpener& Urls() { return *_urls; }
   SeededRandom& GetRandom() { return *_random; }
   AnalyticsManager& Analytics() { return *_analytics; }
+  // Rewarded videos for the out-of-energy popup and the item info bar.
+  IRewardedAds& RewardedAds() { return *_rewardedAds; }
   // The game scene while it is loaded, else null.
   GameScene* CurrentGameScene() { return _gameScene; }
   void SetCurrentGameScene(GameScene* scene) { _gameScene = scene; }
@@ -112,6 +115,7 @@ class Application {
   std::unique_ptr<MySceneManager> _sceneManager;
   std::unique_ptr<LocalNotificationService> _notifications;
   std::unique_ptr<DesktopUrlOpener> _urls;
+  std::unique_ptr<IRewardedAds> _rewardedAds;
   GameScene* _gameScene = nullptr;
 };
 
