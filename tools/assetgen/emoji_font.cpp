@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <stdexcept>
 
+#include "drawn_glyphs.h"
+
 namespace plumbelle::assetgen {
 namespace {
 
@@ -34,9 +36,10 @@ EmojiFont::EmojiFont(const std::string& path) {
 EmojiFont::~EmojiFont() { TTF_CloseFont(_font); }
 
 const Canvas& EmojiFont::Render(std::string_view text) {
-  std::lock_guard<std::mutex> lock(_lock);
+  std::lock_guard<std::recursive_mutex> lock(_lock);
   if (auto found = _cache.find(text); found != _cache.end()) return found->second;
   const std::string key(text);
+  if (IsDrawnGlyph(text)) return _cache.emplace(key, DrawGlyph(text, *this)).first->second;
   if (TTF_GlyphIsProvided32(_font, FirstCodepoint(text)) == 0) throw std::runtime_error("the emoji font has no '" + key + "'");
   SDL_Surface* rendered = TTF_RenderUTF8_Blended(_font, key.c_str(), SDL_Color{255, 255, 255, 255});
   if (rendered == nullptr) throw std::runtime_error("cannot render '" + key + "': " + TTF_GetError());

@@ -1,5 +1,6 @@
-// Item pictures: one round plate per family with the level's emoji; plates grow richer up the chain
-// (ring, gold rim, glow, sparkles) and level pips underneath, so a chain reads as a progression.
+// Item pictures: one round plate per family with the level's picture; plates grow richer up the chain
+// (ring, gold rim, glow, sparkles), so a chain reads as a progression. The level itself is left to the item's
+// info bar and chain popup: a board cell is too small for pips that stay readable.
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -18,6 +19,7 @@ constexpr float kPi = 3.14159265358979f;
 
 struct LevelRecipe {
   std::vector<std::string> emoji;  // one, or a small cluster of two to four
+  std::vector<std::string> contents;  // what peeks out of a container (a basket's fruit), drawn behind it
   std::string badge;
   float hue = 0;
 };
@@ -30,6 +32,8 @@ LevelRecipe ParseLevel(const nlohmann::json& level) {
   if (out.emoji.empty() || out.emoji.size() > 4) throw std::runtime_error("a level needs one to four emoji: '" + text + "'");
   if (level.is_object()) {
     out.badge = level.value("badge", "");
+    std::istringstream contents(level.value("contents", ""));
+    for (std::string word; contents >> word;) out.contents.push_back(word);
     out.hue = level.value("hue", 0.0f);
   }
   return out;
@@ -80,12 +84,20 @@ void DrawCluster(Canvas& c, EmojiFont& font, const LevelRecipe& level, float cx,
       {{0, -0.26f}, {-0.26f, 0}, {0.26f, 0}, {0, 0.24f}}};
   static const float sizes[] = {1.0f, 0.74f, 0.64f, 0.56f};
   const size_t n = level.emoji.size();
+  // Contents fan out over the container's upper half; the container is drawn over their lower part.
+  const size_t k = level.contents.size();
+  for (size_t i = 0; i < k; i++) {
+    const float t = k == 1 ? 0 : static_cast<float>(i) / static_cast<float>(k - 1) - 0.5f;
+    DrawEmoji(c, font, level.contents[i], cx + t * box * 0.5f, cy - box * (0.28f - std::abs(t) * 0.12f), box * 0.42f,
+              t * 30, Shadow{0.2f, box * 0.02f, 0, box * 0.02f});
+  }
   for (size_t i = 0; i < n; i++) {
     Canvas picture = font.Render(level.emoji[i]);
     if (level.hue != 0) picture.ShiftHue(level.hue);
     const Spot spot = layouts[n - 1][i];
     const float tilt = n == 1 ? 0 : (static_cast<float>(i) - (n - 1) / 2.0f) * 7;
-    DrawShadowed(c, picture, cx + spot.dx * box, cy + spot.dy * box, FitScale(picture, box * sizes[n - 1]), tilt,
+    const float lift = k > 0 ? box * 0.1f : 0;
+    DrawShadowed(c, picture, cx + spot.dx * box, cy + spot.dy * box + lift, FitScale(picture, box * sizes[n - 1] * (k > 0 ? 0.86f : 1)), tilt,
                  Shadow{0.28f, box * 0.03f, 0, box * 0.035f});
   }
 }
@@ -96,40 +108,16 @@ void DrawBadge(Canvas& c, EmojiFont& font, const std::string& badge, float x, fl
   DrawEmoji(c, font, badge, x, y, r * 1.5f, 0, Shadow{0.0f});
 }
 
-// Level pips on a soft pill under the plate: filled up to the level, hollow after it, sized so ten still
-// read on a board cell.
-void DrawPips(Canvas& c, float cx, float y, int level, int count, float size, Colour plate) {
-  const float d = std::min(size * 0.064f, size * 0.8f / static_cast<float>(count) / 1.38f);
-  const float step = d * 1.38f;
-  const float x0 = cx - step * (count - 1) / 2.0f;
-  const float pillWidth = step * (count - 1) + d * 1.9f, pillHeight = d * 1.75f;
-  c.FillRoundedRect(cx - pillWidth / 2, y - pillHeight / 2 + 1.5f, pillWidth, pillHeight, pillHeight / 2,
-                    Colour{0.3f, 0.2f, 0.25f, 0.16f});
-  c.FillRoundedRect(cx - pillWidth / 2, y - pillHeight / 2, pillWidth, pillHeight, pillHeight / 2,
-                    Colour{1, 1, 1, 0.92f});
-  const Colour ink = plate.Darker(0.5f);
-  for (int i = 0; i < count; i++) {
-    const float x = x0 + step * i;
-    if (i < level) {
-      c.FillCircle(x, y, d / 2, ink);
-    } else {
-      c.FillCircle(x, y, d / 2, ink.WithAlpha(0.35f));
-      c.FillCircle(x, y, d / 2 - std::max(1.5f, d * 0.18f), Colour{1, 1, 1, 1});
-    }
-  }
-}
-
 Canvas DrawItem(EmojiFont& font, int size, Colour plate, const LevelRecipe& level, int number, int count, float tier) {
   Canvas c(size, size);
   const float s = static_cast<float>(size);
-  const float cx = s / 2, cy = s * 0.465f, r = s * 0.385f;
+  const float cx = s / 2, cy = s / 2, r = s * 0.42f;
   if (tier >= 0.66f) DrawGlow(c, cx, cy, r * 1.3f, Colour{1, 0.92f, 0.55f, 0.9f}, std::clamp((tier - 0.5f) * 1.6f, 0.0f, 0.8f));
   DrawPlateShadow(c, cx, cy, r);
   DrawPlate(c, cx, cy, r, plate, tier);
-  DrawCluster(c, font, level, cx, cy - s * 0.01f, s * (0.5f + 0.13f * tier));
+  DrawCluster(c, font, level, cx, cy - s * 0.01f, s * (0.62f + 0.08f * tier));
   if (!level.badge.empty()) DrawBadge(c, font, level.badge, cx + r * 0.7f, cy + r * 0.62f, s * 0.155f);
   if (count > 1 && number == count) DrawSparkles(c, cx, cy, r);
-  if (count > 1) DrawPips(c, cx, s * 0.925f, number, count, s, plate);
   return c;
 }
 
