@@ -2,6 +2,7 @@
 // logical canvas units (1080 × 1920, y down); the back end maps them onto its output (letterboxed).
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -35,6 +36,16 @@ class Texture {
 };
 using TexturePtr = std::shared_ptr<Texture>;
 
+// What one frame cost in output pixels, counted by back ends that draw pixels. Exact where timings are noisy.
+struct DrawStats {
+  std::uint64_t filledPixels = 0;     // opaque colour, written without reading what is under it
+  std::uint64_t blendedPixels = 0;    // translucent colour blended over what is under it
+  std::uint64_t copiedPixels = 0;     // texture pixels copied (and blended) onto the output
+  std::uint64_t stretchedPixels = 0;  // of those, copied from a texture of another size (resampled each frame)
+  std::uint64_t geometryPixels = 0;   // covered by triangles that are not plain rectangles
+  int drawCalls = 0;
+};
+
 class Renderer {
  public:
   virtual ~Renderer() = default;
@@ -57,6 +68,9 @@ class Renderer {
   // The output in pixels (drawable size of the window, or the offscreen surface).
   virtual int OutputWidth() const = 0;
   virtual int OutputHeight() const = 0;
+
+  // Counts since the last BeginFrame (all zero for back ends that keep no pixels).
+  virtual DrawStats Stats() const { return {}; }
 
   // A copy of the last drawn frame in 32-bit RGBA, or null when the back end keeps no pixels. Caller frees it.
   virtual SDL_Surface* ReadPixels() { return nullptr; }

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/log/log.h"
@@ -90,7 +91,9 @@ TexturePtr SdlRenderer::CreateTexture(SDL_Surface* surface) {
 }
 
 void SdlRenderer::BeginFrame(Color clear) {
+  _stats = {};
   RefreshOutputSize();
+  _clip = {0, 0, _outputW, _outputH};
   SDL_RenderSetClipRect(_renderer, nullptr);
   SDL_SetRenderDrawColor(_renderer, _barColor.R8(), _barColor.G8(), _barColor.B8(), 255);
   SDL_RenderClear(_renderer);
@@ -106,6 +109,8 @@ void SdlRenderer::FillOutputRect(const SDL_FRect& rect, Color color) {
   if (opaque) SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
   SDL_SetRenderDrawColor(_renderer, color.R8(), color.G8(), color.B8(), color.A8());
   SDL_RenderFillRectF(_renderer, &rect);
+  ++_stats.drawCalls;
+  (opaque ? _stats.filledPixels : _stats.blendedPixels) += ClippedArea(rect);
   if (opaque) SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
 }
 
@@ -147,6 +152,10 @@ bool SdlRenderer::DrawQuadFast(const Texture* texture, const Vertex* v, const in
   SDL_SetTextureColorMod(native->native, color.R8(), color.G8(), color.B8());
   SDL_SetTextureAlphaMod(native->native, color.A8());
   SDL_RenderCopyF(_renderer, native->native, &src, &dst);
+  ++_stats.drawCalls;
+  const std::uint64_t area = ClippedArea(dst);
+  _stats.copiedPixels += area;
+  if (src.w != static_cast<int>(dst.w) || src.h != static_cast<int>(dst.h)) _stats.stretchedPixels += area;
   return true;
 }
 
@@ -165,6 +174,24 @@ void SdlRenderer::DrawTriangles(const Texture* texture, const Vertex* vertices, 
   }
   auto* native = dynamic_cast<const SdlTexture*>(texture);
   SDL_RenderGeometry(_renderer, native ? native->native : nullptr, _scratch.data(), vertexCount, indices, indexCount);
+  ++_stats.drawCalls;
+  double area = 0;
+  for (int i = 0; i + 2 < indexCount; i += 3) {
+    const SDL_FPoint a = _scratch[static_cast<std::size_t>(indices[i])].position;
+    const SDL_FPoint b = _scratch[static_cast<std::size_t>(indices[i + 1])].position;
+    const SDL_FPoint c = _scratch[static_cast<std::size_t>(indices[i + 2])].position;
+    area += std::abs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) / 2.0;
+  }
+  _stats.geometryPixels += static_cast<std::uint64_t>(std::llround(area));
+}
+
+std::uint64_t SdlRenderer::ClippedArea(const SDL_FRect& rect) const {
+  const float left = std::max(rect.x, static_cast<float>(_clip.x));
+  const float top = std::max(rect.y, static_cast<float>(_clip.y));
+  const float right = std::min(rect.x + rect.w, static_cast<float>(_clip.x + _clip.w));
+  const float bottom = std::min(rect.y + rect.h, static_cast<float>(_clip.y + _clip.h));
+  if (right <= left || bottom <= top) return 0;
+  return static_cast<std::uint64_t>(std::llround((right - left) * (bottom - top)));
 }
 
 void SdlRenderer::SetClip(const Rect* canvasRect) {
@@ -178,6 +205,7 @@ void SdlRenderer::SetClip(const Rect* canvasRect) {
                       static_cast<int>(std::ceil(r.Right()) - std::floor(r.x)),
                       static_cast<int>(std::ceil(r.Bottom()) - std::floor(r.y))};
   SDL_RenderSetClipRect(_renderer, &clip);
+  _clip = {clip.x, clip.y, clip.w, clip.h};
 }
 
 void SdlRenderer::EndFrame() {

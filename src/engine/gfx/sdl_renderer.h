@@ -13,6 +13,7 @@ struct SDL_Window;
 struct SDL_Texture;
 struct SDL_Vertex;
 struct SDL_FRect;
+struct SDL_Rect;
 
 namespace plumbelle::gfx {
 
@@ -35,6 +36,7 @@ class SdlRenderer final : public Renderer {
   int OutputWidth() const override { return _outputW; }
   int OutputHeight() const override { return _outputH; }
   SDL_Surface* ReadPixels() override;
+  DrawStats Stats() const override { return _stats; }
 
   const Letterbox& CurrentLetterbox() const { return _box; }
   // The colour of the bars around the canvas when the output's shape differs from the canvas.
@@ -53,7 +55,11 @@ class SdlRenderer final : public Renderer {
   int _outputW = 0;
   int _outputH = 0;
   Color _barColor{0.08f, 0.07f, 0.10f, 1.0f};
+  std::uint64_t ClippedArea(const SDL_FRect& rect) const;
+
   std::vector<SDL_Vertex> _scratch;
+  struct { int x = 0, y = 0, w = 0, h = 0; } _clip;
+  DrawStats _stats;
 };
 
 }  // namespace plumbelle::gfx
