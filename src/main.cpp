@@ -23,7 +23,8 @@ namespace {
 
 constexpr const char* kUsage =
     "Usage: plumbelle [--data-dir DIR] [--content DIR] [--assets DIR] [--headless] [--script FILE]\n"
-    "                 [--seed N] [--start-time UNIX] [--window WxH] [--screenshot-size WxH] [--no-vsync]\n";
+    "                 [--seed N] [--start-time UNIX] [--window WxH] [--screenshot-size WxH] [--no-vsync]\n"
+    "                 [--ads-fail N]   (the simulated ads provider fails its next N loads; -1: every load)\n";
 
 // The build's asset folder sits next to the executable; the source tree's content folder is the default
 // backend content.
@@ -82,6 +83,16 @@ int main(int argc, char** argv) {
       }
       return &rest[++i];
     };
+    auto number = [&](auto& into) {
+      const auto* v = value("a whole number");
+      if (!v) return false;
+      const auto [end, ec] = std::from_chars(v->data(), v->data() + v->size(), into);
+      if (ec != std::errc{} || end != v->data() + v->size()) {
+        std::fprintf(stderr, "%s wants a whole number, got \"%s\"\n", arg.c_str(), v->c_str());
+        return false;
+      }
+      return true;
+    };
     if (arg == "--data-dir") {
       const auto* v = value("a directory");
       if (!v) return 2;
@@ -91,15 +102,9 @@ int main(int argc, char** argv) {
       if (!v) return 2;
       options.contentDir = *v;
     } else if (arg == "--seed") {
-      const auto* v = value("a whole number");
-      if (!v) return 2;
-      std::uint64_t seed = 0;
-      const auto [end, ec] = std::from_chars(v->data(), v->data() + v->size(), seed);
-      if (ec != std::errc{} || end != v->data() + v->size()) {
-        std::fprintf(stderr, "--seed wants a whole number, got \"%s\"\n", v->c_str());
-        return 2;
-      }
-      options.seed = seed;
+      if (!number(options.seed)) return 2;
+    } else if (arg == "--ads-fail") {
+      if (!number(options.ads.failingLoads)) return 2;
     } else if (arg == "--start-time") {
       ++i;  // read by the runtime
     } else if (arg == "--help" || arg == "-h") {

@@ -14,10 +14,11 @@
 #include "data/save_format.h"
 #include "data/save_manager.h"
 #include "data/shared_values.h"
-#include "economy/rewarded_ads.h"
+#include "economy/rewarded_ads_helper.h"
 #include "engine/log/log.h"
 #include "engine/random/random.h"
 #include "engine/runtime/runtime.h"
+#include "platform/ads/simulated_ads_provider.h"
 #include "platform/backend/local_backend.h"
 #include "platform/notify/local_notification_service.h"
 #include "platform/prefs/file_preference_store.h"
@@ -43,8 +44,9 @@ class LoadingScene final : public runtime::Scene {
                                                std::string(build::kTermsUrl), std::string(build::kPrivacyUrl));
     screen.Construct(_app.PlayerDataView(), _consent.get(),
                      [this] { _app.SceneLoader().LoadScene(Scenes::GameScene, false, false); },
-                     // The local build has no ads mediation; the consent is what it would be told.
-                     [] { log::Info("Consent given to the ads mediation"); });
+                     [this] { _app.RewardedAds().SetUserConsent(true); });
+    // An answer given in an earlier run still holds for the ads provider, which keeps nothing itself.
+    if (_consent->IsAccepted()) _app.RewardedAds().SetUserConsent(true);
   }
 
  private:
@@ -128,8 +130,9 @@ Application::Application(runtime::Runtime& runtime, AppOptions options)
       _options.dataDir / LocalNotificationService::kFileName, clock);
   _urls = std::make_unique<DesktopUrlOpener>(_options.launchApps ? DesktopUrlOpener::Mode::LaunchApps
                                                                  : DesktopUrlOpener::Mode::LogOnly);
-  // No ads provider yet: no video is ever ready.
-  _rewardedAds = std::make_unique<NoRewardedAds>();
+  _adsProvider = std::make_unique<SimulatedAdsProvider>(scheduler, _options.ads);
+  _rewardedAds = std::make_unique<RewardedAdsHelper>(
+      *_adsProvider, scheduler, RewardedAdsSettings{build::kAdsSdkKey, build::kRewardedAdUnit});
 }
 
 Application::~Application() {

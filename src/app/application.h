@@ -19,6 +19,7 @@
 #include "app/board_attach.h"
 #include "app/scene_parts.h"
 #include "app/scenes.h"
+#include "platform/ads/simulated_ads_provider.h"
 
 namespace plumbelle {
 
@@ -42,7 +43,7 @@ class SeededRandom;
 class GameScene;
 class AnalyticsManager;
 class EventLogAnalytics;
-class IRewardedAds;
+class RewardedAdsHelper;
 struct SharedValues;
 
 struct AppOptions {
@@ -52,6 +53,8 @@ struct AppOptions {
   std::uint64_t seed = 1;
   // Opening links really starts the browser (off in headless runs: links are only logged).
   bool launchApps = true;
+  // How the simulated ads provider behaves (load delay, failing loads).
+  SimulatedAdsOptions ads;
   BoardFactory boardFactory;
   // Screens and views of later parts, added to every game scene after the board.
   GameSceneParts sceneParts;
@@ -87,7 +90,8 @@ class Application {
   SeededRandom& GetRandom() { return *_random; }
   AnalyticsManager& Analytics() { return *_analytics; }
   // Rewarded videos for the out-of-energy popup and the item info bar.
-  IRewardedAds& RewardedAds() { return *_rewardedAds; }
+  RewardedAdsHelper& RewardedAds() { return *_rewardedAds; }
+  SimulatedAdsProvider& AdsProvider() { return *_adsProvider; }
   // The game scene while it is loaded, else null.
   GameScene* CurrentGameScene() { return _gameScene; }
   void SetCurrentGameScene(GameScene* scene) { _gameScene = scene; }
@@ -115,7 +119,8 @@ class Application {
   std::unique_ptr<MySceneManager> _sceneManager;
   std::unique_ptr<LocalNotificationService> _notifications;
   std::unique_ptr<DesktopUrlOpener> _urls;
-  std::unique_ptr<IRewardedAds> _rewardedAds;
+  std::unique_ptr<SimulatedAdsProvider> _adsProvider;
+  std::unique_ptr<RewardedAdsHelper> _rewardedAds;
   GameScene* _gameScene = nullptr;
 };
 

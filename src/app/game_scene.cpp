@@ -6,6 +6,7 @@
 #include "app/player_data_adapter.h"
 #include "app/sound_manager.h"
 #include "data/shared_values.h"
+#include "economy/view/economy_screens.h"
 #include "engine/log/log.h"
 #include "engine/random/random.h"
 #include "engine/runtime/runtime.h"
@@ -98,8 +99,6 @@ void GameScene::OnLoad(ui::Node& root) {
   _screens->showLoading = &_loading->Presenter();
   _screens->expLevelPopup = &_expLevel->Presenter();
   _screens->levelUpPopup = &_levelUp->Presenter();
-  _screens->outOfEnergyPopUp = placeholder("OutOfEnergyPopup", "Out of energy", "icons/energy",
-                                           "Energy comes back by itself: one point every two minutes.");
   _screens->shopPopup = placeholder("ShopPopup", "Shop", "icons/shop", "The shop is getting its shelves ready.");
   _screens->settingsPopup = placeholder("SettingsPopup", "Settings", "icons/settings", "Sound and music switches come here.");
 
@@ -119,7 +118,9 @@ void GameScene::OnLoad(ui::Node& root) {
   }
   if (!_board) BuildPlaceholderBoard();
   // The overlay stays above whatever the parts add.
-  for (const auto& part : _app.Options().sceneParts) {
+  GameSceneParts parts{BuildEconomyScreens};
+  parts.insert(parts.end(), _app.Options().sceneParts.begin(), _app.Options().sceneParts.end());
+  for (const auto& part : parts) {
     if (!part) continue;
     GameSceneContext context{root,        *screens, rt,          _app,        playerData,
                              *_screens,   *_header, *_sound,     *_controller, _board};

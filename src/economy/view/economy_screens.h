@@ -1,0 +1,13 @@
+// The economy's screens in the game scene: the out-of-energy popup and the rewarded video screen. Built as
+// the scene's first part; they live as long as the scene.
+#pragma once
+
+#include <memory>
+
+#include "app/scene_parts.h"
+
+namespace plumbelle {
+
+std::shared_ptr<void> BuildEconomyScreens(GameSceneContext& context);
+
+}  // namespace plumbelle

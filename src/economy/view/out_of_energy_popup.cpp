@@ -1,0 +1,98 @@
+#include "economy/view/out_of_energy_popup.h"
+
+#include "data/game_state.h"
+#include "engine/tween/tween_manager.h"
+#include "engine/ui/node_tweens.h"
+#include "screens/click_listener.h"
+#include "screens/ui_style.h"
+
+namespace plumbelle {
+
+using namespace style;
+
+OutOfEnergyPopup::OutOfEnergyPopup(ui::Node& parent, OutOfEnergyOffer& offer, std::function<GameState&()> state,
+                                   std::function<Vec2()> energyPosition)
+    : _offer(offer), _state(std::move(state)), energyPosObj(std::move(energyPosition)) {
+  auto parts = MakePopup(parent, kName, {880, 1000}, "Out of energy");
+  auto* picture = parts.panel->AddChild<ui::Image>("Picture");
+  picture->Place(ui::Anchor::Top, {0, 150}, {260, 260});
+  picture->SetSprite("icons/energy").SetPreserveAspect(true);
+
+  showAd = parts.panel->AddChild<ui::Node>("ShowAd");
+  showAd->Place(ui::Anchor::Top, {0, 440}, {800, 380});
+  auto& offerText = MakeLabel(*showAd, "Text", "Watch a short video and get 10 energy now.", font::Body, palette::Ink,
+                              gfx::FontWeight::Medium);
+  offerText.Place(ui::Anchor::Top, {0, 0}, {760, 150});
+  offerText.SetWrap(true);
+  watchAd = &MakeButton(*showAd, "WatchAd", "Watch  +10", palette::Confirm, palette::ConfirmDark);
+  watchAd->Place(ui::Anchor::Top, {0, 190}, {520, 140});
+  if (auto* caption = watchAd->FindChild("Label")) caption->Stretch(130, 0, 30, 0);
+  auto* videoIcon = watchAd->AddChild<ui::Image>("Icon");
+  videoIcon->Place(ui::Anchor::Left, {40, 0}, {84, 84});
+  videoIcon->SetSprite("icons/video").SetPreserveAspect(true);
+
+  noAd = parts.panel->AddChild<ui::Node>("NoAd");
+  noAd->Place(ui::Anchor::Top, {0, 440}, {800, 380});
+  auto& waitText = MakeLabel(*noAd, "Text", "Energy comes back by itself: one point every two minutes.", font::Body,
+                             palette::Ink, gfx::FontWeight::Medium);
+  waitText.Place(ui::Anchor::Top, {0, 0}, {760, 200});
+  waitText.SetWrap(true);
+
+  auto& close = MakeButton(*parts.panel, "Close", "Close", palette::Accent, palette::AccentDark);
+  close.Place(ui::Anchor::Bottom, {0, -50}, {360, 130});
+  close.OnClick().AddListener([this] { Close(); });
+
+  energiesToMove = parts.root->AddChild<ui::Node>("EnergiesToMove");
+  energiesToMove->Place(ui::Anchor::Center, {0, -200}, {240, 140});
+  for (int i = 0; i < 3; ++i) {
+    auto* energy = energiesToMove->AddChild<ui::Image>("Energy" + std::to_string(i));
+    energy->Place(ui::Anchor::Center, {-70.0f + 70.0f * i, i == 1 ? -20.0f : 10.0f}, {110, 110});
+    energy->SetSprite("icons/energy").SetPreserveAspect(true);
+  }
+  energiesToMove->SetActive(false);
+  _flyStart = energiesToMove->Position();
+
+  parts.root->AddComponent<BackdropTap>([this] { Close(); });
+  _presenter = &PresenterOf(*parts.root);
+  _presenter->InstallPopupTransitions();
+  _presenter->AddOnShow([this](const std::any&) { OnShow(); });
+  _presenter->AddOnHide([this] { _offer.Cancel(); });
+}
+
+OutOfEnergyPopup::~OutOfEnergyPopup() {
+  _offer.Cancel();
+  tween::KillAndReset(_flight);
+}
+
+void OutOfEnergyPopup::OnShow() {
+  tween::KillAndReset(_flight);
+  energiesToMove->SetActive(false);
+  energiesToMove->SetPosition(_flyStart);
+  const bool offers = _offer.OffersVideo();
+  showAd->SetActive(offers);
+  noAd->SetActive(!offers);
+  watchAd->OnClick().RemoveAllListeners();
+  if (offers) {
+    watchAd->OnClick().AddListener([this] {
+      _offer.Watch([this] { Reward(); }, [this] { Close(); });
+    });
+  }
+}
+
+void OutOfEnergyPopup::Reward() {
+  energiesToMove->SetActive(true);
+  const Vec2 target = energyPosObj ? energyPosObj() : energiesToMove->CanvasPivot();
+  auto flight = ui::DoMoveToCanvasPoint(*energiesToMove, target, kFlightSeconds);
+  flight->OnComplete([this] {
+    energiesToMove->SetActive(false);
+    OutOfEnergyOffer::GrantReward(_state());
+    Close();
+  });
+  _flight = flight;
+}
+
+void OutOfEnergyPopup::Close() {
+  if (_presenter->OnClose) _presenter->OnClose();
+}
+
+}  // namespace plumbelle

@@ -1,0 +1,47 @@
+// OutOfEnergyPopup: opened when the player taps a source with no energy left. Once a day it offers a video
+// worth 10 energy (the "ShowAd" panel); otherwise it says energy comes back by itself ("NoAd").
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "economy/out_of_energy_offer.h"
+#include "engine/gfx/geometry.h"
+#include "engine/tween/tween.h"
+#include "engine/ui/button.h"
+#include "engine/ui/image.h"
+#include "screens/screen_presenter.h"
+
+namespace plumbelle {
+
+class GameState;
+
+class OutOfEnergyPopup {
+ public:
+  static constexpr const char* kName = "OutOfEnergyPopup";
+  static constexpr double kFlightSeconds = 1.5;
+
+  // `energyPosObj` tells where the header's energy counter is on the canvas.
+  OutOfEnergyPopup(ui::Node& parent, OutOfEnergyOffer& offer, std::function<GameState&()> state,
+                   std::function<Vec2()> energyPosObj);
+  ~OutOfEnergyPopup();
+  ScreenPresenter& Presenter() { return *_presenter; }
+
+ private:
+  void OnShow();
+  void Close();
+  void Reward();
+
+  OutOfEnergyOffer& _offer;
+  std::function<GameState&()> _state;
+  std::function<Vec2()> energyPosObj;
+  ScreenPresenter* _presenter;
+  ui::Node* showAd;
+  ui::Node* noAd;
+  ui::Button* watchAd;
+  ui::Node* energiesToMove;
+  Vec2 _flyStart;
+  tween::TweenPtr _flight;
+};
+
+}  // namespace plumbelle
