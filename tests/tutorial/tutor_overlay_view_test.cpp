@@ -1,0 +1,183 @@
+// The overlay on a real node tree with real touches: what a highlight lets through, what a merge guide leaves
+// open, how the arrow moves, and the opening popup's pages.
+#include "tutorial/tutor_overlay_view.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/input/touch_input.h"
+#include "engine/tween/tween_manager.h"
+#include "engine/ui/button.h"
+#include "engine/ui/render_list.h"
+#include "tutorial/tutorial_popup.h"
+#include "tutorial/tutorial_test_support.h"
+
+namespace plumbelle {
+namespace {
+
+using tutorialtest::ItemAt;
+
+// A canvas with a header button on top, a board with one item button in the middle and a task button below.
+class OverlayOnScreen : public ::testing::Test {
+ protected:
+  OverlayOnScreen() {
+    root->SetAnchors({0, 0}, {0, 0}).SetPivot({0, 0}).SetSize({1080, 1920});
+    auto button = [&](ui::Node& parent, const char* name, Vec2 pos, Vec2 size, int& clicks) {
+      auto* b = parent.AddChild<ui::Button>(name);
+      b->Place(ui::Anchor::TopLeft, pos, size);
+      b->SetRaycastTarget(true);
+      b->OnClick().AddListener([&clicks] { ++clicks; });
+      return b;
+    };
+    shop = button(*root, "Shop", {860, 40}, {180, 140}, shopClicks);
+    board = root->AddChild<ui::Node>("Board");
+    board->Place(ui::Anchor::TopLeft, {0, 230}, {1080, 1420});
+    item = button(*board, "Item", {400, 1000}, {150, 150}, itemClicks);
+    taskButton = button(*root, "ToTasks", {420, 1700}, {240, 160}, taskClicks);
+
+    TutorScreenController::Services services;
+    services.cellPosition = [](int x, int y) { return Vec2{90.0f + 150.0f * x, 1560.0f - 150.0f * y}; };
+    services.setBoardInput = [this](bool on) { boardInput = on; };
+    tutor.Construct(services);
+    TutorOverlayView::Layout layout;
+    layout.boardRect = [this] { return std::optional<Rect>(CanvasBounds(*board)); };
+    layout.hitTest = [this](Vec2 p) {
+      std::vector<const ui::Node*> nodes;
+      for (const auto& hit : ui::HitTestAll(*root, p)) nodes.push_back(hit.node);
+      return nodes;
+    };
+    view = std::make_unique<TutorOverlayView>(*root, tutor, layout);
+  }
+
+  void TapAt(Vec2 p) {
+    input.PointerDown(p, time);
+    time += 0.05;
+    input.PointerUp(p, time);
+    time += 1.0;
+  }
+  void Frames(int count) {
+    for (int i = 0; i < count; ++i) {
+      tweens.Update(1.0 / 60);
+      ui::Node::UpdateTree(*root, 1.0 / 60);
+    }
+  }
+  Vec2 ArrowAt() const { return view->Arrow().Root().CanvasPivot(); }
+
+  tween::TweenManager tweens;
+  tween::TweenManager::ScopedCurrent current{tweens};
+  std::shared_ptr<ui::Node> root = std::make_shared<ui::Node>("Canvas");
+  ui::Button* shop;
+  ui::Node* board;
+  ui::Button* item;
+  ui::Button* taskButton;
+  int shopClicks = 0, itemClicks = 0, taskClicks = 0;
+  bool boardInput = true;
+  TutorScreenController tutor;
+  std::unique_ptr<TutorOverlayView> view;
+  input::TouchInput input{*root};
+  double time = 0.0;
+};
+
+TEST_F(OverlayOnScreen, AHighlightPassesATapToItsButtonOnceAndSwallowsEveryOtherTap) {
+  int listener = 0;
+  tutor.ShowAreaHighlight("Click here", {}, ArrowPosition::top, {TargetFor(*taskButton)}, [&] { ++listener; }, false,
+                          {0, 1});
+  EXPECT_TRUE(view->Root().ActiveInHierarchy());
+  EXPECT_FALSE(boardInput);
+  TapAt(shop->CanvasCenter());
+  TapAt(item->CanvasCenter());
+  TapAt({540, 1000});
+  EXPECT_EQ(shopClicks + itemClicks + listener, 0);
+  TapAt(taskButton->CanvasCenter());
+  EXPECT_EQ(taskClicks, 1) << "the real button runs, and only once";
+  EXPECT_EQ(listener, 1);
+  EXPECT_TRUE(boardInput);
+  EXPECT_FALSE(view->Root().ActiveInHierarchy());
+  TapAt(shop->CanvasCenter());
+  EXPECT_EQ(shopClicks, 1) << "the overlay is gone";
+}
+
+TEST_F(OverlayOnScreen, TheHighlightedButtonIsLeftClearAndTheArrowStandsAboveItOnScreen) {
+  tutor.ShowAreaHighlight("Click here", {}, ArrowPosition::top, {TargetFor(*taskButton)}, [] {}, false, {0, 1});
+  Frames(6);
+  const Rect button = CanvasBounds(*taskButton);
+  const Vec2 tip = ArrowAt();
+  EXPECT_NEAR(tip.x, button.x + button.w / 2, 1.0f);
+  EXPECT_NEAR(tip.y, button.y, 16.0f);
+  EXPECT_LT(tip.y, button.y);
+  const Rect picture = CanvasBounds(*view->Root().FindByPath("Arrow/Bob/Turn/Picture"));
+  EXPECT_LE(picture.Bottom(), button.y + 1) << "the arrow does not cover the button";
+  EXPECT_GE(picture.y, 0.0f);
+  // Nothing shades the button.
+  for (const auto& hit : ui::HitTestAll(*root, taskButton->CanvasCenter())) {
+    EXPECT_TRUE(hit.node == taskButton || hit.node->Name() == "Catcher") << hit.node->Path();
+  }
+  // The button moves (its screen slides in): the clear area and the arrow follow.
+  taskButton->SetPosition({420, 1500});
+  Frames(3);
+  EXPECT_NEAR(ArrowAt().y, 1500.0f, 31.0f);
+}
+
+TEST_F(OverlayOnScreen, AMergeGuideLeavesTheBoardOpenAndKeepsEverythingElseAway) {
+  int done = 0;
+  tutor.ShowTutorToMerge({2, 1}, {3, 1}, [&] { ++done; });
+  TapAt(item->CanvasCenter());
+  EXPECT_EQ(itemClicks, 1) << "the board takes touches";
+  TapAt(shop->CanvasCenter());
+  TapAt(taskButton->CanvasCenter());
+  EXPECT_EQ(shopClicks + taskClicks, 0);
+  // The hand slides from the first cell to the second and starts over.
+  const Vec2 from = tutor.Arrow().from;
+  const Vec2 to = tutor.Arrow().to;
+  EXPECT_TRUE(view->Arrow().ShowsHand());
+  Frames(1);
+  EXPECT_NEAR(ArrowAt().x, from.x, 2.0f);
+  Frames(58);
+  EXPECT_NEAR(ArrowAt().x, to.x, 4.0f);
+  EXPECT_NEAR(ArrowAt().y, to.y, 4.0f);
+  Frames(6);
+  EXPECT_LT(ArrowAt().x, from.x + (to.x - from.x) / 2);
+  tutor.lastMergedElement.OnNext(ItemAt(3, 1));
+  EXPECT_EQ(done, 1);
+  EXPECT_FALSE(view->Root().ActiveInHierarchy());
+}
+
+TEST_F(OverlayOnScreen, AMessageClosesOnATapAnywhereAndABlockingOverlayTakesEveryTap) {
+  int answered = 0;
+  tutor.ShowTutorWithMessage([&] { ++answered; });
+  TapAt(shop->CanvasCenter());
+  EXPECT_EQ(answered, 1);
+  EXPECT_EQ(shopClicks, 0);
+  tutor.ShowBlockingOverlay();
+  TapAt(item->CanvasCenter());
+  TapAt(shop->CanvasCenter());
+  EXPECT_EQ(shopClicks + itemClicks, 0);
+  EXPECT_TRUE(view->Root().ActiveInHierarchy());
+}
+
+TEST_F(OverlayOnScreen, TheOpeningPopupTurnsItsPageOnceAndItsButtonStartsTheSecondStep) {
+  rx::ReactiveProperty<int> step{1};
+  TutorialPopUp popup(*root, step);
+  int closes = 0;
+  popup.Presenter().OnClose = [&] { ++closes; };
+  popup.Presenter().GetNode().SetActive(true);
+  popup.Presenter().GetCanvasGroup().SetAlpha(1.0f);
+  if (popup.Presenter().OnShowCallback) popup.Presenter().OnShowCallback({});
+  auto* page = root->FindByPath("TutorialPopUp/Panel/Message");
+  auto* help = root->FindByPathAs<ui::Button>("TutorialPopUp/Panel/HelpPanel/HelpHer");
+  ASSERT_TRUE(page && help);
+  EXPECT_TRUE(page->ActiveInHierarchy());
+  EXPECT_FALSE(help->ActiveInHierarchy());
+  TapAt({540, 900});
+  EXPECT_FALSE(page->ActiveInHierarchy());
+  EXPECT_TRUE(help->ActiveInHierarchy());
+  TapAt({540, 300});
+  EXPECT_EQ(step.Value(), 1);
+  Frames(30);
+  EXPECT_GT(help->LocalScale().x, 1.05f) << "the button pulses";
+  TapAt(help->CanvasCenter());
+  EXPECT_EQ(step.Value(), 2);
+  EXPECT_EQ(closes, 1);
+}
+
+}  // namespace
+}  // namespace plumbelle
