@@ -15,6 +15,8 @@
 #include "app/application.h"
 #include "app/game_scene.h"
 #include "engine/gfx/graphics.h"
+#include "screens/exp_level_model.h"
+#include "screens/main_screen_navigation_system.h"
 #include "engine/gfx/sdl_renderer.h"
 #include "engine/runtime/harness.h"
 #include "engine/runtime/runtime.h"
@@ -128,10 +130,11 @@ void BM_GameSceneWithPopupTransition(benchmark::State& state) {
   // Every 20 frames (1/3 s) the experience popup starts to come in or to go out: transitions run all the time.
   Measure(state, shell, [&](int frame) {
     if (frame % 20 != 0) return;
-    if (screens.expLevelPopup && screens.expLevelPopup->isOnPosition && screens.expLevelPopup->OnClose)
-      screens.expLevelPopup->OnClose();
+    ScreenPresenter* popup = screens.Find<screen::ExpLevel>();
+    if (popup && popup->isOnPosition && popup->OnClose)
+      popup->OnClose();
     else
-      screens.ShowExpLevelPopup();
+      screens.Open<screen::ExpLevel>();
   });
 }
 BENCHMARK(BM_GameSceneWithPopupTransition)->Unit(benchmark::kMillisecond)->MinTime(2.0);

@@ -1,6 +1,6 @@
 #include "app/game_controller.h"
 
-#include "app/player_data_access.h"
+#include "data/player_data_access.h"
 #include "data/game_state.h"
 #include "data/global_constant.h"
 #include "data/preference_helper.h"

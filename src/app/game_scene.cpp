@@ -11,6 +11,7 @@
 #include "engine/random/random.h"
 #include "engine/runtime/runtime.h"
 #include "platform/notify/local_notification_service.h"
+#include "screens/exp_level_popup.h"
 #include "screens/header_view.h"
 #include "screens/main_screen_navigation_system.h"
 #include "screens/popups.h"
@@ -80,7 +81,8 @@ void GameScene::OnLoad(ui::Node& root) {
   _simpleMessage = std::make_unique<SimpleMessagePopup>(*screens);
   _confirmation = std::make_unique<ConfirmationPopup>(*screens, [this] { return _header->GetEnergyIconWorldPos(); });
   _loading = std::make_unique<LoadingPopup>(*screens);
-  _expLevel = std::make_unique<ExpLevelPopup>(*screens, playerData);
+  _expLevelController = std::make_unique<ExpLevelController>(playerData);
+  _expLevel = std::make_unique<ExpLevelPopup>(*screens, *_expLevelController, *_screens);
   _levelUp = std::make_unique<LevelUpPopup>(*screens, playerData, *_screens, [this](int level) {
     auto& analytics = _app.Analytics();
     analytics.DesignEvent("engage.level.achieved:" + std::to_string(level));
@@ -90,17 +92,18 @@ void GameScene::OnLoad(ui::Node& root) {
     analytics.SetEventWithParams("engage.level.achieved", {value});
     analytics.SocialLevelAchieved(level);
   });
-  auto placeholder = [&](const char* name, const char* title, const char* icon, const char* text) {
+  auto placeholder = [&](const char* name, const char* title, const char* icon, const char* text) -> ScreenPresenter& {
     _placeholders.push_back(std::make_unique<PlaceholderPopup>(*screens, name, title, icon, text));
-    return &_placeholders.back()->Presenter();
+    return _placeholders.back()->Presenter();
   };
-  _screens->simpleMessagePopup = &_simpleMessage->Presenter();
-  _screens->showConfirmation = &_confirmation->Presenter();
-  _screens->showLoading = &_loading->Presenter();
-  _screens->expLevelPopup = &_expLevel->Presenter();
-  _screens->levelUpPopup = &_levelUp->Presenter();
-  _screens->shopPopup = placeholder("ShopPopup", "Shop", "icons/shop", "The shop is getting its shelves ready.");
-  _screens->settingsPopup = placeholder("SettingsPopup", "Settings", "icons/settings", "Sound and music switches come here.");
+  _registrations.push_back(_screens->Register<screen::SimpleMessage>(_simpleMessage->Presenter()));
+  _registrations.push_back(_screens->Register<screen::Confirmation>(_confirmation->Presenter()));
+  _registrations.push_back(_screens->Register<screen::Loading>(_loading->Presenter()));
+  _registrations.push_back(_screens->Register<screen::LevelUp>(_levelUp->Presenter()));
+  _registrations.push_back(_screens->Register<screen::Shop>(
+      placeholder("ShopPopup", "Shop", "icons/shop", "The shop is getting its shelves ready.")));
+  _registrations.push_back(_screens->Register<screen::Settings>(
+      placeholder("SettingsPopup", "Settings", "icons/settings", "Sound and music switches come here.")));
 
   auto* overlay = root.AddChild<ui::Image>("Overlay");
   overlay->Stretch();
@@ -150,6 +153,7 @@ void GameScene::BuildPlaceholderBoard() {
 void GameScene::OnUnload() {
   _notices.Clear();
   _parts.clear();
+  _registrations.clear();
   _board.reset();
   if (_screens) _screens->Release();
   if (_sound) _sound->Dispose();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/rx/disposable.h"
+#include "engine/rx/subscription.h"
 #include "engine/runtime/scene_manager.h"
 
 namespace plumbelle {
@@ -20,6 +21,7 @@ class HeaderView;
 class SimpleMessagePopup;
 class ConfirmationPopup;
 class LoadingPopup;
+class ExpLevelController;
 class ExpLevelPopup;
 class LevelUpPopup;
 class PlaceholderPopup;
@@ -51,9 +53,11 @@ class GameScene final : public runtime::Scene {
   std::unique_ptr<SimpleMessagePopup> _simpleMessage;
   std::unique_ptr<ConfirmationPopup> _confirmation;
   std::unique_ptr<LoadingPopup> _loading;
+  std::unique_ptr<ExpLevelController> _expLevelController;
   std::unique_ptr<ExpLevelPopup> _expLevel;
   std::unique_ptr<LevelUpPopup> _levelUp;
   std::vector<std::unique_ptr<PlaceholderPopup>> _placeholders;
+  std::vector<rx::Subscription> _registrations;
   std::unique_ptr<GameSceneBoardHost> _boardHost;
   std::shared_ptr<void> _board;
   std::vector<std::shared_ptr<void>> _parts;

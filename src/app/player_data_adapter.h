@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "app/player_data_access.h"
+#include "data/player_data_access.h"
 #include "board/board_services.h"
 #include "data/player_data.h"
 

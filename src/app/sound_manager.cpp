@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "app/manifest_pictures.h"
-#include "app/player_data_access.h"
+#include "data/player_data_access.h"
 #include "core/game_settings.h"
 #include "data/preference_helper.h"
 #include "engine/log/log.h"

@@ -10,6 +10,11 @@
 
 namespace plumbelle {
 
+// "items/Bakery.3": the sprite name of an item family's picture at a level.
+inline std::string ItemSprite(ElementKey key, int level) {
+  return "items/" + std::string(ToString(key)) + "." + std::to_string(level);
+}
+
 struct Picture {
   std::string name;  // the asset name the sprite cache knows
   bool operator==(const Picture&) const = default;

@@ -1,12 +1,13 @@
 #include "screens/header_view.h"
 
 #include "app/game_controller.h"
-#include "app/player_data_access.h"
+#include "data/player_data_access.h"
 #include "core/game_settings.h"
 #include "data/game_state.h"
 #include "data/global_constant.h"
 #include "engine/ui/ui_helpers.h"
 #include "screens/click_listener.h"
+#include "screens/exp_level_model.h"
 #include "screens/main_screen_navigation_system.h"
 #include "core/utils.h"
 #include "screens/ui_style.h"
@@ -99,10 +100,10 @@ void HeaderView::Construct(PlayerDataAccess& playerData, MainScreenNavigationSys
   _playerData = &playerData;
   _mainScreenNavigationSystem = &mainScreenNavigationSystem;
   _gameController = &gameController;
-  expButton->OnClick().AddListener([this] { _mainScreenNavigationSystem->ShowExpLevelPopup(); });
+  expButton->OnClick().AddListener([this] { _mainScreenNavigationSystem->Open<screen::ExpLevel>(); });
   for (auto* icon : {EnergyIcon, goldIcon, GemIcon}) {
     auto* listener = icon->Parent()->GetComponent<ClickListener>();
-    listener->action.AddListener([this] { _mainScreenNavigationSystem->ShowShop(); });
+    listener->action.AddListener([this] { _mainScreenNavigationSystem->Open<screen::Shop>(); });
   }
   _dataReady.Add(playerData.IsDataReady().Subscribe([this](const bool& ready) {
     if (ready) ConfigureView();

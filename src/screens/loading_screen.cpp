@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/player_data_access.h"
+#include "data/player_data_access.h"
 #include "screens/consent_dialog.h"
 #include "screens/ui_style.h"
 

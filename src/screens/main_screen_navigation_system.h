@@ -1,9 +1,8 @@
-// MainScreenNavigationSystem: the game scene's one-call-per-screen opener. Every part of the game opens its
-// screens through it; each operation fixes what data the screen receives and which sound plays.
-// Screens that the scene does not have (yet) are left null: opening them logs and does nothing.
+// MainScreenNavigationSystem: the game scene's screen opener. Screens register under their keys (see
+// ScreenOpener) and most are opened with `Open<screen::Key>(payload)`; the named operations below are the
+// rules that span screens: which sound plays, what waits for what, what shows only once.
 #pragma once
 
-#include <any>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -12,6 +11,8 @@
 #include "engine/rx/disposable.h"
 #include "engine/rx/scheduler.h"
 #include "screens/navigation_system.h"
+#include "screens/scene_screens.h"
+#include "screens/screen_opener.h"
 
 namespace plumbelle {
 
@@ -19,75 +20,32 @@ class SoundManager;
 class PreferenceHelper;
 enum class Audio : std::int32_t;
 
-struct SimpleMessageViewModel {
-  std::string message;
-  float timeToShow = 0.0f;
-};
-
-struct IAPModel {
-  std::string toShow;  // sprite shown large
-  std::string toMove;  // sprite that flies to the header
-  ElementKey type = ElementKey::Gem;
-  std::string title = "Success!";
-};
-
-struct ConfirmationModel {
-  std::string toShow;  // sprite
-  ElementKey type = ElementKey::Gem;
-  std::string amount;
-  std::string title;
-  std::function<void()> toCall;
-};
-
-class MainScreenNavigationSystem {
+class MainScreenNavigationSystem : public ScreenOpener {
  public:
   MainScreenNavigationSystem(rx::Scheduler& scheduler, PreferenceHelper& preferences);
   ~MainScreenNavigationSystem();
-  MainScreenNavigationSystem(const MainScreenNavigationSystem&) = delete;
-  MainScreenNavigationSystem& operator=(const MainScreenNavigationSystem&) = delete;
 
   void Construct(NavigationSystem& navigationSystem, SoundManager* soundManager);
   // The scene is going away: forget the services and screens.
   void Release();
 
-  // Screens of the scene (set by the scene builder).
-  ScreenPresenter* settingsPopup = nullptr;
-  ScreenPresenter* taskListPopup = nullptr;
-  ScreenPresenter* elementInfoPopup = nullptr;
-  ScreenPresenter* nextTaskPopup = nullptr;
-  ScreenPresenter* expLevelPopup = nullptr;
-  ScreenPresenter* levelUpPopup = nullptr;
-  ScreenPresenter* nextDayPopup = nullptr;
-  ScreenPresenter* rewardsPopup = nullptr;
-  ScreenPresenter* bakeryDialogScreen = nullptr;
-  ScreenPresenter* tutorialInitialScreen = nullptr;
-  bool HasInitialTutorial() const { return tutorialInitialScreen != nullptr; }
-  ScreenPresenter* rateUsPopUp = nullptr;
-  ScreenPresenter* outOfEnergyPopUp = nullptr;
-  ScreenPresenter* simpleMessagePopup = nullptr;
-  ScreenPresenter* mergingWords = nullptr;
-  ScreenPresenter* shopPopup = nullptr;
-  ScreenPresenter* showLoading = nullptr;
-  ScreenPresenter* showReceiveIAP = nullptr;
-  ScreenPresenter* showConfirmation = nullptr;
+  // The dimming layer over the whole scene (set by the scene builder).
   ui::CanvasGroup* overlayController = nullptr;
+
+  bool HasInitialTutorial() const { return Find<screen::Tutorial>() != nullptr; }
+
+  // Openings the rest of the game calls by name.
+  void ShowOutOfEnergyPopUp() { Open<screen::OutOfEnergy>(); }
+  void ShowShop() { Open<screen::Shop>(); }
 
   void ShowSettings();
   void ShowTaskListPopup();
   void HideTaskListPopup();
-  void ShowElementInfoPopup(std::any viewModel);
-  void ShowNextDayPopUp(std::any viewModel, std::function<void()> onDone);
-  void ShowNextTaskPopup(std::any taskData, std::function<void()> onDone);
-  void ShowExpLevelPopup();
-  void ShowBakeryDialog(std::any taskData, std::function<void()> onDone);
   void ShowLevelUpPopup(int level);
   void ShowInitialTutorial();
-  void ShowRewardsPopUp(std::any data = {}, std::function<void()> onDone = nullptr);
   void ShowRateUsPopUp();
-  void ShowOutOfEnergyPopUp();
   void ShowSimpleMessage(const std::string& message, float timeToShow, std::function<void()> onDone = nullptr);
   void ShowMergingWord();
-  void ShowShop();
   void ShowLoading();
   void HideLoading();
   void ShowIAPSuccess(const std::string& toShow, const std::string& toMove, ElementKey type);
@@ -97,16 +55,11 @@ class MainScreenNavigationSystem {
   void DelayShow();
   void DelayClose(ScreenPresenter* screen, double time);
 
-  NavigationSystem* Navigation() const { return _navigationSystem; }
-
  private:
-  void Open(ScreenPresenter* screen, const char* what, std::any extraData = {}, bool setAsLastSibling = true,
-            std::function<void()> onDone = nullptr);
   void Sound(Audio audio);
 
   rx::Scheduler& _scheduler;
   PreferenceHelper& _preferences;
-  NavigationSystem* _navigationSystem = nullptr;
   SoundManager* _soundManager = nullptr;
   bool merge = false;
   bool simpleMessage = false;

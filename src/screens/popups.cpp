@@ -2,9 +2,10 @@
 
 #include <cmath>
 
-#include "app/player_data_access.h"
+#include "data/player_data_access.h"
 #include "core/game_settings.h"
 #include "data/game_state.h"
+#include "data/picture_library.h"
 #include "engine/log/log.h"
 #include "engine/ui/node_tweens.h"
 #include "screens/click_listener.h"
@@ -15,64 +16,55 @@ namespace plumbelle {
 
 using namespace style;
 
-std::string ItemSprite(ElementKey key, int level) {
-  return "items/" + std::string(ToString(key)) + "." + std::to_string(level);
-}
-
 // ---- SimpleMessagePopup ----
 
-SimpleMessagePopup::SimpleMessagePopup(ui::Node& parent) {
-  auto parts = MakePopup(parent, kName, {880, 300});
-  parts.root->SetColor(Color::Clear());  // a message does not dim the game
-  parts.root->SetRaycastTarget(false);
-  parts.panel->SetRaycastTarget(false);
-  parts.panel->SetPosition({0, -260});
+SimpleMessagePopup::SimpleMessagePopup(ui::Node& parent) : _popup(parent, kName, {.panelSize = {880, 300}}) {
+  _popup.Root().SetColor(Color::Clear());  // a message does not dim the game
+  _popup.Root().SetRaycastTarget(false);
+  ui::Image& panel = _popup.Panel();
+  panel.SetRaycastTarget(false);
+  panel.SetPosition({0, -260});
   // A toast over the game: dark plate, light text, readable on any board.
-  parts.panel->SetColor(palette::Ink.WithAlpha(0.94f)).SetShadow(palette::Shadow, {0, 10}, 16);
-  messageUI = &MakeLabel(*parts.panel, "Message", "", font::Body, palette::OnAccent);
+  panel.SetColor(palette::Ink.WithAlpha(0.94f)).SetShadow(palette::Shadow, {0, 10}, 16);
+  messageUI = &MakeLabel(panel, "Message", "", font::Body, palette::OnAccent);
   messageUI->Stretch(50, 30, 50, 30);
-  _presenter = &PresenterOf(*parts.root);
-  _presenter->InstallPopupTransitions();
-  _presenter->AddOnShow([this](const std::any& data) {
+  Presenter().AddOnShow([this](const std::any& data) {
     if (auto* model = std::any_cast<SimpleMessageViewModel>(&data)) messageUI->SetText(model->message);
   });
-  _presenter->AddOnHide([this] { messageUI->SetText(""); });
+  Presenter().AddOnHide([this] { messageUI->SetText(""); });
 }
 
 // ---- ConfirmationPopup ----
 
 ConfirmationPopup::ConfirmationPopup(ui::Node& parent, std::function<Vec2()> energyPositionOf)
-    : energyPosition(std::move(energyPositionOf)) {
-  auto parts = MakePopup(parent, kName, {880, 900}, " ");
-  title = parts.title;
-  itemShown = parts.panel->AddChild<ui::Image>("Item");
+    // It appears and goes at once: the energy flight is its motion.
+    : _popup(parent, kName, {.panelSize = {880, 900}, .title = " ", .transitions = false}),
+      energyPosition(std::move(energyPositionOf)) {
+  ui::Image& panel = _popup.Panel();
+  title = _popup.Title();
+  itemShown = panel.AddChild<ui::Image>("Item");
   itemShown->Place(ui::Anchor::Top, {0, 160}, {320, 320});
   itemShown->SetPreserveAspect(true);
-  auto* row = parts.panel->AddChild<ui::Node>("Price");
+  auto* row = panel.AddChild<ui::Node>("Price");
   row->Place(ui::Anchor::Top, {0, 510}, {500, 90});
   amountIcon = row->AddChild<ui::Image>("Currency");
   amountIcon->Place(ui::Anchor::Center, {-70, 0}, {84, 84});
   amountIcon->SetPreserveAspect(true);
   amount = &MakeLabel(*row, "Amount", "", font::Title, palette::Ink);
   amount->Place(ui::Anchor::Center, {60, 0}, {180, 90});
-  okButton = &MakeButton(*parts.panel, "Ok", "OK", palette::Confirm, palette::ConfirmDark);
+  okButton = &MakeButton(panel, "Ok", "OK", palette::Confirm, palette::ConfirmDark);
   okButton->Place(ui::Anchor::Bottom, {170, -60}, {320, 130});
-  cancelButton = &MakeButton(*parts.panel, "Cancel", "Cancel", palette::Cancel, palette::CancelDark);
+  cancelButton = &MakeButton(panel, "Cancel", "Cancel", palette::Cancel, palette::CancelDark);
   cancelButton->Place(ui::Anchor::Bottom, {-170, -60}, {320, 130});
-  itemToMove = parts.root->AddChild<ui::Image>("Flying");
+  itemToMove = _popup.Root().AddChild<ui::Image>("Flying");
   itemToMove->Place(ui::Anchor::Center, {0, -150}, {140, 140});
   itemToMove->SetPreserveAspect(true);
   itemToMove->SetActive(false);
   _flyStart = itemToMove->Position();
 
-  _presenter = &PresenterOf(*parts.root);
-  _presenter->AddOnShow([this](const std::any& data) { OnShow(data); });
-  okButton->OnClick().RemoveAllListeners();
+  Presenter().AddOnShow([this](const std::any& data) { OnShow(data); });
   okButton->OnClick().AddListener([this] { Ok(); });
-  cancelButton->OnClick().RemoveAllListeners();
-  cancelButton->OnClick().AddListener([this] {
-    if (_presenter->OnClose) _presenter->OnClose();
-  });
+  cancelButton->OnClick().AddListener([this] { _popup.Close(); });
 }
 
 void ConfirmationPopup::OnShow(const std::any& data) {
@@ -106,7 +98,7 @@ void ConfirmationPopup::OnShow(const std::any& data) {
 void ConfirmationPopup::Ok() {
   auto finish = [this] {
     if (toCall) toCall();
-    if (_presenter->OnClose) _presenter->OnClose();
+    _popup.Close();
   };
   if (!_flightPrepared) {
     finish();
@@ -144,91 +136,25 @@ LoadingPopup::LoadingPopup(ui::Node& parent) {
   _presenter = &PresenterOf(*root);
 }
 
-// ---- ExpLevelPopup ----
-
-ExpLevelPopup::ExpLevelPopup(ui::Node& parent, PlayerDataAccess& playerData) : _playerData(playerData) {
-  auto parts = MakePopup(parent, kName, {900, 980}, "Your level");
-  auto* star = parts.panel->AddChild<ui::Image>("Star");
-  star->Place(ui::Anchor::Top, {0, 140}, {220, 220});
-  star->SetSprite("icons/experience").SetPreserveAspect(true);
-  levelText = &MakeLabel(*star, "Level", "1", font::Title, palette::OnAccent);
-  levelText->Stretch();
-  levelText->SetShadow(palette::AccentDark, {0, 3});
-  progressSlider = &MakeBar(*parts.panel, "Progress", palette::Exp);
-  progressSlider->Place(ui::Anchor::Top, {0, 400}, {700, 70});
-  progressText = &MakeLabel(*progressSlider, "Text", "0/0", font::Small, palette::Ink);
-  progressText->Stretch();
-  auto& next = MakeLabel(*parts.panel, "NextRewards", "Rewards of the next level", font::Small, palette::InkSoft,
-                         gfx::FontWeight::Medium);
-  next.Place(ui::Anchor::Top, {0, 500}, {800, 60});
-  auto* row = parts.panel->AddChild<ui::Node>("Rewards");
-  row->Place(ui::Anchor::Top, {0, 580}, {4 * 170, 150});
-  for (int i = 0; i < kRewardPictures; ++i) {
-    auto* plate = row->AddChild<ui::Image>("Reward_" + std::to_string(i));
-    plate->Place(ui::Anchor::Left, {i * 170.0f + 10, 0}, {150, 150});
-    plate->SetColor(palette::Track).SetCornerRadius(radius::Plate);
-    auto* picture = plate->AddChild<ui::Image>("Picture");
-    picture->Stretch(14, 14, 14, 14);
-    picture->SetPreserveAspect(true);
-    rewardList.push_back(plate);
-  }
-  auto& cancel = MakeButton(*parts.panel, "Cancel", "OK", palette::Accent, palette::AccentDark);
-  cancel.Place(ui::Anchor::Bottom, {0, -50}, {360, 130});
-  _presenter = &PresenterOf(*parts.root);
-  _presenter->InstallPopupTransitions();
-  _presenter->AddOnShow([this](const std::any&) { OnShow(); });
-  auto close = [this] {
-    if (_presenter->OnClose) _presenter->OnClose();
-  };
-  cancel.OnClick().AddListener(close);
-  parts.root->AddComponent<BackdropTap>(close);
-}
-
-void ExpLevelPopup::OnShow() {
-  auto& state = _playerData.GetCurrentState();
-  auto& settings = _playerData.GetCurrentGameSettings();
-  const int level = state.level.Value();
-  const int exp = state.exp.Value();
-  levelText->SetText(std::to_string(level));
-  if (auto progress = settings.FindLevelProgressInfo(level); progress && progress->exp_req > 0) {
-    progressSlider->SetValue(static_cast<float>(exp) / static_cast<float>(progress->exp_req));
-    progressText->SetText(std::to_string(exp) + "/" + std::to_string(progress->exp_req));
-  } else {
-    // Beyond the last level of the table there is nothing left to earn.
-    progressSlider->SetValue(1.0f);
-    progressText->SetText("Top level");
-  }
-  for (auto* picture : rewardList) picture->SetActive(false);
-  const auto next = settings.FindRewardForLevel(level + 1);
-  if (!next) return;
-  std::size_t shown = 0;
-  for (const auto& reward : *next) {
-    if (shown >= rewardList.size()) break;
-    if (!reward) continue;
-    rewardList[shown]->SetActive(true);
-    rewardList[shown]->FindByPathAs<ui::Image>("Picture")->SetSprite(ItemSprite(reward->key, 1));
-    ++shown;
-  }
-  // The row is as wide as what it shows, so the pictures sit in the middle.
-  rewardList.front()->Parent()->SetSize({170.0f * static_cast<float>(shown), 150});
-}
-
 // ---- LevelUpPopup ----
 
 LevelUpPopup::LevelUpPopup(ui::Node& parent, PlayerDataAccess& playerData, MainScreenNavigationSystem& navigation,
                            std::function<void(int)> onLevelAchieved)
-    : _playerData(playerData), _navigation(navigation), _onLevelAchieved(std::move(onLevelAchieved)) {
-  auto parts = MakePopup(parent, kName, {900, 1000}, "Level up!");
-  auto* rays = parts.panel->AddChild<ui::Image>("Rays");
+    : _popup(parent, kName, {.panelSize = {900, 1000}, .title = "Level up!"}),
+      _playerData(playerData),
+      _navigation(navigation),
+      _onLevelAchieved(std::move(onLevelAchieved)) {
+  ui::Image& panel = _popup.Panel();
+  auto* rays = panel.AddChild<ui::Image>("Rays");
   rays->Place(ui::Anchor::Top, {0, 300}, {420, 420});
   rays->SetPivot({0.5f, 0.5f});  // it turns about its middle, behind the star
   rays->SetSprite("ui/sun_rays").SetPreserveAspect(true);
   ui::DoRotate(*rays, 360.0f, 12.0)->SetEase(tween::Ease::Linear).SetLoops(tween::kInfiniteLoops);
-  auto* star = parts.panel->AddChild<ui::Image>("Star");
+  auto* star = panel.AddChild<ui::Image>("Star");
   star->Place(ui::Anchor::Top, {0, 170}, {260, 260});
   star->SetSprite("icons/experience").SetPreserveAspect(true);
   for (int i = 0; i < 8; ++i) {
-    auto* sparkle = parts.panel->AddChild<ui::Image>("Sparkle_" + std::to_string(i));
+    auto* sparkle = panel.AddChild<ui::Image>("Sparkle_" + std::to_string(i));
     const float angle = static_cast<float>(i) * 0.785398f;  // eighths of a turn
     const float reach = i % 2 ? 200.0f : 160.0f;
     sparkle->Place(ui::Anchor::Top, {reach * std::cos(angle), 300 + reach * std::sin(angle)}, {72, 72});
@@ -241,10 +167,10 @@ LevelUpPopup::LevelUpPopup(ui::Node& parent, PlayerDataAccess& playerData, MainS
   levelText = &MakeLabel(*star, "Level", "", font::Huge, palette::OnAccent);
   levelText->Stretch();
   levelText->SetShadow(palette::AccentDark, {0, 4});
-  auto& caption = MakeLabel(*parts.panel, "Caption", "Your rewards", font::Small, palette::InkSoft,
+  auto& caption = MakeLabel(panel, "Caption", "Your rewards", font::Small, palette::InkSoft,
                             gfx::FontWeight::Medium);
   caption.Place(ui::Anchor::Top, {0, 520}, {800, 60});
-  auto* row = parts.panel->AddChild<ui::Node>("Rewards");
+  auto* row = panel.AddChild<ui::Node>("Rewards");
   row->Place(ui::Anchor::Top, {0, 600}, {3 * 190, 170});
   for (int i = 0; i < kRewardPictures; ++i) {
     auto* picture = row->AddChild<ui::Image>("Reward_" + std::to_string(i));
@@ -252,16 +178,10 @@ LevelUpPopup::LevelUpPopup(ui::Node& parent, PlayerDataAccess& playerData, MainS
     picture->SetPreserveAspect(true);
     rewards.push_back(picture);
   }
-  collectButton = &MakeButton(*parts.panel, "Collect", "Collect", palette::Confirm, palette::ConfirmDark);
-  collectButton->Place(ui::Anchor::Bottom, {0, -50}, {400, 130});
-  _presenter = &PresenterOf(*parts.root);
-  _presenter->InstallPopupTransitions();
-  _presenter->AddOnShow([this](const std::any& data) { OnShow(data); });
+  collectButton = &_popup.AddCloseButton("Collect", "Collect", palette::Confirm, palette::ConfirmDark, {400, 130},
+                                         [this] { HideRewards(); });
+  Presenter().AddOnShow([this](const std::any& data) { OnShow(data); });
   HideRewards();
-  collectButton->OnClick().AddListener([this] {
-    if (_presenter->OnClose) _presenter->OnClose();
-    HideRewards();
-  });
   _dataReady.Add(_playerData.IsDataReady().Subscribe([this](const bool& ready) {
     if (!ready) return;
     _levelSubscription.Clear();
@@ -308,20 +228,14 @@ void LevelUpPopup::PlayFireworks() {
 // ---- PlaceholderPopup ----
 
 PlaceholderPopup::PlaceholderPopup(ui::Node& parent, const std::string& name, const std::string& title,
-                                   const std::string& icon, const std::string& text) {
-  auto parts = MakePopup(parent, name, {880, 860}, title);
-  auto* picture = parts.panel->AddChild<ui::Image>("Picture");
+                                   const std::string& icon, const std::string& text)
+    : _popup(parent, name, {.panelSize = {880, 860}, .title = title}) {
+  auto* picture = _popup.Panel().AddChild<ui::Image>("Picture");
   picture->Place(ui::Anchor::Top, {0, 160}, {260, 260});
   picture->SetSprite(icon).SetPreserveAspect(true);
-  auto& body = MakeLabel(*parts.panel, "Text", text, font::Body, palette::Ink, gfx::FontWeight::Medium);
+  auto& body = MakeLabel(_popup.Panel(), "Text", text, font::Body, palette::Ink, gfx::FontWeight::Medium);
   body.Place(ui::Anchor::Top, {0, 450}, {760, 180});
-  auto& close = MakeButton(*parts.panel, "Close", "Close", palette::Accent, palette::AccentDark);
-  close.Place(ui::Anchor::Bottom, {0, -50}, {360, 130});
-  _presenter = &PresenterOf(*parts.root);
-  _presenter->InstallPopupTransitions();
-  close.OnClick().AddListener([this] {
-    if (_presenter->OnClose) _presenter->OnClose();
-  });
+  _popup.AddCloseButton("Close", "Close", palette::Accent, palette::AccentDark, {360, 130});
 }
 
 }  // namespace plumbelle

@@ -1,7 +1,6 @@
 // The small screens of the game scene: the simple message, the confirmation, the loading blocker, the
-// experience-level and level-up popups, and a plain titled popup for screens whose content comes later
-// (out of energy, shop, settings). Each builds its nodes under a parent, owns its ScreenPresenter and closes
-// itself through OnClose.
+// level-up popup, and a plain titled popup for screens whose content comes later (out of energy, shop,
+// settings). Each builds its nodes under a parent, owns its ScreenPresenter and closes itself through OnClose.
 #pragma once
 
 #include <functional>
@@ -13,8 +12,8 @@
 #include "engine/tween/tween.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
-#include "engine/ui/slider.h"
 #include "engine/ui/text.h"
+#include "screens/popup_screen.h"
 #include "screens/screen_presenter.h"
 
 namespace plumbelle {
@@ -22,18 +21,15 @@ namespace plumbelle {
 class PlayerDataAccess;
 class MainScreenNavigationSystem;
 
-// "items/Bakery.3": the picture of an item family at a level.
-std::string ItemSprite(ElementKey key, int level);
-
 class SimpleMessagePopup {
  public:
   static constexpr const char* kName = "SimpleMessagePopup";
   explicit SimpleMessagePopup(ui::Node& parent);
-  ScreenPresenter& Presenter() { return *_presenter; }
+  ScreenPresenter& Presenter() { return _popup.Presenter(); }
   ui::Text& MessageUI() { return *messageUI; }
 
  private:
-  ScreenPresenter* _presenter;
+  PopupScreen _popup;
   ui::Text* messageUI;
 };
 
@@ -42,13 +38,13 @@ class ConfirmationPopup {
   static constexpr const char* kName = "ConfirmationPopup";
   // `energyPosition` tells where the header's energy counter is on the canvas (the flight's end).
   ConfirmationPopup(ui::Node& parent, std::function<Vec2()> energyPosition);
-  ScreenPresenter& Presenter() { return *_presenter; }
+  ScreenPresenter& Presenter() { return _popup.Presenter(); }
 
  private:
   void OnShow(const std::any& data);
   void Ok();
 
-  ScreenPresenter* _presenter;
+  PopupScreen _popup;
   ui::Image* itemShown;
   ui::Image* itemToMove;
   ui::Image* amountIcon;
@@ -73,24 +69,6 @@ class LoadingPopup {
   ScreenPresenter* _presenter;
 };
 
-class ExpLevelPopup {
- public:
-  static constexpr const char* kName = "ExpLevelPopup";
-  static constexpr int kRewardPictures = 4;
-  ExpLevelPopup(ui::Node& parent, PlayerDataAccess& playerData);
-  ScreenPresenter& Presenter() { return *_presenter; }
-
- private:
-  void OnShow();
-
-  ScreenPresenter* _presenter;
-  PlayerDataAccess& _playerData;
-  ui::Text* levelText;
-  ui::Text* progressText;
-  ui::Slider* progressSlider;
-  std::vector<ui::Image*> rewardList;
-};
-
 class LevelUpPopup {
  public:
   static constexpr const char* kName = "LevelUpPopup";
@@ -98,7 +76,7 @@ class LevelUpPopup {
   // `onLevelAchieved` reports the level to analytics (it may be empty).
   LevelUpPopup(ui::Node& parent, PlayerDataAccess& playerData, MainScreenNavigationSystem& navigation,
                std::function<void(int)> onLevelAchieved = nullptr);
-  ScreenPresenter& Presenter() { return *_presenter; }
+  ScreenPresenter& Presenter() { return _popup.Presenter(); }
   int InitialLevel() const { return initialLevel; }
 
  private:
@@ -106,7 +84,7 @@ class LevelUpPopup {
   void HideRewards();
   void PlayFireworks();
 
-  ScreenPresenter* _presenter;
+  PopupScreen _popup;
   PlayerDataAccess& _playerData;
   MainScreenNavigationSystem& _navigation;
   std::function<void(int)> _onLevelAchieved;
@@ -124,11 +102,11 @@ class PlaceholderPopup {
  public:
   PlaceholderPopup(ui::Node& parent, const std::string& name, const std::string& title, const std::string& icon,
                    const std::string& text);
-  ScreenPresenter& Presenter() { return *_presenter; }
-  ui::Node& Root() { return _presenter->GetNode(); }
+  ScreenPresenter& Presenter() { return _popup.Presenter(); }
+  ui::Node& Root() { return _popup.Root(); }
 
  private:
-  ScreenPresenter* _presenter;
+  PopupScreen _popup;
 };
 
 }  // namespace plumbelle

@@ -191,11 +191,15 @@ TEST_F(ApplicationTest, ALevelUpOpensItsPopupAndGoesToTheEventLog) {
 TEST_F(ApplicationTest, AScenePartCanBringItsOwnShop) {
   shelltest::HeadlessRuntime env;
   auto options = GameRun::Options(dataDir);
-  options.sceneParts.push_back([](GameSceneContext& context) -> std::shared_ptr<void> {
-    auto shop = std::make_shared<PlaceholderPopup>(context.screensRoot, "RealShop", "Shop", "icons/shop", "Gems!");
-    context.screens.shopPopup = &shop->Presenter();
-    return shop;
-  });
+  struct RealShop {
+    explicit RealShop(GameSceneContext& context)
+        : popup(context.screensRoot, "RealShop", "Shop", "icons/shop", "Gems!"),
+          registration(context.screens.Register<screen::Shop>(popup.Presenter())) {}
+    PlaceholderPopup popup;
+    rx::Subscription registration;
+  };
+  options.sceneParts.push_back(
+      [](GameSceneContext& context) -> std::shared_ptr<void> { return std::make_shared<RealShop>(context); });
   Application app(env.rt, options);
   app.Start();
   env.h.Wait(2.0);

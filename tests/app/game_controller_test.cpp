@@ -122,7 +122,8 @@ TEST_P(GameControllerTutorialTest, DecidesWhetherTheTutorialRuns) {
   data.state.taskGameState->currentCompleted = c.completed;
   if (c.finishedBefore) prefs.SaveTutorFinished();
   ui::Node tutorialScreen("Tutorial");
-  if (c.withTutorialScreen) screens.tutorialInitialScreen = &PresenterOf(tutorialScreen);
+  rx::Subscription registration;
+  if (c.withTutorialScreen) registration = screens.Register<screen::Tutorial>(PresenterOf(tutorialScreen));
   StartReady();
   EXPECT_EQ(shared.tutorialStep.Value(), c.expectedStep);
   EXPECT_EQ(prefs.IsTutorFinished(), c.expectFinished);

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "app/player_data_access.h"
+#include "data/player_data_access.h"
 #include "core/game_settings.h"
 #include "data/game_state.h"
 #include "engine/runtime/harness.h"

@@ -9,6 +9,7 @@
 #include "data/preference_helper.h"
 #include "data/shared_values.h"
 #include "platform/prefs/preference_store.h"
+#include "screens/exp_level_model.h"
 #include "screens/main_screen_navigation_system.h"
 #include "screens/popups.h"
 
@@ -25,8 +26,8 @@ class HeaderViewTest : public ::testing::Test {
         shop(env.rt.UiRoot(), "ShopPopup", "Shop", "icons/shop", ""),
         exp(env.rt.UiRoot(), "ExpLevelPopup", "Level", "icons/experience", "") {
     screens.Construct(nav, nullptr);
-    screens.shopPopup = &shop.Presenter();
-    screens.expLevelPopup = &exp.Presenter();
+    registrations.push_back(screens.Register<screen::Shop>(shop.Presenter()));
+    registrations.push_back(screens.Register<screen::ExpLevel>(exp.Presenter()));
     controller.Construct(&screens, data, nullptr);
     header.Construct(data, screens, controller);
     prefs.SaveTutorFinished();
@@ -60,6 +61,7 @@ class HeaderViewTest : public ::testing::Test {
   HeaderView header;
   PlaceholderPopup shop;
   PlaceholderPopup exp;
+  std::vector<rx::Subscription> registrations;
 };
 
 TEST_F(HeaderViewTest, ShowsNothingUntilTheDataIsReadyThenMirrorsEveryCounter) {

@@ -25,11 +25,11 @@ class MainScreenNavigationSystemTest : public ::testing::Test {
         merge(env.rt.UiRoot(), "MergeWord", "Merge!", "icons/sparkles", ""),
         shop(env.rt.UiRoot(), "ShopPopup", "Shop", "icons/shop", "") {
     screens.Construct(nav, nullptr);
-    screens.simpleMessagePopup = &message.Presenter();
-    screens.showLoading = &loading.Presenter();
-    screens.rateUsPopUp = &rateUs.Presenter();
-    screens.mergingWords = &merge.Presenter();
-    screens.shopPopup = &shop.Presenter();
+    registrations.push_back(screens.Register<screen::SimpleMessage>(message.Presenter()));
+    registrations.push_back(screens.Register<screen::Loading>(loading.Presenter()));
+    registrations.push_back(screens.Register<screen::RateUs>(rateUs.Presenter()));
+    registrations.push_back(screens.Register<screen::MergeWord>(merge.Presenter()));
+    registrations.push_back(screens.Register<screen::Shop>(shop.Presenter()));
     env.h.Frame();
   }
 
@@ -44,6 +44,7 @@ class MainScreenNavigationSystemTest : public ::testing::Test {
   PlaceholderPopup rateUs;
   PlaceholderPopup merge;
   PlaceholderPopup shop;
+  std::vector<rx::Subscription> registrations;
 };
 
 TEST_F(MainScreenNavigationSystemTest, SimpleMessageShowsItsTextAndClosesItselfAfterItsTime) {
@@ -70,7 +71,7 @@ TEST_F(MainScreenNavigationSystemTest, MergeWordsCloseAfterOneSecondAlsoClearsTh
 }
 
 TEST_F(MainScreenNavigationSystemTest, RateUsShowsOncePerInstallationEvenWhenTheRequestIsQueued) {
-  screens.ShowShop();
+  screens.Open<screen::Shop>();
   screens.ShowRateUsPopUp();  // the shop is coming in: queued
   EXPECT_TRUE(prefs.IsRateUsShown());
   env.h.Wait(0.4);
@@ -103,7 +104,7 @@ TEST_F(MainScreenNavigationSystemTest, SettingsAndTheTaskListPlayTheirSoundsBefo
   env.h.Frame();
   screens.Construct(nav, &sound);
   PlaceholderPopup tasks(env.rt.UiRoot(), "TaskListPopup", "Orders", "icons/tasks", "");
-  screens.taskListPopup = &tasks.Presenter();
+  auto registration = screens.Register<screen::TaskList>(tasks.Presenter());
   env.h.Frame();
   screens.ShowSettings();  // no settings screen here: the tap still sounds
   screens.ShowTaskListPopup();
@@ -116,7 +117,7 @@ TEST_F(MainScreenNavigationSystemTest, SettingsAndTheTaskListPlayTheirSoundsBefo
 
 TEST_F(MainScreenNavigationSystemTest, MissingScreensAreLoggedAndNothingOpens) {
   LogCapture log;
-  screens.ShowOutOfEnergyPopUp();
+  screens.Open<screen::OutOfEnergy>();
   EXPECT_TRUE(log.Contains(LogLevel::Warning, "out of energy"));
   EXPECT_EQ(nav.GetStackCount(), 0);
 }

@@ -8,6 +8,7 @@
 #include "data/preference_helper.h"
 #include "data/shared_values.h"
 #include "platform/prefs/preference_store.h"
+#include "screens/exp_level_popup.h"
 #include "screens/main_screen_navigation_system.h"
 
 namespace plumbelle {
@@ -50,7 +51,7 @@ class ConfirmationPriceTest : public PopupsTest, public ::testing::WithParamInte
 TEST_P(ConfirmationPriceTest, ShowsThePriceInTheRightCurrency) {
   const auto& c = GetParam();
   ConfirmationPopup popup(env.rt.UiRoot(), [] { return Vec2{400, 100}; });
-  screens.showConfirmation = &popup.Presenter();
+  auto registration = screens.Register<screen::Confirmation>(popup.Presenter());
   env.h.Frame();
   screens.ShowConfirmation("items/PiggyBank.1", "25", c.type, "Sure?", [] {});
   EXPECT_EQ(TextAt("ConfirmationPopup/Panel/Price/Amount"), c.amountShown);
@@ -71,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(Types, ConfirmationPriceTest,
 
 TEST_F(PopupsTest, EnergyBoughtWithGemsRunsItsActionOnlyWhenThePictureReachesTheHeader) {
   ConfirmationPopup popup(env.rt.UiRoot(), [] { return Vec2{400, 100}; });
-  screens.showConfirmation = &popup.Presenter();
+  auto registration = screens.Register<screen::Confirmation>(popup.Presenter());
   env.h.Frame();
   int calls = 0;
   screens.ShowConfirmation("icons/energy", "10", ElementKey::Energy, "Buy energy?", [&] { ++calls; });
@@ -87,7 +88,7 @@ TEST_F(PopupsTest, EnergyBoughtWithGemsRunsItsActionOnlyWhenThePictureReachesThe
 
 TEST_F(PopupsTest, CancelClosesWithoutRunningTheAction) {
   ConfirmationPopup popup(env.rt.UiRoot(), nullptr);
-  screens.showConfirmation = &popup.Presenter();
+  auto registration = screens.Register<screen::Confirmation>(popup.Presenter());
   env.h.Frame();
   int calls = 0;
   screens.ShowConfirmation("items/Gold.1", "100", ElementKey::EnergyChest, "Buy?", [&] { ++calls; });
@@ -98,7 +99,7 @@ TEST_F(PopupsTest, CancelClosesWithoutRunningTheAction) {
 
 TEST_F(PopupsTest, TwoLevelChangesOpenTheLevelUpPopupTwiceInOrder) {
   LevelUpPopup popup(env.rt.UiRoot(), data, screens);
-  screens.levelUpPopup = &popup.Presenter();
+  auto registration = screens.Register<screen::LevelUp>(popup.Presenter());
   data.state.level = 1;
   data.ready = true;
   EXPECT_EQ(popup.InitialLevel(), 1);
@@ -118,12 +119,12 @@ TEST_F(PopupsTest, TwoLevelChangesOpenTheLevelUpPopupTwiceInOrder) {
 }
 
 TEST_F(PopupsTest, ExperiencePopupShowsTheLevelAndTheProgressTowardsTheNext) {
-  ExpLevelPopup popup(env.rt.UiRoot(), data);
-  screens.expLevelPopup = &popup.Presenter();
+  ExpLevelController controller(data);
+  ExpLevelPopup popup(env.rt.UiRoot(), controller, screens);
   data.state.level = 3;
   data.state.exp = 12;
   env.h.Frame();
-  screens.ShowExpLevelPopup();
+  screens.Open<screen::ExpLevel>();
   EXPECT_EQ(TextAt("ExpLevelPopup/Panel/Star/Level"), "3");
   EXPECT_EQ(TextAt("ExpLevelPopup/Panel/Progress/Text"), "12/30");
   EXPECT_FLOAT_EQ(env.rt.UiRoot().FindByPathAs<ui::Slider>("ExpLevelPopup/Panel/Progress")->Value(), 0.4f);

@@ -62,7 +62,7 @@ TEST(ShellScreenshots, EveryScreenDrawsHeadless) {
   env.h.Wait(0.5);
   shot("levelup");
   app.Navigation().BackToMainScreen();
-  screens.ShowOutOfEnergyPopUp();
+  screens.Open<screen::OutOfEnergy>();
   env.h.Wait(0.15);
   shot("outofenergy_transition");
   env.h.Wait(0.3);

@@ -18,12 +18,12 @@ struct EconomyScreens {
       : offer(c.app.RewardedAds(), c.app.Preferences(), c.app.Analytics()),
         outOfEnergy(c.screensRoot, offer, [&data = c.playerData]() -> GameState& { return data.GetCurrentState(); },
                     [&header = c.header] { return header.GetEnergyIconWorldPos(); }),
-        video(c.sceneRoot, c.app.AdsProvider()) {
-    c.screens.outOfEnergyPopUp = &outOfEnergy.Presenter();
-  }
+        video(c.sceneRoot, c.app.AdsProvider()),
+        registration(c.screens.Register<screen::OutOfEnergy>(outOfEnergy.Presenter())) {}
   OutOfEnergyOffer offer;
   OutOfEnergyPopup outOfEnergy;
   AdsVideoScreen video;
+  rx::Subscription registration;
 };
 
 }  // namespace

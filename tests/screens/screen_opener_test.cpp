@@ -1,0 +1,108 @@
+// The typed opener: a screen opens under its key with its payload, a later registration stands in front of
+// an earlier one until its handle ends, and a key nobody registered opens nothing.
+#include "screens/screen_opener.h"
+
+#include <gtest/gtest.h>
+
+#include "app/shell_fakes.h"
+#include "engine/log/log.h"
+#include "screens/navigation_system.h"
+#include "screens/popups.h"
+
+namespace plumbelle {
+
+// Test keys live beside the game's own, under names no screen of the game takes.
+struct TestGreeting {
+  std::string text;
+};
+namespace screen {
+struct TestGreet {
+  static constexpr const char* kName = "greeting";
+  using Payload = TestGreeting;
+};
+struct TestNobody {
+  static constexpr const char* kName = "nobody's";
+  using Payload = NoPayload;
+};
+}  // namespace screen
+
+namespace {
+
+class ScreenOpenerTest : public ::testing::Test {
+ protected:
+  ScreenOpenerTest()
+      : first(env.rt.UiRoot(), "First", "First", "icons/star", ""),
+        second(env.rt.UiRoot(), "Second", "Second", "icons/star", "") {
+    opener.SetNavigation(&nav);
+    env.h.Frame();
+  }
+
+  shelltest::HeadlessRuntime env;
+  NavigationSystem nav;
+  ScreenOpener opener;
+  PlaceholderPopup first;
+  PlaceholderPopup second;
+};
+
+TEST_F(ScreenOpenerTest, TheLatestRegistrationHearsThePayloadUntilItsHandleEnds) {
+  std::vector<std::string> heard;
+  auto firstRegistration = opener.Register<screen::TestGreet>(
+      first.Presenter(), [&](const TestGreeting& g) { heard.push_back("first: " + g.text); });
+  {
+    auto secondRegistration = opener.Register<screen::TestGreet>(
+        second.Presenter(), [&](const TestGreeting& g) { heard.push_back("second: " + g.text); });
+    EXPECT_EQ(opener.Find<screen::TestGreet>(), &second.Presenter());
+    EXPECT_TRUE(opener.Open<screen::TestGreet>({"hello"}));
+    env.h.Wait(0.4);
+    EXPECT_EQ(nav.StackNames(), (std::vector<std::string>{"Second"}));
+    second.Presenter().OnClose();
+    env.h.Wait(0.4);
+  }
+  EXPECT_EQ(opener.Find<screen::TestGreet>(), &first.Presenter());
+  EXPECT_TRUE(opener.Open<screen::TestGreet>({"again"}));
+  env.h.Wait(0.4);
+  EXPECT_EQ(nav.StackNames(), (std::vector<std::string>{"First"}));
+  EXPECT_EQ(heard, (std::vector<std::string>{"second: hello", "first: again"}));
+}
+
+TEST_F(ScreenOpenerTest, APayloadWaitingBehindATransitionArrivesWhenItsScreenOpens) {
+  std::vector<std::string> heard;
+  auto one = opener.Register<screen::TestGreet>(first.Presenter(), [&](const TestGreeting& g) { heard.push_back(g.text); });
+  auto other = opener.Register<screen::TestNobody>(second.Presenter());
+  opener.Open<screen::TestNobody>();
+  opener.Open<screen::TestGreet>({"queued"});  // the other screen is still coming in
+  EXPECT_TRUE(heard.empty());
+  env.h.Wait(0.4);
+  second.Presenter().OnClose();
+  env.h.Wait(0.4);
+  EXPECT_EQ(heard, (std::vector<std::string>{"queued"}));
+  EXPECT_EQ(nav.StackNames(), (std::vector<std::string>{"First"}));
+}
+
+TEST_F(ScreenOpenerTest, AnUnregisteredOrDestroyedScreenIsLoggedAndNothingOpens) {
+  LogCapture log;
+  EXPECT_FALSE(opener.Open<screen::TestNobody>());
+  EXPECT_TRUE(log.Contains(LogLevel::Warning, "nobody's"));
+  {
+    PlaceholderPopup passing(env.rt.UiRoot(), "Passing", "Passing", "icons/star", "");
+    auto registration = opener.Register<screen::TestNobody>(passing.Presenter());
+    registration.Release();  // the registration outlives the screen's node
+    passing.Root().Destroy();
+    env.h.Frame();
+  }
+  EXPECT_FALSE(opener.Open<screen::TestNobody>());
+  EXPECT_EQ(nav.GetStackCount(), 0);
+}
+
+TEST_F(ScreenOpenerTest, AHandleOutlivingTheOpenerEndsQuietly) {
+  rx::Subscription registration;
+  {
+    ScreenOpener shortLived;
+    registration = shortLived.Register<screen::TestNobody>(first.Presenter());
+  }
+  registration.Reset();
+  SUCCEED();
+}
+
+}  // namespace
+}  // namespace plumbelle
