@@ -30,6 +30,7 @@
 #include "engine/runtime/runtime.h"
 #include "engine/ui/render_list.h"
 #include "platform/backend/player_database.h"
+#include "screens/exp_level_model.h"
 #include "screens/main_screen_navigation_system.h"
 
 namespace {
@@ -222,10 +223,11 @@ void BM_FullGameSceneWithPopupTransition(benchmark::State& state) {
   Measure(state, "popup", [](FullScene& scene, int frame) {
     if (frame % 20 != 0) return;
     auto& screens = scene.game->app->CurrentGameScene()->Screens();
-    if (screens.expLevelPopup && screens.expLevelPopup->isOnPosition && screens.expLevelPopup->OnClose)
-      screens.expLevelPopup->OnClose();
+    ScreenPresenter* popup = screens.Find<screen::ExpLevel>();
+    if (popup && popup->isOnPosition && popup->OnClose)
+      popup->OnClose();
     else
-      screens.ShowExpLevelPopup();
+      screens.Open<screen::ExpLevel>();
   });
 }
 BENCHMARK(BM_FullGameSceneWithPopupTransition)->Arg(540)->Arg(1080)->Unit(benchmark::kMillisecond)->MinTime(2.0);

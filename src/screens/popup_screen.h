@@ -19,7 +19,7 @@ class PopupScreen {
  public:
   struct Look {
     Vec2 panelSize;
-    std::string title;         // none: no title line
+    std::string title = {};    // none: no title line
     bool transitions = true;   // false: the popup appears and goes at once
   };
 

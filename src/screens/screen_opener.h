@@ -23,7 +23,7 @@ class NavigationSystem;
 struct OpenOptions {
   bool setAsLastSibling = true;  // drawn above the screens already open
   bool delayed = false;          // waits until no screen is open
-  std::function<void()> onDone;  // runs when the screen is closed
+  std::function<void()> onDone = nullptr;  // runs when the screen is closed
 };
 
 class ScreenOpener {
