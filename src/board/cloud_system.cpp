@@ -9,6 +9,8 @@
 
 #include "board/board_geometry.h"
 #include "board/board_style.h"
+#include "core/game_board_state.h"
+#include "core/json_reader.h"
 #include "engine/log/log.h"
 #include "engine/ui/node_tweens.h"
 
@@ -17,10 +19,23 @@ namespace plumbelle {
 namespace {
 
 CellRect ReadRect(const nlohmann::json& j) {
-  return {j.at("minX").get<int>(), j.at("maxX").get<int>(), j.at("minY").get<int>(), j.at("maxY").get<int>()};
+  const CellRect rect{j.at("minX").get<int>(), j.at("maxX").get<int>(), j.at("minY").get<int>(),
+                      j.at("maxY").get<int>()};
+  // Every cell of a rectangle becomes a cloud: one reaching far off the board would take all memory.
+  if (!rect.IsOnBoard()) {
+    throw std::runtime_error("the rectangle x " + std::to_string(rect.minX) + ".." + std::to_string(rect.maxX) +
+                             ", y " + std::to_string(rect.minY) + ".." + std::to_string(rect.maxY) +
+                             " lies outside the 7 x 9 board or is turned inside out");
+  }
+  return rect;
 }
 
 }  // namespace
+
+bool CellRect::IsOnBoard() const {
+  return 0 <= minX && minX <= maxX && maxX < GameBoardState::kColumns && 0 <= minY && minY <= maxY &&
+         maxY < GameBoardState::kRows;
+}
 
 // ---- CloudLayout ----------------------------------------------------------------------------------------------
 
@@ -33,7 +48,9 @@ const CloudArea* CloudLayout::Find(int milestone) const {
 CloudLayout CloudLayout::Parse(std::string_view json, std::string* error) {
   CloudLayout layout;
   try {
-    const auto root = nlohmann::json::parse(json);
+    auto read = ReadJson<nlohmann::json>(json);
+    if (!read) throw std::runtime_error("the text is " + read.problem);
+    const nlohmann::json& root = *read.value;
     for (const auto& m : root.at("milestones")) {
       CloudArea area;
       area.milestone = m.at("milestone").get<int>();

@@ -27,6 +27,8 @@ struct CellRect {
   int minY = 0;
   int maxY = -1;
   bool Contains(int x, int y) const { return minX <= x && x <= maxX && minY <= y && y <= maxY; }
+  // Within the 7 x 9 board and not turned inside out.
+  bool IsOnBoard() const;
   bool operator==(const CellRect&) const = default;
 };
 
@@ -43,7 +45,7 @@ struct CloudLayout {
 
   const CloudArea* Find(int milestone) const;
   // Reads {"milestones": [{"milestone", "group": {minX, maxX, minY, maxY}, "further_group": {...}}]}. A text
-  // that cannot be read gives no areas and an error text.
+  // that cannot be read, or with a rectangle off the board, gives no areas and an error text.
   static CloudLayout Parse(std::string_view json, std::string* error = nullptr);
   // The file's layout; when it cannot be read the error is logged and the game's own layout is used.
   static CloudLayout Load(const std::string& path);

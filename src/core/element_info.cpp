@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/core_utils.h"
+#include "core/json_reader.h"
 #include "engine/log/log.h"
 
 namespace plumbelle {
@@ -30,16 +31,14 @@ int ParseNumberText(const std::optional<std::string>& text, int whenMissing, std
 }  // namespace
 
 std::optional<ElementExtraData> ParseElementExtraData(std::string_view text, std::string_view itemId) {
-  json root = json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
+  auto read = ReadJson<json>(text);
   // The backend may hand the object over wrapped in a JSON string.
-  if (!root.is_discarded() && root.is_string()) {
-    const auto inner = root.get<std::string>();
-    root = json::parse(inner, nullptr, /*allow_exceptions=*/false);
-  }
-  if (root.is_discarded() || !root.is_object()) {
+  if (read && read.value->is_string()) read = ReadJson<json>(read.value->get<std::string>());
+  if (!read || !read.value->is_object()) {
     log::Error("Custom data of \"" + std::string(itemId) + "\" is not a JSON object; the item has none");
     return std::nullopt;
   }
+  const json& root = *read.value;
   ElementExtraData data;
   data.tier = TextField(root, "tier", itemId);
   data.gems_speedup = TextField(root, "gems_speedup", itemId);

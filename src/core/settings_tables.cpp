@@ -9,6 +9,7 @@
 #include <type_traits>
 #include <nlohmann/json.hpp>
 
+#include "core/json_reader.h"
 #include "engine/log/log.h"
 
 namespace plumbelle {
@@ -111,11 +112,12 @@ void ReadProduct(const json& j, ProductInfo& p) {
 // empty record, so one bad table never takes the others down.
 template <typename Record, typename Fill>
 Record ReadTable(std::string_view text, std::string_view tableName, Fill fill) {
-  const json root = json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
-  if (root.is_discarded()) {
-    log::Error("Settings table " + std::string(tableName) + " is not valid JSON; it stays empty");
+  const auto read = ReadJson<json>(text);
+  if (!read) {
+    log::Error("Settings table " + std::string(tableName) + " is " + read.problem + "; it stays empty");
     return Record{};
   }
+  const json& root = *read.value;
   if (!root.is_object()) {
     log::Error("Settings table " + std::string(tableName) + " is not a JSON object; it stays empty");
     return Record{};

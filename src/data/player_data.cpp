@@ -37,8 +37,8 @@ PlayerData::PlayerData(PlayerDataContext context)
         log::Error("Could not resolve all analytics dependencies: " + status);
         return;
       }
-      if (_hooks.SetCrashReportingUserId) _hooks.SetCrashReportingUserId(customId);
       _isAnalyticsReady = true;
+      if (!_playerId.empty()) SetAnalyticsUserIds();
     }));
   }
   TryToSignIn();
@@ -74,10 +74,18 @@ void PlayerData::OnLoggedIn(const std::string& playerId) {
   _playerId = playerId;
   _saveManager.GetUserData(playerId, Guard([this](GameStatePtr state) { OnStateLoaded(std::move(state)); }),
                            GetCurrentGameSettings());
-  if (_hooks.SetUserIdFromBackend) _hooks.SetUserIdFromBackend(customId);
+  SetAnalyticsUserIds();
+}
+
+void PlayerData::SetAnalyticsUserIds() {
+  // The custom id is the account's only login credential: outside services know the player by the backend's
+  // player id instead.
+  if (_hooks.SetUserIdFromBackend) _hooks.SetUserIdFromBackend(_playerId);
+  if (_isAnalyticsReady.Value() && _hooks.SetCrashReportingUserId) _hooks.SetCrashReportingUserId(_playerId);
 }
 
 void PlayerData::OnStateLoaded(GameStatePtr state) {
+  _creditNewGameEnergy = _saveManager.StartedNewGame();
   _currentGameState = state;
   _gameStates.push_back(state);
   ConnectState(*state);
@@ -246,7 +254,9 @@ void PlayerData::CalculateEmittedEnergy() {
   GameState& state = *_currentGameState;
   const std::int64_t now = _clock.NowUtcSeconds();
   const std::int64_t t0 = _preferences.GetEnergyTime();
-  if (t0 == 0) {
+  // A new game always starts full, also when the preferences survived a lost or damaged save.
+  const bool newGame = std::exchange(_creditNewGameEnergy, false);
+  if (t0 == 0 || newGame) {
     _preferences.SaveEnergyTime(now);
     state.IncrementEnergy(GlobalConstant::maxEnergy);
     return;

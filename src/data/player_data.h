@@ -37,10 +37,11 @@ struct PlayerDataHooks {
   // the status it reported.
   std::function<void(std::function<void(bool available, const std::string& status)> answer)>
       CheckAnalyticsDependencies;
-  // Once the SDK is usable: the crash reporter's and that SDK's user id.
-  std::function<void(const std::string& customId)> SetCrashReportingUserId;
-  // Starts product analytics with the player's custom id, right after login.
-  std::function<void(const std::string& customId)> SetUserIdFromBackend;
+  // Once the SDK is usable and the player logged in: the crash reporter's and that SDK's user id, the
+  // backend's player id (never the custom id, which is the account's login credential).
+  std::function<void(const std::string& playerId)> SetCrashReportingUserId;
+  // Starts product analytics with the backend's player id, right after login.
+  std::function<void(const std::string& playerId)> SetUserIdFromBackend;
   // Resource flow of the current state ("resource.gems.increase" with its amount).
   std::function<void(std::string_view eventName, std::int32_t amount)> ReportResource;
   // Initialises the store with the shop's products; `onInitialized` runs once the store is ready.
@@ -128,6 +129,7 @@ class PlayerData {
 
   void OnLoggedIn(const std::string& playerId);
   void OnStateLoaded(GameStatePtr state);
+  void SetAnalyticsUserIds();
   void OnCatalogLoaded(const std::vector<CatalogItem>& items);
   void RequestRandomTables();
   void RequestTitleData();
@@ -165,6 +167,7 @@ class PlayerData {
   std::map<Character, Picture> characterPortraitDict;
   std::map<std::string, Picture> characterFullDict;
   bool _needSave = false;
+  bool _creditNewGameEnergy = false;
   rx::CompositeDisposable _compositeDisposable;
   std::map<Resource, UnsavedResource> _isResourceUnsaved;
   std::string _playerId;

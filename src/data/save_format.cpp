@@ -44,7 +44,19 @@ void ReadText(const Json& j, const char* key, std::string& field) {
   const Json* v = Find(j, key);
   if (!v) return;
   if (!v->is_string()) throw BadField(std::string("\"") + key + "\" is not a text");
-  field = v->get<std::string>();
+  const auto& text = v->get_ref<const std::string&>();
+  // Ids and table names are short; a huge one would make every later save too large to be written.
+  if (text.size() > kMaxSavedTextBytes) {
+    throw BadField(std::string("\"") + key + "\" is longer than " + std::to_string(kMaxSavedTextBytes) + " bytes");
+  }
+  field = text;
+}
+
+// Fields without which an item cannot be placed or named: leaving them to defaults would move or change it.
+void RequireFields(const Json& j, std::initializer_list<const char*> keys) {
+  for (const char* key : keys) {
+    if (!Find(j, key)) throw BadField(std::string("\"") + key + "\" is missing");
+  }
 }
 
 template <typename Enum>
@@ -64,6 +76,12 @@ const Json* FindArray(const Json& j, const char* key) {
   if (v && !v->is_array()) throw BadField(std::string("\"") + key + "\" is not a list");
   return v;
 }
+
+constexpr const char* kDefaultableElementFields[] = {
+    "maxLevel",     "isSource",         "isConsumable",  "parentX",          "parentY",
+    "elementSpawnedCount", "spawns_to_cooldown", "availableTaps", "spawnSourceType", "mystery_data",
+    "crateLinkedTable",    "cooldown",           "gems_to_speedupt", "unlockingStartTime", "bubbleStartTime",
+    "isCoolingDown",       "isBubble"};
 
 bool IsDefault(const MysteryData& m) {
   return m.linkedTable.empty() && m.level == 0 && m.cooldown == 0 && m.gems_to_speedupt == 0 &&
@@ -161,6 +179,12 @@ Json WriteExtraData(const PlayerExtraData& extraData) {
 ElementPtr ReadElement(const Json& j, std::string& problem) {
   try {
     RequireObject(j, "the item");
+    // The rest have sound defaults; the item stays, but the entry counts as damaged so its text is kept.
+    std::string defaulted;
+    for (const char* key : kDefaultableElementFields) {
+      if (!Find(j, key)) defaulted += (defaulted.empty() ? "" : ", ") + std::string(key);
+    }
+    if (!defaulted.empty()) problem = "missing " + defaulted + " (read as defaults)";
     auto e = std::make_shared<ElementData>();
     ReadEnum(j, "key", e->key, static_cast<std::int32_t>(kElementKeyNames.size()));
     ReadEnum(j, "status", e->status, static_cast<std::int32_t>(kElementStatusNames.size()));
@@ -190,6 +214,7 @@ ElementPtr ReadElement(const Json& j, std::string& problem) {
       throw BadField("its cell (" + std::to_string(e->xIndex) + ", " + std::to_string(e->yIndex) +
                      ") is outside the board");
     }
+    RequireFields(j, {"key", "status", "xIndex", "yIndex", "level", "boardId"});
     return e;
   } catch (const BadField& bad) {
     problem = bad.what();
@@ -207,6 +232,7 @@ GameBoardState ReadBoard(const Json& j, std::vector<std::string>& problems) {
       std::string problem;
       if (ElementPtr element = ReadElement((*elements)[i], problem)) {
         board.elements.push_back(std::move(element));
+        if (!problem.empty()) problems.push_back("item " + std::to_string(i) + ": " + problem);
       } else {
         problems.push_back("item " + std::to_string(i) + " left out: " + problem);
       }
@@ -244,10 +270,10 @@ PlayerExtraData ReadExtraData(const Json& j, std::vector<std::string>& problems)
     if (const Json* ids = FindArray(j, "unlockedElementsList")) {
       auto& list = extraData.unlockedElementsList.emplace();
       for (const Json& id : *ids) {
-        if (id.is_string()) {
+        if (id.is_string() && id.get_ref<const std::string&>().size() <= kMaxSavedTextBytes) {
           list.push_back(id.get<std::string>());
         } else {
-          problems.push_back("a seen item id that is not a text was left out");
+          problems.push_back("a seen item id that is not a short text was left out");
         }
       }
     }

@@ -16,6 +16,9 @@ namespace plumbelle::save_format {
 
 using Json = nlohmann::ordered_json;
 
+// The longest id or table name a saved record may hold; a longer one is damaged input.
+inline constexpr std::size_t kMaxSavedTextBytes = 256;
+
 Json WriteMysteryData(const MysteryData* mystery);  // defaults when there is none
 Json WriteElement(const ElementData& element);
 Json WriteBoard(const GameBoardState& board);  // {"elements": [...]}; the cell grid is rebuilt on load
@@ -23,7 +26,8 @@ Json WriteAvailableElement(const AvailableElement& element);
 Json WriteExtraData(const PlayerExtraData& extraData);
 
 // An item, or null when the object cannot be one (not an object, a field of the wrong type, a family,
-// state or origin out of range, a cell outside the board). A mystery-box state holding only defaults is
+// state or origin out of range, a cell outside the board, its family, level, state, cell or id missing).
+// An item read with some other field missing is returned with `problem` naming the defaulted fields. A mystery-box state holding only defaults is
 // what is written for an item without one, and reads back as none.
 ElementPtr ReadElement(const Json& j, std::string& problem);
 // The board's items in list order; unreadable items are left out and described. The grid stays empty.

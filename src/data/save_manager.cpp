@@ -3,6 +3,7 @@
 
 #include <charconv>
 
+#include "core/json_reader.h"
 #include "data/save_format.h"
 #include "engine/log/log.h"
 #include "engine/time/clock.h"
@@ -11,6 +12,9 @@ namespace plumbelle {
 namespace {
 
 using save_format::Json;
+
+// An entry the database would refuse to write back is no save of ours: reading it would stop every later save.
+const JsonLimits kSavedEntryLimits{.maxBytes = kMaxUserDataValueBytes, .maxDepth = 16};
 
 void Damage(std::vector<DamagedEntry>* damaged, const std::string& key, const std::string& value,
             const std::string& reason) {
@@ -41,7 +45,18 @@ std::shared_ptr<PlayerExtraData> ReadRecord<PlayerExtraData>(const Json& j, std:
 template <>
 std::shared_ptr<TaskGameState> ReadRecord<TaskGameState>(const Json& j, std::vector<std::string>& problems) {
   try {
-    return std::make_shared<TaskGameState>(j.get<TaskGameState>());
+    auto record = std::make_shared<TaskGameState>(j.get<TaskGameState>());
+    std::vector<const std::string*> ids{&record->currentDay.id};
+    for (const auto* list : {&record->currentDay.initialDayTasks, &record->currentTasks, &record->currentCompletedTasks})
+      for (const std::string& id : *list) ids.push_back(&id);
+    for (const std::string* id : ids) {
+      if (id->size() > save_format::kMaxSavedTextBytes) {
+        problems.push_back("an order or day id is longer than " + std::to_string(save_format::kMaxSavedTextBytes) +
+                           " bytes");
+        return nullptr;
+      }
+    }
+    return record;
   } catch (const std::exception& e) {
     problems.push_back(e.what());
     return nullptr;
@@ -73,13 +88,13 @@ std::shared_ptr<Record> SaveManager::ParseObjectFromEntries(const UserData& entr
                                                             std::vector<DamagedEntry>* damaged) {
   const auto it = entries.find(key);
   if (it == entries.end() || it->second.empty()) return nullptr;
-  const Json j = Json::parse(it->second, nullptr, /*allow_exceptions=*/false);
-  if (j.is_discarded()) {
-    Damage(damaged, key, it->second, "not valid JSON; rebuilt empty");
+  auto read = ReadJson<Json>(it->second, kSavedEntryLimits);
+  if (!read) {
+    Damage(damaged, key, it->second, read.problem + "; rebuilt empty");
     return nullptr;
   }
   std::vector<std::string> problems;
-  auto record = ReadRecord<Record>(j, problems);
+  auto record = ReadRecord<Record>(*read.value, problems);
   if (!problems.empty()) {
     Damage(damaged, key, it->second, JoinProblems(problems) + (record ? "" : "; rebuilt empty"));
   }
@@ -170,17 +185,20 @@ void SaveManager::GetUserData(const std::string& playerId, std::function<void(Ga
         if (alive.expired()) return;
         std::vector<DamagedEntry> damaged;
         GameStatePtr state;
-        const bool hasSave = entries.contains(levelKey);
+        const bool hasSave = HoldsASave(entries);
         if (hasSave) {
+          // One lost entry does not make the others worthless: what is there is read, the level from 1.
+          if (!entries.contains(levelKey)) Damage(&damaged, levelKey, "", "missing; read as level 1");
           state = ParseRemoteGameState(entries, &damaged);
         } else {
           state = std::make_shared<GameState>();
-          // Entries without a level are no save; a new game is written over them, so keep them first.
+          // Entries none of which is ours are no save; a new game is written over them, so keep them first.
           for (const auto& [key, value] : entries) {
-            damaged.push_back({key, value, "no \"level\" entry beside it; replaced by a new game"});
+            damaged.push_back({key, value, "not a saved entry of the game; replaced by a new game"});
           }
-          if (!entries.empty()) log::Error("Saved entries without \"level\" were found; a new game replaces them");
+          if (!entries.empty()) log::Error("The player's entries hold no save of the game; a new game replaces them");
         }
+        _startedNewGame = !hasSave;
         ValidateInfo(*state, gameSetting);
         KeepDamagedEntries(std::move(damaged), [this, alive, onSuccess, state, hasSave] {
           if (alive.expired()) return;
@@ -190,6 +208,14 @@ void SaveManager::GetUserData(const std::string& playerId, std::function<void(Ga
         });
       },
       [](const BackendError& error) { log::Error("Got error retrieving user data: " + error.Report()); });
+}
+
+bool SaveManager::HoldsASave(const UserData& entries) const {
+  for (const std::string* key : {&levelKey, &gemsKey, &goldKey, &energyKey, &expKey, &fileUpdateTimeKey, &gameBoardKey,
+                                 &taskGameStateKey, &playerExtraDataKey}) {
+    if (const auto it = entries.find(*key); it != entries.end() && !it->second.empty()) return true;
+  }
+  return false;
 }
 
 void SaveManager::KeepDamagedEntries(std::vector<DamagedEntry> damaged, std::function<void()> then) {

@@ -52,7 +52,8 @@ class SaveManager {
   const std::string playerExtraDataKey = "playerExtraDataKey";
 
   // Reads the player's entries and delivers a validated state (a new one, written at once, for a new
-  // player). On a read error the error is logged, onSuccess is not called and saving stays off.
+  // player: one none of whose nine entries holds a text; any other entries are kept aside first). On a read
+  // error the error is logged, onSuccess is not called and saving stays off.
   void GetUserData(const std::string& playerId, std::function<void(GameStatePtr)> onSuccess,
                    const ISettings& gameSetting);
   void SetUserData(const UserData& data);
@@ -75,15 +76,21 @@ class SaveManager {
   static std::shared_ptr<Record> ParseObjectFromEntries(const UserData& entries, const std::string& key,
                                                         std::vector<DamagedEntry>* damaged = nullptr);
 
+  // Whether the last login read found no save and started a new game.
+  bool StartedNewGame() const { return _startedNewGame; }
+
   // The player whose entries this manager reads and writes; empty until GetUserData.
   const std::string& PlayerId() const { return _playerId; }
 
  private:
   void KeepDamagedEntries(std::vector<DamagedEntry> damaged, std::function<void()> then);
+  // A player's entries are a save when any of the nine keys holds a text.
+  bool HoldsASave(const UserData& entries) const;
 
   IBackend& _backend;
   const Clock& _clock;
   std::string _playerId;
+  bool _startedNewGame = false;
   std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 };
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
+#include "core/json_reader.h"
 #include "engine/log/log.h"
 
 namespace plumbelle {
@@ -18,7 +19,8 @@ std::string TextField(const nlohmann::json& object, const char* key) {
 }
 
 nlohmann::json ParseQuietly(const std::string& text) {
-  return nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
+  auto read = ReadJson<nlohmann::json>(text);
+  return read ? std::move(*read.value) : nlohmann::json(nlohmann::json::value_t::discarded);
 }
 
 }  // namespace

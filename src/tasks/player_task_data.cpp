@@ -4,6 +4,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "core/json_reader.h"
 #include "engine/log/log.h"
 
 namespace plumbelle {
@@ -16,7 +17,9 @@ template <typename Record>
 bool TryAdd(const CatalogItem& item, RecordMap<Record>& map) {
   if (!item.CustomData) return false;
   try {
-    auto record = nlohmann::ordered_json::parse(*item.CustomData).get<Record>();
+    const auto read = ReadJson<nlohmann::ordered_json>(*item.CustomData);
+    if (!read) return false;
+    auto record = read.value->get<Record>();
     return map.Add(std::move(record));
   } catch (const std::exception&) {
     return false;

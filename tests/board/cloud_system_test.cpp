@@ -3,6 +3,8 @@
 #include <filesystem>
 
 #include "board_test_support.h"
+#include "engine/log/log.h"
+#include "platform/platform_test_support.h"
 
 namespace plumbelle::boardtest {
 namespace {
@@ -125,6 +127,33 @@ TEST(CloudLayoutFile, UnreadableTextGivesNoAreasAndSaysWhy) {
   EXPECT_FALSE(error.empty());
   EXPECT_TRUE(CloudLayout::Parse("not json", &error).areas.empty());
   EXPECT_EQ(CloudLayout::Load("/no/such/clouds.json").areas.size(), 6u) << "the built-in areas stand in";
+}
+
+TEST(CloudLayoutFile, ARectangleOffTheBoardIsRefusedWithAClearError) {
+  const char* kRects[] = {R"({"minX": -2147483648, "maxX": 6, "minY": 4, "maxY": 4})",
+                          R"({"minX": 0, "maxX": 2147483647, "minY": 4, "maxY": 4})",
+                          R"({"minX": 0, "maxX": 6, "minY": 0, "maxY": 9})",
+                          R"({"minX": 4, "maxX": 3, "minY": 4, "maxY": 4})"};
+  for (const char* rect : kRects) {
+    for (const char* field : {"group", "further_group"}) {
+      const std::string group = std::string(field) == "group" ? rect : R"({"minX": 3, "maxX": 6, "minY": 4, "maxY": 4})";
+      const std::string further = std::string(field) == "further_group" ? rect : "null";
+      std::string error;
+      const auto layout = CloudLayout::Parse(
+          R"({"milestones": [{"milestone": 1, "group": )" + group + R"(, "further_group": )" + further + "}]}", &error);
+      EXPECT_TRUE(layout.areas.empty()) << rect;
+      EXPECT_THAT(error, ::testing::HasSubstr("outside the 7 x 9 board")) << rect;
+    }
+  }
+  // The game then plays on its built-in areas rather than running out of memory.
+  testing::TempDir dir;
+  const auto file = dir.Path() / "clouds.json";
+  std::ofstream(file) << R"({"milestones": [{"milestone": 1, "group": )" << kRects[0] << "}]}";
+  LogCapture logs;
+  const CloudLayout loaded = CloudLayout::Load(file.string());
+  ASSERT_EQ(loaded.areas.size(), 6u);
+  EXPECT_EQ(loaded.areas[0].group, CloudLayout::Default().areas[0].group);
+  EXPECT_TRUE(logs.Contains(LogLevel::Error, file.string()));
 }
 
 }  // namespace

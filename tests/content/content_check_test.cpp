@@ -60,6 +60,7 @@ class BrokenContent {
     change(document);
     std::ofstream(_dir / file) << document.dump(1);
   }
+  void Replace(const std::string& file, const std::string& text) { std::ofstream(_dir / file) << text; }
   const fs::path& Dir() const { return _dir; }
 
  private:
@@ -261,6 +262,17 @@ const BrokenCase kBrokenCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Broken, ContentCheckFinds, ::testing::ValuesIn(kBrokenCases),
                          [](const ::testing::TestParamInfo<BrokenCase>& info) { return std::string(info.param.name); });
+
+TEST(ContentCheck, DeeplyNestedFilesAreReportedNotACrash) {
+  const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+  for (const std::string& file : {std::string(kCatalogFile), std::string(kStoryFile), std::string(kTablesFile),
+                                 std::string(kCloudsFile), std::string("title_data/init_table.json")}) {
+    BrokenContent content;
+    content.Replace(file, R"({"items": [{"id": "x", "custom_data": )" + deep + "}]}");
+    const std::string listing = Listing(Check(content.Dir()).errors);
+    EXPECT_NE(listing.find("deeper than"), std::string::npos) << file << ":\n" << listing;
+  }
+}
 
 TEST(ContentCheck, PicturesMissingForAFamilyAreNamed) {
   const fs::path dir = fs::temp_directory_path() / ("plumbelle_assets_" + std::to_string(std::random_device{}()));

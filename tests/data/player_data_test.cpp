@@ -39,7 +39,8 @@ TEST_F(PlayerDataTest, StartUpLogsInLoadsContentAndStoryThenRaisesDataReady) {
   EXPECT_THAT(readiness, ElementsAre(false, true));
   EXPECT_EQ(remoteConfigFired, 1);
   EXPECT_EQ(rig.player->CustomId(), "device-1Linux");
-  EXPECT_EQ(analyticsUser, "device-1Linux");
+  // Outside services know the player by the backend's id, never by the login credential.
+  EXPECT_EQ(analyticsUser, rig.player->PlayerId());
   EXPECT_FALSE(rig.player->PlayerId().empty());
 
   GameSettings& settings = rig.player->GetCurrentGameSettings();
@@ -379,7 +380,10 @@ TEST_F(PlayerDataTest, AnalyticsBecomesReadyOnlyWhenItsDependenciesAreThere) {
   rig.hooks.SetCrashReportingUserId = [&](const std::string& id) { crashUser = id; };
   rig.Start();
   EXPECT_TRUE(rig.player->IsAnalyticsReady());
-  EXPECT_EQ(crashUser, "device-1Linux");
+  EXPECT_EQ(crashUser, "");  // known only once the backend named the player
+  rig.Frames();
+  EXPECT_EQ(crashUser, rig.player->PlayerId());
+  EXPECT_NE(crashUser, rig.player->CustomId());
 
   LogCapture logs;
   rig.hooks.CheckAnalyticsDependencies = [](auto answer) { answer(false, "UnavailableMissing"); };
@@ -392,6 +396,18 @@ TEST_F(PlayerDataTest, AnalyticsBecomesReadyOnlyWhenItsDependenciesAreThere) {
 
 TEST_F(PlayerDataTest, AFirstStartGivesAFullBarAndSetsTheClockToNow) {
   ASSERT_TRUE(rig.StartAndWaitReady());
+  EXPECT_EQ(rig.State().energy.Value(), 100);
+  EXPECT_EQ(rig.preferences->GetEnergyTime(), kTestNow);
+}
+
+TEST_F(PlayerDataTest, ANewGameAfterALostSaveStartsFullAlthoughThePreferencesSurvived) {
+  ASSERT_TRUE(rig.StartAndWaitReady());
+  rig.State().energy = 3;
+  rig.preferences->SaveEnergyTime(kTestNow - 30);  // the refill clock of the game that was lost
+  for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(rig.DatabasePath().string() + suffix);
+  rig.Restart();
+  for (int i = 0; i < 60 && !rig.player->IsDataReady(); ++i) rig.Frames(1);
+  ASSERT_TRUE(rig.player->IsDataReady());
   EXPECT_EQ(rig.State().energy.Value(), 100);
   EXPECT_EQ(rig.preferences->GetEnergyTime(), kTestNow);
 }

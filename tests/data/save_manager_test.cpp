@@ -318,18 +318,117 @@ TEST_F(SaveManagerTest, LevelZeroReadsAsLevelOneAndCountersKeepTheirValues) {
   EXPECT_THAT(state->gameBoard->elements, IsEmpty());
 }
 
-TEST_F(SaveManagerTest, EntriesWithoutLevelAreReplacedByANewGameButKeptFirst) {
-  const GameStatePtr state = LoadFrom({{"gems", "500"}, {"gameboardKey", R"({"elements":[]})"}});
+TEST_F(SaveManagerTest, ALostLevelEntryKeepsTheOtherEntriesAndIsReported) {
+  const std::string board =
+      R"({"elements":[)" + save_format::WriteElement(*MakeItem(ElementKey::Bakery, 3, 2, 0, 5)).dump() + "]}";
+  LogCapture logs;
+  const GameStatePtr state = LoadFrom({{"gems", "500"}, {"gold", "7"}, {"gameboardKey", board}});
   ASSERT_TRUE(state);
-  EXPECT_EQ(state->gems.Value(), 0);
-  EXPECT_EQ(Saved().at("gems"), "0");
+  EXPECT_FALSE(saveManager.StartedNewGame());
+  EXPECT_EQ(state->level.Value(), 1);
+  EXPECT_EQ(state->gems.Value(), 500);
+  EXPECT_EQ(state->gold.Value(), 7);
+  ASSERT_EQ(state->gameBoard->elements.size(), 1u);
+  EXPECT_TRUE(logs.Contains(LogLevel::Error, "\"level\""));
   const auto kept = ReadDamagedRows(local.DatabasePath());
-  ASSERT_EQ(kept.size(), 2u);
-  EXPECT_EQ(kept[0].key, "gameboardKey");
-  EXPECT_EQ(kept[1].key, "gems");
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(kept[0].key, "level");
+  EXPECT_THAT(kept[0].reason, HasSubstr("missing"));
+  EXPECT_EQ(Saved().at("gems"), "500");  // nothing was written over the save
+}
+
+TEST_F(SaveManagerTest, EntriesThatHoldNoSaveAreReplacedByANewGameButKeptFirst) {
+  const GameStatePtr state = LoadFrom({{"legacy_coins", "500"}, {"notes", "hello"}, {"gems", ""}});
+  ASSERT_TRUE(state);
+  EXPECT_TRUE(saveManager.StartedNewGame());
+  EXPECT_EQ(state->gems.Value(), 0);
+  EXPECT_EQ(Saved().at("level"), "1");
+  const auto kept = ReadDamagedRows(local.DatabasePath());
+  ASSERT_EQ(kept.size(), 3u);
+  EXPECT_EQ(kept[1].key, "legacy_coins");
   EXPECT_EQ(kept[1].value, "500");
   EXPECT_EQ(kept[1].playerId, playerId);
   EXPECT_EQ(kept[1].time, kTestNow);
+}
+
+// Texts a hostile or damaged save could hold: each is kept aside and reported, the rest of the save loads.
+struct DamagedObjectCase {
+  const char* name;
+  const char* key;
+  std::string text;
+  const char* reason;
+};
+
+void PrintTo(const DamagedObjectCase& c, std::ostream* os) { *os << c.name; }
+
+std::string Nested(std::size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); }
+
+std::string BoardWith(const std::string& itemFields) {
+  return R"({"elements":[{"key":1,"status":0,"xIndex":3,"yIndex":4,"level":2,"boardId":8)" + itemFields + "}]}";
+}
+
+class SaveManagerDamagedObjectTest : public SaveManagerTest,
+                                     public ::testing::WithParamInterface<DamagedObjectCase> {};
+
+TEST_P(SaveManagerDamagedObjectTest, IsKeptAsideAndTheRestLoads) {
+  const DamagedObjectCase& c = GetParam();
+  LogCapture logs;
+  const GameStatePtr state = LoadFrom({{"level", "6"}, {"gems", "44"}, {c.key, c.text}});
+  ASSERT_TRUE(state);
+  EXPECT_EQ(state->level.Value(), 6);
+  EXPECT_EQ(state->gems.Value(), 44);
+  const auto kept = ReadDamagedRows(local.DatabasePath());
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(kept[0].key, c.key);
+  EXPECT_EQ(kept[0].value, c.text);
+  EXPECT_THAT(kept[0].reason, HasSubstr(c.reason));
+  EXPECT_TRUE(logs.Contains(LogLevel::Error, std::string("\"") + c.key + "\""));
+  // Saving goes on: the state written back is one the database accepts.
+  state->gems.SetValueSilently(45);
+  saveManager.SaveCurrentData(*state);
+  Frames();
+  EXPECT_EQ(Saved().at("gems"), "45");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, SaveManagerDamagedObjectTest,
+    ::testing::Values(
+        DamagedObjectCase{"DeepStory", "taskGameStateKey", R"({"currentTasks":)" + Nested(100000) + "}", "deeper"},
+        DamagedObjectCase{"DeepBoard", "gameboardKey", R"({"elements":)" + Nested(5000) + "}", "deeper"},
+        DamagedObjectCase{"DeepExtra", "playerExtraDataKey", Nested(100000), "deeper"},
+        DamagedObjectCase{"HugeBoardField", "gameboardKey",
+                          BoardWith(R"(,"crateLinkedTable":")" + std::string(2 << 20, 'x') + "\""), "larger than"},
+        DamagedObjectCase{"LongBoardField", "gameboardKey",
+                          BoardWith(R"(,"crateLinkedTable":")" + std::string(300000, 'x') + "\""), "longer than"},
+        DamagedObjectCase{"LongQueuedId", "playerExtraDataKey",
+                          R"({"availableElementsPool":[{"itemId":")" + std::string(300000, 'q') + R"("}]})",
+                          "longer than"},
+        DamagedObjectCase{"LongOrderId", "taskGameStateKey",
+                          R"({"currentTasks":[")" + std::string(300000, 't') + R"("]})", "longer than"},
+        DamagedObjectCase{"CountBeyond64Bits", "taskGameStateKey", R"({"currentCompleted":18446744073709551615})",
+                          "out of range"},
+        DamagedObjectCase{"CountBeyondFloat", "taskGameStateKey", R"({"currentCompleted":1e308})", "whole number"},
+        DamagedObjectCase{"FractionalCount", "taskGameStateKey", R"({"currentCompleted":1.5})", "whole number"},
+        DamagedObjectCase{"FractionalRequired", "taskGameStateKey",
+                          R"({"currentDay":{"id":"2","requiredToComplete":2.5}})", "whole number"},
+        DamagedObjectCase{"NoRow", "gameboardKey", R"({"elements":[{"key":1,"status":0,"xIndex":3,"level":2,"boardId":8}]})",
+                          "\"yIndex\" is missing"},
+        DamagedObjectCase{"NoTimers", "gameboardKey", BoardWith(""), "read as defaults"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SaveManagerTest, AnItemMissingAFieldItCanDoWithoutStaysOnTheBoard) {
+  const GameStatePtr state = LoadFrom({{"level", "2"}, {"gameboardKey", BoardWith("")}});
+  ASSERT_TRUE(state);
+  ASSERT_EQ(state->gameBoard->elements.size(), 1u);
+  EXPECT_EQ(state->gameBoard->tableIds(3, 4), 8);
+}
+
+TEST_F(SaveManagerTest, AnItemWithoutItsRowIsLeftOutRatherThanMovedToTheBottom) {
+  const GameStatePtr state =
+      LoadFrom({{"level", "2"}, {"gameboardKey", R"({"elements":[{"key":1,"status":0,"xIndex":3,"level":2,"boardId":8}]})"}});
+  ASSERT_TRUE(state);
+  EXPECT_THAT(state->gameBoard->elements, IsEmpty());
+  EXPECT_EQ(state->gameBoard->tableIds(3, 0), kEmptyCell);
 }
 
 TEST_F(SaveManagerTest, DamagedEntriesAreLoggedKeptRawAndWhatIsSoundIsLoaded) {

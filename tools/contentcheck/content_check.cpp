@@ -8,6 +8,7 @@
 #include <set>
 
 #include "core/core_utils.h"
+#include "core/json_reader.h"
 #include "core/utils.h"
 #include "platform/system/file_io.h"
 
@@ -642,7 +643,9 @@ class Checker {
     }
     std::map<std::string, int> levels;  // family -> pictures
     try {
-      const json recipes = json::parse(read.Text);
+      auto parsed = ReadJson<json>(read.Text);
+      if (!parsed) throw std::runtime_error("the text is " + parsed.problem);
+      const json& recipes = *parsed.value;
       for (const auto& family : recipes.at("families")) {
         const std::string name = family.at("family").get<std::string>();
         if (family.contains("levels")) levels[name] = static_cast<int>(family["levels"].size());

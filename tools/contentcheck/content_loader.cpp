@@ -4,6 +4,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 
+#include "core/json_reader.h"
 #include "engine/log/log.h"
 #include "platform/backend/content_reader.h"
 #include "platform/system/file_io.h"
@@ -60,7 +61,7 @@ void CollectLogged(LoadedContent& content, const std::string& file, Action&& act
 std::vector<std::string> TableNamesInFile(LoadedContent& content) {
   auto read = ReadTextFile(content.root / kTablesFile);
   if (!read) return {};
-  const json document = json::parse(read.Text, nullptr, false);
+  const json document = ReadJson<json>(read.Text).value.value_or(json());
   std::vector<std::string> names;
   if (document.is_object() && document.contains("tables") && document["tables"].is_object()) {
     for (const auto& [name, table] : document["tables"].items()) names.push_back(name);
@@ -125,7 +126,7 @@ void ExplainStoryFailures(LoadedContent& content) {
     if (item.ItemClass != "Task" && item.ItemClass != "Day" && item.ItemClass != "Story" && item.ItemClass != "Dialog") {
       continue;
     }
-    const json custom = item.CustomData ? json::parse(*item.CustomData, nullptr, false) : json();
+    const json custom = item.CustomData ? ReadJson<json>(*item.CustomData).value.value_or(json()) : json();
     const std::string id = custom.is_object() && custom.contains("id") && custom["id"].is_string()
                                ? custom["id"].get<std::string>()
                                : item.ItemId;
@@ -133,7 +134,9 @@ void ExplainStoryFailures(LoadedContent& content) {
       content.problems.push_back({kStoryFile, id, item.ItemClass + " id is used twice: only the first one counts"});
     }
     try {
-      const auto record = nlohmann::ordered_json::parse(item.CustomData.value_or("null"));
+      auto read = ReadJson<nlohmann::ordered_json>(item.CustomData.value_or("null"));
+      if (!read) throw std::runtime_error("the custom data is " + read.problem);
+      const auto& record = *read.value;
       if (item.ItemClass == "Task") (void)record.get<TaskData>();
       if (item.ItemClass == "Day") (void)record.get<DayData>();
       if (item.ItemClass == "Story") (void)record.get<Story>();
@@ -172,7 +175,9 @@ void LoadClouds(LoadedContent& content) {
     return;
   }
   try {
-    const json document = json::parse(read.Text);
+    auto parsed = ReadJson<json>(read.Text);
+    if (!parsed) throw std::runtime_error("the text is " + parsed.problem);
+    const json& document = *parsed.value;
     for (const auto& milestone : document.at("milestones")) {
       CloudArea area;
       area.milestone = milestone.at("milestone").get<int>();

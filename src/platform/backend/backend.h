@@ -64,6 +64,9 @@ using RandomResultTables = std::map<std::string, std::vector<RandomTableEntry>>;
 using TitleData = std::map<std::string, std::string>;                             // key -> JSON text
 using UserData = std::map<std::string, std::string>;                              // key -> text
 
+// The largest value of one player entry a backend stores; larger writes are refused whole.
+inline constexpr std::size_t kMaxUserDataValueBytes = std::size_t{1} << 20;
+
 using BackendErrorCallback = std::function<void(const BackendError&)>;
 
 class IBackend {

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <system_error>
 
+#include "core/json_reader.h"
 #include "platform/system/file_io.h"
 
 namespace plumbelle {
@@ -24,12 +25,12 @@ BackendResult<json> ReadJsonFile(const fs::path& path) {
   if (!read) {
     return BackendResult<json>::Failure(BackendErrorCode::ContentUnavailable, "Content file missing: " + read.Error);
   }
-  json document = json::parse(read.Text, nullptr, /*allow_exceptions=*/false);
-  if (document.is_discarded()) {
+  auto document = ReadJson<json>(read.Text);
+  if (!document) {
     return BackendResult<json>::Failure(BackendErrorCode::ContentUnavailable,
-                                        "Content file '" + path.string() + "' is not valid JSON");
+                                        "Content file '" + path.string() + "' is " + document.problem);
   }
-  return BackendResult<json>::Success(std::move(document));
+  return BackendResult<json>::Success(std::move(*document.value));
 }
 
 std::string OptionalText(const json& item, const char* field) {
@@ -193,9 +194,9 @@ BackendResult<TitleData> ContentReader::ReadTitleData() const {
     if (!IsPlainContentName(key)) continue;  // editor backups and the like; keys are plain names
     auto read = ReadTextFile(file);
     if (!read) return Result::Failure(BackendErrorCode::ContentUnavailable, "Content file missing: " + read.Error);
-    if (!json::accept(read.Text)) {
+    if (const auto parsed = ReadJson<json>(read.Text); !parsed) {
       return Result::Failure(BackendErrorCode::ContentUnavailable,
-                             "Content file '" + file.string() + "' is not valid JSON");
+                             "Content file '" + file.string() + "' is " + parsed.problem);
     }
     data.emplace(key, std::move(read.Text));
   }

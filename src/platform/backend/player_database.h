@@ -23,7 +23,7 @@ class PlayerDatabase {
   static constexpr int kSchemaVersion = 1;
   // Limits on what one player can store; larger requests are refused rather than written.
   static constexpr std::size_t kMaxKeyBytes = 128;
-  static constexpr std::size_t kMaxValueBytes = 1 << 20;
+  static constexpr std::size_t kMaxValueBytes = kMaxUserDataValueBytes;
   static constexpr std::size_t kMaxEntriesPerUpdate = 64;
   static constexpr std::size_t kMaxCustomIdBytes = 128;
 

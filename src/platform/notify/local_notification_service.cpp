@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
+#include "core/json_reader.h"
 #include "engine/log/log.h"
 #include "engine/time/clock.h"
 #include "platform/system/file_io.h"
@@ -35,7 +36,8 @@ void LocalNotificationService::Load(const Clock& clock) {
     }
     return;
   }
-  json document = json::parse(read.Text, nullptr, /*allow_exceptions=*/false);
+  auto parsed = ReadJson<json>(read.Text);
+  json document = parsed ? std::move(*parsed.value) : json(json::value_t::discarded);
   const bool shaped = !document.is_discarded() && document.is_object() &&
                       document.value("channels", json::array()).is_array() &&
                       document.value("scheduled", json::array()).is_array();

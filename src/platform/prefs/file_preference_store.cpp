@@ -3,6 +3,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/json_reader.h"
 #include "engine/log/log.h"
 #include "engine/time/clock.h"
 #include "platform/system/file_io.h"
@@ -28,7 +29,8 @@ void FilePreferenceStore::Load(const Clock& clock) {
     }
     return;
   }
-  json document = json::parse(read.Text, nullptr, /*allow_exceptions=*/false);
+  auto parsed = ReadJson<json>(read.Text);
+  json document = parsed ? std::move(*parsed.value) : json(json::value_t::discarded);
   if (document.is_discarded() || !document.is_object()) {
     std::filesystem::path movedTo;
     if (auto moved = MoveDamagedFileAside(_path, clock.NowUtcSeconds(), &movedTo); moved) {

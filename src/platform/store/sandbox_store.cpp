@@ -5,6 +5,7 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "core/json_reader.h"
 #include "engine/log/log.h"
 #include "engine/rx/scheduler.h"
 #include "engine/time/clock.h"
@@ -52,14 +53,16 @@ void SandboxStore::Load() {
     }
     return;
   }
-  json document = json::parse(read.Text, nullptr, /*allow_exceptions=*/false);
+  auto parsed = ReadJson<json>(read.Text);
+  json document = parsed ? std::move(*parsed.value) : json(json::value_t::discarded);
   const bool shaped = !document.is_discarded() && document.is_object() && document.contains("unfinished") &&
                       document["unfinished"].is_array();
   if (shaped) {
+    std::size_t malformed = 0;
     for (const auto& entry : document["unfinished"]) {
       if (!entry.is_object() || !entry.value("transaction_id", json()).is_string() ||
           !entry.value("product_id", json()).is_string()) {
-        log::Warning("Skipped a malformed unfinished purchase in '" + _path.string() + "'");
+        ++malformed;
         continue;
       }
       StorePurchase purchase;
@@ -69,15 +72,22 @@ void SandboxStore::Load() {
       purchase.PurchaseTimeUtc = entry.value("time", json(0)).is_number_integer() ? entry.value("time", 0LL) : 0;
       _unfinished.push_back(std::move(purchase));
     }
+    if (malformed > 0) KeepDamagedFileAside(std::to_string(malformed) + " malformed unfinished purchase(s)", true);
     return;
   }
+  KeepDamagedFileAside("the file is damaged", false);
+}
+
+void SandboxStore::KeepDamagedFileAside(const std::string& why, bool rewriteSoundPart) {
+  // The next write would drop what could not be read, so the file as it was goes aside first.
   std::filesystem::path movedTo;
   if (auto moved = MoveDamagedFileAside(_path, _clock.NowUtcSeconds(), &movedTo); moved) {
-    log::Error("The unfinished purchases file '" + _path.string() + "' is damaged; kept it as '" + movedTo.string() +
-               "'");
+    log::Error("The unfinished purchases file '" + _path.string() + "': " + why + "; kept it as '" +
+               movedTo.string() + "'");
+    if (rewriteSoundPart) Persist();
   } else {
-    log::Error("The unfinished purchases file '" + _path.string() +
-               "' is damaged and cannot be moved aside: " + moved.Error);
+    log::Error("The unfinished purchases file '" + _path.string() + "': " + why +
+               "; it cannot be moved aside: " + moved.Error);
     _fileProtected = true;
   }
 }

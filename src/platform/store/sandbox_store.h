@@ -44,6 +44,8 @@ class SandboxStore final : public IStore {
 
  private:
   void Load();
+  // Moves the file as it was aside (logged with `why`); with `rewriteSoundPart` what was read is written back.
+  void KeepDamagedFileAside(const std::string& why, bool rewriteSoundPart);
   bool Persist();
   void Deliver(const StorePurchase& purchase);
   void Finish(const std::string& transactionId);

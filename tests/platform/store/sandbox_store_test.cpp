@@ -197,5 +197,26 @@ TEST_F(SandboxStoreTest, DamagedPurchasesFileIsKeptAside) {
   EXPECT_TRUE(capture.Contains(LogLevel::Error, "store_purchases.json"));
 }
 
+TEST_F(SandboxStoreTest, AMalformedUnfinishedPurchaseIsKeptAsideAndTheSoundOnesStay) {
+  const std::string text = R"({"unfinished": [{"product_id": "com.android.gems.small", "transaction_id": "t-1"},)"
+                           R"( {"product_id": 7, "transaction_id": "t-2"}]})";
+  WriteFile(dir / "store_purchases.json", text);
+  LogCapture capture;
+  auto store = MakeStore();
+  ASSERT_EQ(store->UnfinishedPurchases().size(), 1u);
+  EXPECT_EQ(ReadFile(dir / ("store_purchases.json.damaged-" + std::to_string(clock.NowUtcSeconds()))), text);
+  EXPECT_TRUE(capture.Contains(LogLevel::Error, "malformed"));
+  // The sound purchase is still there for the next start.
+  EXPECT_EQ(MakeStore()->UnfinishedPurchases().size(), 1u);
+}
+
+TEST_F(SandboxStoreTest, ADeeplyNestedPurchasesFileIsKeptAsideNotACrash) {
+  const std::string text = R"({"unfinished": )" + std::string(100000, '[') + std::string(100000, ']') + "}";
+  WriteFile(dir / "store_purchases.json", text);
+  auto store = MakeStore();
+  EXPECT_TRUE(store->UnfinishedPurchases().empty());
+  EXPECT_EQ(ReadFile(dir / ("store_purchases.json.damaged-" + std::to_string(clock.NowUtcSeconds()))), text);
+}
+
 }  // namespace
 }  // namespace plumbelle
