@@ -11,25 +11,12 @@ rx::Disposable TaskListTutorial::BindCard(TargetSource completeButton, TargetSou
 }
 
 void TaskListTutorial::OnStep(int step, const TargetSource& completeButton, const TargetSource& toGameBoard) {
-  auto handIn = [this](const char* event, int next) {
-    return [this, name = std::string(event), next] {
-      if (_s.sendEvent) _s.sendEvent(name);
-      _s.tutorialStep.SetValueAndForceNotify(next);
-    };
-  };
-  auto backToBoard = [this](const char* event, int next) {
-    return [this, name = std::string(event), next] {
-      _s.tutor.SetIsHardTutorial(false);
-      if (_s.saveNow) _s.saveNow();
-      if (_s.sendEvent) _s.sendEvent(name);
-      _s.tutorialStep.SetValueAndForceNotify(next);
-    };
-  };
+  const auto endHardMode = [this] { _s.tutor.SetIsHardTutorial(false); };
   switch (step) {
-    case 9: Highlight(completeButton, ArrowPosition::top, handIn("progress.tutorial.step9.completed", 10)); break;
-    case 10: Highlight(toGameBoard, ArrowPosition::right, backToBoard("progress.tutorial.step10.completed", 11)); break;
-    case 13: Highlight(completeButton, ArrowPosition::top, handIn("progress.tutorial.step13.completed", 14)); break;
-    case 14: Highlight(toGameBoard, ArrowPosition::right, backToBoard("progress.tutorial.step14.completed", 15)); break;
+    case 9:
+    case 13: Highlight(completeButton, ArrowPosition::top, nullptr); break;
+    case 10:
+    case 14: Highlight(toGameBoard, ArrowPosition::right, endHardMode); break;
     default: break;
   }
 }
@@ -37,10 +24,8 @@ void TaskListTutorial::OnStep(int step, const TargetSource& completeButton, cons
 void TaskListTutorial::Highlight(const TargetSource& source, ArrowPosition arrow, std::function<void()> onClick) {
   std::optional<TutorTarget> target = source ? source() : std::nullopt;
   if (!target) {
-    // The button is not there to be pointed at; the step goes on as if it had been clicked, so nobody waits
-    // for a tap that cannot happen.
-    log::Warning("The task list has no button to point at for this tutorial step; going on");
-    onClick();
+    // Nothing to point at: the overlay stays out of the way and the list's buttons still move the step on.
+    log::Warning("The task list has no button to point at for this tutorial step");
     return;
   }
   Vec2 position;

@@ -1,6 +1,6 @@
-// The task list's share of the guided first play, for the cards of day "1": at steps 9 and 13 it points at
-// the card's complete button, at steps 10 and 14 at the list's way back to the board. Each click moves the
-// step on and sends its event; the way back also ends the hard mode and saves.
+// The overlay's part in the task list's steps of the guided first play, for the cards of day "1": at steps 9
+// and 13 it points at the card's complete button, at steps 10 and 14 at the list's way back to the board, and
+// a tap on the way back ends the hard mode. The list's own buttons send the events, save and move the step on.
 #pragma once
 
 #include <functional>
@@ -19,8 +19,6 @@ class TaskListTutorial {
   struct Services {
     rx::ReactiveProperty<int>& tutorialStep;
     TutorScreenController& tutor;
-    std::function<void()> saveNow;
-    std::function<void(const std::string&)> sendEvent;
   };
 
   explicit TaskListTutorial(Services services) : _s(std::move(services)) {}

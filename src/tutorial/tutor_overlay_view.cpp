@@ -99,7 +99,8 @@ TutorTarget TargetFor(ui::Button& button) {
   };
   target.canvasRect = [weak]() -> std::optional<Rect> {
     auto node = weak.lock();
-    if (!node) return std::nullopt;
+    // A button on a screen that is not up yet has no place on screen to point at.
+    if (!node || !node->ActiveInHierarchy()) return std::nullopt;
     return CanvasBounds(*node);
   };
   return target;
@@ -259,6 +260,7 @@ void TutorOverlayView::Apply(const TutorOverlayState& state) {
     case OverlayMode::highlight: {
       std::optional<Rect> clear = LiveHighlight();
       if (clear) *clear = Inflate(*clear, kHighlightPadding);
+      _arrow->SetActive(state.arrow && clear.has_value());
       ShadeAround(clear, kShadeAroundButton, true);
       if (clear) {
         _frame->SetActive(true);
@@ -289,13 +291,12 @@ void TutorOverlayView::Place(const ArrowPlacement& placement) {
 void TutorOverlayView::Refresh() {
   const TutorOverlayState& state = _controller.State();
   if (state.Mode() != OverlayMode::highlight) return;
-  auto live = LiveHighlight();
-  if (!live) return;
-  const Rect padded = Inflate(*live, kHighlightPadding);
-  if (_cleared && *_cleared == padded) return;
+  const auto live = LiveHighlight();
+  const std::optional<Rect> padded = live ? std::optional<Rect>(Inflate(*live, kHighlightPadding)) : std::nullopt;
+  if (_cleared == padded) return;
   Apply(state);
-  if (_controller.Arrow().kind == ArrowPlacement::Kind::direction)
-    _arrow->FollowTip(TipOn(padded, _controller.Arrow().direction));
+  if (padded && _controller.Arrow().kind == ArrowPlacement::Kind::direction)
+    _arrow->FollowTip(TipOn(*padded, _controller.Arrow().direction));
 }
 
 void TutorOverlayView::OnPointerDown(Vec2 canvasPoint) {

@@ -137,11 +137,14 @@ void TutorScreenController::ShowAreaHighlight(const std::string& /*tutorText*/, 
                                               std::vector<TutorTarget> buttons, std::function<void()> clickListener,
                                               bool isWorldPosition, Vec2 pivot) {
   compositeDis.Clear();
+  // Known before anything is shown: the views read them as the state changes.
+  _listGOButtons = std::move(buttons);
+  _clickListener = std::move(clickListener);
   std::optional<Rect> rect;
   std::string name;
-  if (!buttons.empty()) {
-    name = buttons.front().name;
-    if (buttons.front().canvasRect) rect = buttons.front().canvasRect();
+  if (!_listGOButtons.empty()) {
+    name = _listGOButtons.front().name;
+    if (_listGOButtons.front().canvasRect) rect = _listGOButtons.front().canvasRect();
   }
   if (_services.setBoardInput) _services.setBoardInput(false);
   Update([&](TutorOverlayState& s) {
@@ -150,18 +153,16 @@ void TutorScreenController::ShowAreaHighlight(const std::string& /*tutorText*/, 
     s.merging = false;
     s.overlay = true;
     s.arrow = true;
-    s.targets = static_cast<int>(buttons.size());
+    s.targets = static_cast<int>(_listGOButtons.size());
     s.highlighted = rect;
     s.highlightedName = name;
   });
   SetArrowDir(pos, arrowPosition, pivot);
-  for (const auto& button : buttons) {
+  for (const auto& button : _listGOButtons) {
     if (!button.subscribeClicks) continue;
     const TutorTarget copy = button;
     compositeDis.Add(button.subscribeClicks([this, copy] { ButtonClicked(copy); }));
   }
-  _listGOButtons = std::move(buttons);
-  _clickListener = std::move(clickListener);
 }
 
 void TutorScreenController::ShowTutorWithMessage(std::function<void()> clickListener) {

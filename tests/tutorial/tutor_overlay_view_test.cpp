@@ -117,6 +117,23 @@ TEST_F(OverlayOnScreen, TheHighlightedButtonIsLeftClearAndTheArrowStandsAboveItO
   EXPECT_NEAR(ArrowAt().y, 1500.0f, 31.0f);
 }
 
+TEST_F(OverlayOnScreen, AButtonOnAScreenNotUpYetGetsTheArrowOnlyOnceItShows) {
+  auto* screen = root->AddChild<ui::Node>("TaskList");
+  screen->Place(ui::Anchor::TopLeft, {0, 0}, {1080, 1920});
+  auto* complete = screen->AddChild<ui::Button>("Complete");
+  complete->Place(ui::Anchor::TopLeft, {600, 900}, {300, 120});
+  screen->SetActive(false);
+  view->Root().SetAsLastSibling();
+  tutor.ShowAreaHighlight("Click here", {}, ArrowPosition::top, {TargetFor(*complete)}, [] {}, false, {0, 1});
+  Frames(1);
+  EXPECT_FALSE(view->Arrow().Root().ActiveInHierarchy());
+  screen->SetActive(true);
+  Frames(1);
+  EXPECT_TRUE(view->Arrow().Root().ActiveInHierarchy());
+  EXPECT_NEAR(ArrowAt().x, 750.0f, 1.0f);
+  EXPECT_LT(ArrowAt().y, 900.0f);
+}
+
 TEST_F(OverlayOnScreen, AMergeGuideLeavesTheBoardOpenAndKeepsEverythingElseAway) {
   int done = 0;
   tutor.ShowTutorToMerge({2, 1}, {3, 1}, [&] { ++done; });

@@ -27,18 +27,23 @@ struct FakeButton {
     t.identity = this;
     t.exists = [this] { return alive; };
     t.subscribeClicks = [this](std::function<void()> handler) { return clicks.Subscribe(std::move(handler)); };
-    t.invoke = [this] { ++invoked; };
+    t.invoke = [this] {
+      ++invoked;
+      if (action) action();
+    };
     t.canvasRect = [this] { return std::optional<Rect>(rect); };
     return t;
   }
   void Click() {
     ++invoked;
+    if (action) action();
     clicks.Raise();
   }
   std::string name;
   Rect rect;
   bool alive = true;
   int invoked = 0;
+  std::function<void()> action;  // what the real button does
   rx::Event clicks;
 };
 
