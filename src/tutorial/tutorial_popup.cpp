@@ -2,6 +2,8 @@
 
 #include "engine/ui/node_tweens.h"
 #include "engine/ui/pointer.h"
+#include "screens/scene_screens.h"
+#include "screens/screen_opener.h"
 #include "screens/ui_style.h"
 
 namespace plumbelle {
@@ -22,49 +24,39 @@ class PopupTap final : public ui::Component, public ui::PointerHandler {
   std::function<void()> _onTap;
 };
 
+ui::Text& Paragraph(ui::Node& parent, const std::string& text, float top, float height) {
+  auto& label = MakeLabel(parent, "Text", text, font::Body, palette::Ink, gfx::FontWeight::Medium);
+  label.SetWrap(true);
+  label.Place(ui::Anchor::Top, {0, top}, {780, height});
+  return label;
+}
+
 }  // namespace
 
-TutorialPopUp::TutorialPopUp(ui::Node& parent, rx::ReactiveProperty<int>& tutorialStep)
-    : _controller(tutorialStep, [this] {
-        if (_presenter->OnClose) _presenter->OnClose();
-      }) {
-  auto parts = MakePopup(parent, kName, {900, 1080}, "Welcome to Plumbelle!");
-  auto* portrait = parts.panel->AddChild<ui::Image>("Valery");
+TutorialPopUp::TutorialPopUp(ui::Node& parent, TutorialPopUpController& controller, ScreenOpener& opener)
+    : _controller(controller), _popup(parent, kName, {.panelSize = {900, 1100}, .title = "Welcome to Plumbelle!"}) {
+  ui::Image& panel = _popup.Panel();
+  auto* portrait = panel.AddChild<ui::Image>("Valery");
   portrait->Place(ui::Anchor::Top, {0, 150}, {340, 340});
   portrait->SetSprite("characters/1.0").SetPreserveAspect(true);
+  portrait->SetRaycastTarget(false);
 
-  auto* message = parts.panel->AddChild<ui::Node>("Message");
-  message->Place(ui::Anchor::Top, {0, 520}, {800, 520});
-  auto& text = MakeLabel(*message, "Text", "I'm Valery, and my little bakery has just opened its doors. Customers are already waiting!",
-                         font::Body, palette::Ink, gfx::FontWeight::Medium);
-  text.SetWrap(true);
-  text.Place(ui::Anchor::Top, {0, 0}, {780, 300});
-  _message = message;
-  auto& hint = MakeLabel(*parts.panel, "TapToContinue", "Tap to continue", font::Small, palette::InkSoft);
-  hint.Place(ui::Anchor::Bottom, {0, -60}, {700, 70});
-  _tapToCont = &hint;
+  _message = panel.AddChild<ui::Node>("Message");
+  _message->Place(ui::Anchor::Top, {0, 530}, {800, 400});
+  Paragraph(*_message, "I'm Valery, and my little bakery has just opened. Customers are already at the door!", 0, 300);
+  _tapToCont = &MakeLabel(panel, "TapToContinue", "Tap to continue", font::Small, palette::InkSoft);
+  _tapToCont->Place(ui::Anchor::Bottom, {0, -60}, {700, 70});
 
-  _helpPanel = parts.panel->AddChild<ui::Node>("HelpPanel");
-  _helpPanel->Place(ui::Anchor::Top, {0, 520}, {800, 520});
-  auto& ask = MakeLabel(*_helpPanel, "Text", "Will you help me fill my first orders?", font::Body, palette::Ink,
-                        gfx::FontWeight::Medium);
-  ask.SetWrap(true);
-  ask.Place(ui::Anchor::Top, {0, 0}, {780, 200});
+  _helpPanel = panel.AddChild<ui::Node>("HelpPanel");
+  _helpPanel->Place(ui::Anchor::Top, {0, 530}, {800, 520});
+  Paragraph(*_helpPanel, "Will you help me fill my first orders?", 0, 200);
   _helpHer = &MakeButton(*_helpPanel, "HelpHer", "Help her!", palette::Confirm, palette::ConfirmDark);
   _helpHer->Place(ui::Anchor::Top, {0, 300}, {380, 120});
   _helpHer->OnClick().AddListener([this] { _controller.OnHelpHer(); });
 
-  parts.root->AddComponent<PopupTap>([this] { _controller.OnPopupTap(); });
-  _presenter = &PresenterOf(*parts.root);
-  _presenter->InstallPopupTransitions();
-  _presenter->AddOnShow([this](const std::any&) {
-    _controller.Start();
-    if (_pulse) _pulse->Kill();
-    _helpHer->SetScale(1.0f);
-    _pulse = ui::DoScale(*_helpHer, kPulse, kPulseTime);
-    _pulse->SetEase(tween::Ease::OutSine).SetLoops(tween::kInfiniteLoops, tween::LoopType::Yoyo);
-  });
-  _presenter->AddOnHide([this] {
+  _popup.Root().AddComponent<PopupTap>([this] { _controller.OnPopupTap(); });
+  _controller.SetClose([this] { _popup.Close(); });
+  _popup.Presenter().AddOnHide([this] {
     if (_pulse) _pulse->Kill();
     _pulse.reset();
   });
@@ -73,11 +65,20 @@ TutorialPopUp::TutorialPopUp(ui::Node& parent, rx::ReactiveProperty<int>& tutori
     _tapToCont->SetActive(shown);
   }));
   _subscriptions.Add(_controller.helpPanel.Subscribe([this](const bool& shown) { _helpPanel->SetActive(shown); }));
+  _registration = opener.Register<screen::Tutorial>(_popup.Presenter(), [this](const NoPayload&) { Show(); });
 }
 
 TutorialPopUp::~TutorialPopUp() {
   _subscriptions.Dispose();
   if (_pulse) _pulse->Kill();
+}
+
+void TutorialPopUp::Show() {
+  _controller.Start();
+  if (_pulse) _pulse->Kill();
+  _helpHer->SetScale(1.0f);
+  _pulse = ui::DoScale(*_helpHer, kPulse, kPulseTime);
+  _pulse->SetEase(tween::Ease::OutSine).SetLoops(tween::kInfiniteLoops, tween::LoopType::Yoyo);
 }
 
 }  // namespace plumbelle

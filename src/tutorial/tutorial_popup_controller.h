@@ -10,8 +10,10 @@ namespace plumbelle {
 
 class TutorialPopUpController {
  public:
-  TutorialPopUpController(rx::ReactiveProperty<int>& tutorialStep, std::function<void()> close)
-      : _tutorialStep(tutorialStep), _close(std::move(close)) {}
+  explicit TutorialPopUpController(rx::ReactiveProperty<int>& tutorialStep) : _tutorialStep(tutorialStep) {}
+
+  // How the popup closes (its view tells).
+  void SetClose(std::function<void()> close) { _close = std::move(close); }
 
   // The popup was opened: the welcome page and its tap-to-continue hint, the button's panel hidden.
   void Start() {

@@ -224,7 +224,8 @@ TEST_F(FirstPlay, WithoutATaskButtonTheBoardIsLeftFreeInsteadOfHeldUnderTheOverl
 TEST(TutorialPopUp, OnlyTheFirstTapTurnsThePageAndOnlyTheButtonMovesOn) {
   rx::ReactiveProperty<int> step{1};
   int closes = 0;
-  TutorialPopUpController popup(step, [&] { ++closes; });
+  TutorialPopUpController popup(step);
+  popup.SetClose([&] { ++closes; });
   popup.Start();
   EXPECT_TRUE(popup.messagePage.Value());
   EXPECT_FALSE(popup.helpPanel.Value());

@@ -8,6 +8,9 @@
 #include "engine/tween/tween_manager.h"
 #include "engine/ui/button.h"
 #include "engine/ui/render_list.h"
+#include "screens/navigation_system.h"
+#include "screens/scene_screens.h"
+#include "screens/screen_opener.h"
 #include "tutorial/tutorial_popup.h"
 #include "tutorial/tutorial_test_support.h"
 
@@ -173,14 +176,18 @@ TEST_F(OverlayOnScreen, AMessageClosesOnATapAnywhereAndABlockingOverlayTakesEver
 
 TEST_F(OverlayOnScreen, TheOpeningPopupTurnsItsPageOnceAndItsButtonStartsTheSecondStep) {
   rx::ReactiveProperty<int> step{1};
-  TutorialPopUp popup(*root, step);
+  TutorialPopUpController controller(step);
+  NavigationSystem navigation;
+  ScreenOpener opener;
+  opener.SetNavigation(&navigation);
+  auto* screens = root->AddChild<ui::Node>("Screens");
+  screens->Stretch();
+  TutorialPopUp popup(*screens, controller, opener);
   int closes = 0;
-  popup.Presenter().OnClose = [&] { ++closes; };
-  popup.Presenter().GetNode().SetActive(true);
-  popup.Presenter().GetCanvasGroup().SetAlpha(1.0f);
-  if (popup.Presenter().OnShowCallback) popup.Presenter().OnShowCallback({});
-  auto* page = root->FindByPath("TutorialPopUp/Panel/Message");
-  auto* help = root->FindByPathAs<ui::Button>("TutorialPopUp/Panel/HelpPanel/HelpHer");
+  ASSERT_TRUE(opener.Open<screen::Tutorial>({}, {.onDone = [&] { ++closes; }}));
+  Frames(30);
+  auto* page = root->FindByPath("Screens/TutorialPopUp/Panel/Message");
+  auto* help = root->FindByPathAs<ui::Button>("Screens/TutorialPopUp/Panel/HelpPanel/HelpHer");
   ASSERT_TRUE(page && help);
   EXPECT_TRUE(page->ActiveInHierarchy());
   EXPECT_FALSE(help->ActiveInHierarchy());
@@ -188,12 +195,14 @@ TEST_F(OverlayOnScreen, TheOpeningPopupTurnsItsPageOnceAndItsButtonStartsTheSeco
   EXPECT_FALSE(page->ActiveInHierarchy());
   EXPECT_TRUE(help->ActiveInHierarchy());
   TapAt({540, 300});
-  EXPECT_EQ(step.Value(), 1);
+  EXPECT_EQ(step.Value(), 1) << "later taps do nothing";
   Frames(30);
   EXPECT_GT(help->LocalScale().x, 1.05f) << "the button pulses";
   TapAt(help->CanvasCenter());
   EXPECT_EQ(step.Value(), 2);
+  Frames(30);
   EXPECT_EQ(closes, 1);
+  EXPECT_FALSE(popup.Presenter().GetNode().ActiveInHierarchy());
 }
 
 }  // namespace
