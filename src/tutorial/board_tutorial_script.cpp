@@ -41,7 +41,10 @@ void BoardTutorialScript::OnStep(int step) {
   switch (step) {
     case 1:
       Send("progress.tutorial.started");
-      if (_s.state.energy.Value() != GlobalConstant::maxEnergy) _s.state.ResetEnergy();
+      if (_s.state) {
+        GameState& state = _s.state();
+        if (state.energy.Value() != GlobalConstant::maxEnergy) state.ResetEnergy();
+      }
       break;
     case 2: _s.tutor.ShowFirstBakeryScene(); break;
     case 3: Guide(3); break;

@@ -24,7 +24,7 @@ class BoardTutorialScript {
     rx::ReactiveProperty<int>& tutorialStep;
     TutorScreenController& tutor;
     PreferenceHelper& preferences;
-    GameState& state;
+    std::function<GameState&()> state;
     std::function<void()> saveNow;
     std::function<void(const std::string&)> sendEvent;
     // The board's button that opens the task list (none while the scene has not built it).

@@ -42,7 +42,7 @@ class FirstPlay : public ::testing::Test {
  protected:
   FirstPlay()
       : preferences(store, clock, scheduler, shared),
-        board({shared.tutorialStep, tutor, preferences, state, [this] { saves.push_back(shared.tutorialStep); },
+        board({shared.tutorialStep, tutor, preferences, [this]() -> GameState& { return state; }, [this] { saves.push_back(shared.tutorialStep); },
                [this](const std::string& e) { events.push_back(e); },
                [this]() -> std::optional<TutorTarget> {
                  if (!hasTaskButton) return std::nullopt;

@@ -1,0 +1,73 @@
+#include "tutorial/tutorial_scene.h"
+
+#include "data/game_state.h"
+#include "data/preference_helper.h"
+#include "engine/ui/button.h"
+#include "screens/main_screen_navigation_system.h"
+#include "screens/scene_screens.h"
+
+namespace plumbelle {
+
+TutorialScene::TutorialScene(TutorialSceneLinks links)
+    : _links(std::move(links)),
+      _popupController(_links.tutorialStep),
+      _board({_links.tutorialStep, _tutor, _links.preferences, _links.state, _links.saveNow, _links.sendEvent,
+              [this] { return TargetOf(_links.taskButton ? _links.taskButton() : nullptr); }}),
+      _taskList({_links.tutorialStep, _tutor}) {
+  TutorScreenController::Services services;
+  services.showInitialPopup = [this] { _links.opener.Open<screen::Tutorial>(); };
+  services.showFirstBakeryScene = _links.showFirstBakeryScene;
+  services.setBoardInput = _links.setBoardInput;
+  services.cellPosition = [this](int x, int y) {
+    const auto p = _links.cellPosition ? _links.cellPosition(x, y) : std::nullopt;
+    return p.value_or(Vec2{});
+  };
+  services.sendEvent = _links.sendEvent;
+  services.tutorialStep = &_links.tutorialStep;
+  _tutor.Construct(std::move(services));
+
+  _overlay = std::make_unique<TutorOverlayView>(_links.overlayParent, _tutor,
+                                                TutorOverlayView::Layout{_links.boardRect, _links.hitTest});
+  _popup = std::make_unique<TutorialPopUp>(_links.screensRoot, _popupController, _links.opener);
+
+  auto source = [](std::function<ui::Button*()> find) {
+    return [find]() { return TargetOf(find ? find() : nullptr); };
+  };
+  _subscriptions.Add(_taskList.BindCard(source(_links.completeButton), source(_links.toGameBoard)));
+  _panel.Start(_links.preferences.IsTutorFinished());
+  ApplyPanel();
+}
+
+TutorialScene::~TutorialScene() {
+  _subscriptions.Dispose();
+  _overlay.reset();
+}
+
+std::optional<TutorTarget> TutorialScene::TargetOf(ui::Button* button) {
+  if (!button) return std::nullopt;
+  return TargetFor(*button);
+}
+
+void TutorialScene::OnBoardStarted() { _board.SubscribeToTutorial(); }
+
+void TutorialScene::OnDataReady() {
+  _subscriptions.Add(_links.tutorialStep.Subscribe([this](const int& step) {
+    _panel.OnStep(step);
+    ApplyPanel();
+  }));
+}
+
+void TutorialScene::ApplyPanel() {
+  if (ui::Node* panel = _links.infoPanel ? _links.infoPanel() : nullptr) {
+    // See-through, not gone: its place under the board stays where the player will find it.
+    panel->Group().SetAlpha(_panel.infoPanelOpaque.Value() ? 1.0f : 0.0f);
+  }
+  // Hidden by its opacity and touch switch: the bottom bar itself switches the button on and off.
+  if (ui::Button* button = _links.taskButton ? _links.taskButton() : nullptr) {
+    const bool shown = _panel.taskButtonShown.Value();
+    button->Group().SetAlpha(shown ? 1.0f : 0.0f);
+    button->Group().SetBlocksRaycasts(shown);
+  }
+}
+
+}  // namespace plumbelle

@@ -1,0 +1,82 @@
+// The guided first play in the game scene: the overlay and its controller, the opening popup, the board's
+// script, the task list's pointers and the parts under the board that appear as the steps advance. What it
+// needs of the scene comes in as links, so the part that builds it is the only place that knows the scene.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/rx/disposable.h"
+#include "engine/rx/reactive_property.h"
+#include "tutorial/board_tutorial_script.h"
+#include "tutorial/task_list_tutorial.h"
+#include "tutorial/tutor_overlay_view.h"
+#include "tutorial/tutor_screen_controller.h"
+#include "tutorial/tutorial_popup.h"
+#include "tutorial/tutorial_popup_controller.h"
+
+namespace plumbelle {
+
+class GameState;
+class PreferenceHelper;
+class ScreenOpener;
+
+struct TutorialSceneLinks {
+  rx::ReactiveProperty<int>& tutorialStep;
+  PreferenceHelper& preferences;
+  std::function<GameState&()> state;
+  std::function<void()> saveNow;
+  std::function<void(const std::string&)> sendEvent;
+  ui::Node& overlayParent;  // the overlay goes above every screen
+  ui::Node& screensRoot;    // the opening popup goes with the other screens
+  ScreenOpener& opener;
+  std::function<std::optional<Vec2>(int, int)> cellPosition;  // canvas centre of a board cell
+  std::function<std::optional<Rect>()> boardRect;
+  std::function<void(bool)> setBoardInput;
+  std::function<std::vector<const ui::Node*>(Vec2)> hitTest;
+  // Opens the first order's story dialog, running the callback when it closes; false without one.
+  std::function<bool(std::function<void()>)> showFirstBakeryScene;
+  // Buttons of other screens, looked up when they are needed (null while they are not there).
+  std::function<ui::Button*()> taskButton;      // the board's way to the task list
+  std::function<ui::Button*()> completeButton;  // the day's card's hand-in button
+  std::function<ui::Button*()> toGameBoard;     // the task list's way back
+  std::function<ui::Node*()> infoPanel;         // the item info panel under the board
+};
+
+class TutorialScene {
+ public:
+  explicit TutorialScene(TutorialSceneLinks links);
+  ~TutorialScene();
+  TutorialScene(const TutorialScene&) = delete;
+  TutorialScene& operator=(const TutorialScene&) = delete;
+
+  // The board's events: every item a merge by drop produced, every item the merge engine spawned.
+  void OnMerged(const ElementPtr& item) { _tutor.lastMergedElement.OnNext(item); }
+  void OnSpawned(const ElementPtr& item) { _tutor.spawnElement.OnNext(item); }
+  // The board has started: its share of the script follows the step from now on.
+  void OnBoardStarted();
+  // The game data is ready: the parts under the board follow the step.
+  void OnDataReady();
+
+  TutorScreenController& Tutor() { return _tutor; }
+  TutorOverlayView& Overlay() { return *_overlay; }
+
+ private:
+  static std::optional<TutorTarget> TargetOf(ui::Button* button);
+  void ApplyPanel();
+
+  TutorialSceneLinks _links;
+  TutorScreenController _tutor;
+  std::unique_ptr<TutorOverlayView> _overlay;
+  TutorialPopUpController _popupController;
+  std::unique_ptr<TutorialPopUp> _popup;
+  BoardTutorialScript _board;
+  TaskListTutorial _taskList;
+  ControlInfoPanelController _panel;
+  rx::CompositeDisposable _subscriptions;
+};
+
+}  // namespace plumbelle
