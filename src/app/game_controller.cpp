@@ -50,6 +50,11 @@ void GameController::Start() {
 void GameController::OnDataReady() {
   _tickerRunning = true;
   _disposables.Add(_scheduler.Interval(1.0, [this] { EnergyTick(); }));
+  // The countdown is right on the frame the energy changes (the first spend from full starts the clock), not
+  // only at the next tick.
+  _disposables.Add(_playerData->GetCurrentState().energy.Subscribe([this](const std::int32_t& energy) {
+    if (energy < GlobalConstant::maxEnergy) timeToNextEnergyEmission = SecondsToNextEnergyPoint();
+  }));
   TutorialCheck();
 }
 
@@ -57,12 +62,16 @@ void GameController::EnergyTick() {
   auto& state = _playerData->GetCurrentState();
   if (state.energy.Value() >= GlobalConstant::maxEnergy) return;
   const std::int64_t now = _clock.NowUtcSeconds();
-  const std::int64_t left = GlobalConstant::timeToRechargeEnergy + _preferences.GetEnergyTime() - now;
-  timeToNextEnergyEmission = static_cast<int>(std::max<std::int64_t>(left, 0));
+  timeToNextEnergyEmission = SecondsToNextEnergyPoint();
   if (timeToNextEnergyEmission.Value() == 0) {
     state.IncrementEnergy(1);
     _preferences.SaveEnergyTime(now);
   }
+}
+
+int GameController::SecondsToNextEnergyPoint() const {
+  const std::int64_t left = GlobalConstant::timeToRechargeEnergy + _preferences.GetEnergyTime() - _clock.NowUtcSeconds();
+  return static_cast<int>(std::max<std::int64_t>(left, 0));
 }
 
 void GameController::TutorialCheck() {

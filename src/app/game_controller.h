@@ -54,6 +54,7 @@ class GameController {
  private:
   void OnDataReady();
   void EnergyTick();
+  int SecondsToNextEnergyPoint() const;
   void TutorialCheck();
   void ScheduleReturnNotifications();
 

@@ -60,7 +60,7 @@ void GameScene::OnLoad(ui::Node& root) {
   auto* game = root.AddChild<ui::Node>("Game");
   game->Stretch();
   _boardRoot = game->AddChild<ui::Node>("Board");
-  _boardRoot->Place(ui::Anchor::Top, {0, 230}, {1080, 1420});
+  _boardRoot->Place(ui::Anchor::Top, {0, 176}, {1080, 1420});  // right under the header: no dead band
 
   _header = std::make_unique<HeaderView>(root);
 

@@ -7,6 +7,11 @@
 
 namespace plumbelle {
 
+std::string RewardAmountText(const ElementInfo& item) {
+  const int amount = item.isConsumable ? item.GetReward() : 0;
+  return amount > 0 ? "+" + std::to_string(amount) : "×1";
+}
+
 ExpLevelViewModel ExpLevelController::Present() const {
   const GameState& state = _playerData.GetCurrentState();
   const GameSettings& settings = _playerData.GetCurrentGameSettings();
@@ -25,7 +30,9 @@ ExpLevelViewModel ExpLevelController::Present() const {
   if (const auto next = settings.FindRewardForLevel(level + 1)) {
     for (const auto& reward : *next) {
       if (model.rewardSprites.size() >= kRewardPictures) break;
-      if (reward) model.rewardSprites.push_back(ItemSprite(reward->key, 1));
+      if (!reward) continue;
+      model.rewardSprites.push_back(ItemSprite(reward->key, reward->GetLevel()));
+      model.rewardAmounts.push_back(RewardAmountText(*reward));
     }
   }
   return model;

@@ -3,12 +3,18 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 #include "screens/exp_level_model.h"
 
 namespace plumbelle {
 
 class PlayerDataAccess;
+class ElementInfo;
+
+// What a reward is worth, as its picture says it: "+12" for a collectable (energy, gold, gems, experience),
+// "×1" for any other item.
+std::string RewardAmountText(const ElementInfo& item);
 
 class ExpLevelController {
  public:

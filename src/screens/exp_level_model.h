@@ -21,6 +21,7 @@ struct ExpLevelViewModel {
   float progress = 0.0f;                   // of the bar, 0 to 1
   std::string progressText;                // "12/30"; "Top level" past the last level of the table
   std::vector<std::string> rewardSprites;  // the next level's rewards, first ones first
+  std::vector<std::string> rewardAmounts;  // what each is worth: "+12", "×1"
 };
 
 }  // namespace plumbelle

@@ -34,8 +34,9 @@ ExpLevelPopup::ExpLevelPopup(ui::Node& parent, ExpLevelController& controller, S
     plate->Place(ui::Anchor::Left, {static_cast<float>(i) * kRewardPitch + 10, 0}, {150, 150});
     plate->SetColor(palette::Track).SetCornerRadius(radius::Plate);
     auto* picture = plate->AddChild<ui::Image>("Picture");
-    picture->Stretch(14, 14, 14, 14);
+    picture->Stretch(14, 8, 14, 20);
     picture->SetPreserveAspect(true);
+    MakeAmountPill(*plate);
     rewardList.push_back(plate);
   }
   _popup.AddCloseButton("Cancel", "OK", palette::Accent, palette::AccentDark, {360, 130});
@@ -51,7 +52,10 @@ void ExpLevelPopup::Show(const ExpLevelViewModel& model) {
   for (std::size_t i = 0; i < rewardList.size(); ++i) {
     const bool shown = i < model.rewardSprites.size();
     rewardList[i]->SetActive(shown);
-    if (shown) rewardList[i]->FindByPathAs<ui::Image>("Picture")->SetSprite(model.rewardSprites[i]);
+    if (!shown) continue;
+    rewardList[i]->FindByPathAs<ui::Image>("Picture")->SetSprite(model.rewardSprites[i]);
+    rewardList[i]->FindByPathAs<ui::Text>("AmountPlate/Amount")->SetText(
+        i < model.rewardAmounts.size() ? model.rewardAmounts[i] : "");
   }
   // The row is as wide as what it shows, so the pictures sit in the middle.
   const auto shown = static_cast<float>(std::min(model.rewardSprites.size(), rewardList.size()));

@@ -22,9 +22,10 @@ struct Counter {
   ui::Image* plate;
   ui::Image* icon;
   ui::Text* value;
+  ui::Button* plus;
 };
 
-// A rounded counter plate with its icon overlapping the left end.
+// A rounded counter plate with its icon overlapping the left end and a "+" (to the shop) at the right end.
 Counter MakeCounter(ui::Node& parent, const std::string& name, const std::string& icon, float x, float width) {
   auto* plate = parent.AddChild<ui::Image>(name);
   plate->Place(ui::Anchor::Left, {x, 7}, {width, 92});  // whole pixels at 540 × 960
@@ -34,9 +35,12 @@ Counter MakeCounter(ui::Node& parent, const std::string& name, const std::string
   picture->Place(ui::Anchor::Left, {-22, -4}, {112, 112});
   picture->SetSprite(icon).SetPreserveAspect(true);
   auto& value = MakeLabel(*plate, "Value", "", font::Counter, palette::Ink);
-  value.Stretch(84, 0, 10, 0);
+  value.Stretch(84, 0, 62, 0);
   value.SetWrap(false);
-  return {plate, picture, &value};
+  value.SetAutoShrink(24);
+  auto& plus = MakeIconButton(*plate, "Plus", "icons/plus", 60);
+  plus.Place(ui::Anchor::Right, {-8, 0}, {60, 60});
+  return {plate, picture, &value, &plus};
 }
 
 // Long numbers get a smaller size so they stay on one line inside their plate.
@@ -44,8 +48,13 @@ void SetCounterText(ui::Text& text, std::int32_t value) {
   const std::string digits = std::to_string(value);
   text.SetText(digits);
   const std::size_t n = digits.size();
-  text.SetFontSize(n <= 4 ? font::Counter : n == 5 ? 38.0f : n == 6 ? 32.0f : 27.0f);
+  text.SetFontSize(n <= 3 ? font::Counter : n == 4 ? 40.0f : n == 5 ? 34.0f : 28.0f);
 }
+
+// The star covers the bar's left end: the fill starts at the star's edge, so a little experience shows.
+constexpr float kBarUnderStar = 44.0f;
+// Light enough that the dark numbers read on the fill as well as on the track.
+constexpr Color kExpFill = Color::Hex(0xC3A2FF);
 
 }  // namespace
 
@@ -54,11 +63,18 @@ HeaderView::HeaderView(ui::Node& parent) {
   _root->Place(ui::Anchor::Top, {0, 24}, {1040, 150});
   _root->SetColor(Color::Clear());
 
-  // Level star and experience bar.
-  expValue = &MakeBar(*_root, "Exp", palette::Exp);
-  expValue->Place(ui::Anchor::Left, {70, 6}, {250, 60});
+  // Level star and experience bar, the experience written on the bar.
+  expValue = &MakeBar(*_root, "Exp", kExpFill);
+  expValue->Background().SetOutline(3, palette::Plate);
+  expValue->Place(ui::Anchor::Left, {96, 6}, {214, 60});
+  expValue->Fill().Stretch(kBarUnderStar, 0, 0, 0);
+  expValue->SetMinimumVisibleFill(0.2f);  // a rounded end at least, from the first point on
+  expText = &MakeLabel(*expValue, "Value", "", 32, palette::Ink);
+  expText->Stretch(kBarUnderStar, 0, 4, 0);
+  expText->SetWrap(false);
+  expText->SetAutoShrink(20);
   expButton = expValue->AddChild<ui::Button>("Button");
-  expButton->Stretch(-70, -20, 0, -20);
+  expButton->Stretch(-96, -20, 0, -20);
   expButton->SetPressedScale(1.0f);
   expButton->SetColor(Color::Clear());
   expButton->SetRaycastTarget(true);
@@ -69,15 +85,16 @@ HeaderView::HeaderView(ui::Node& parent) {
   levelText->Stretch(0, 8, 0, 0);
   levelText->SetShadow(palette::AccentDark, {0, 3});
 
-  auto energy = MakeCounter(*_root, "Energy", "icons/energy", 370, 220);
-  auto gold = MakeCounter(*_root, "Gold", "icons/gold", 620, 200);
-  auto gems = MakeCounter(*_root, "Gems", "icons/gems", 850, 190);
+  auto energy = MakeCounter(*_root, "Energy", "icons/energy", 344, 232);
+  auto gold = MakeCounter(*_root, "Gold", "icons/gold", 606, 210);
+  auto gems = MakeCounter(*_root, "Gems", "icons/gems", 846, 194);
   energyValue = energy.value;
   EnergyIcon = energy.icon;
   goldValue = gold.value;
   goldIcon = gold.icon;
   gemValue = gems.value;
   GemIcon = gems.icon;
+  plusButtons = {energy.plus, gold.plus, gems.plus};
 
   // The countdown hangs under the energy counter.
   ticketsTimerPlate = energy.plate->AddChild<ui::Image>("Timer");
@@ -105,6 +122,7 @@ void HeaderView::Construct(PlayerDataAccess& playerData, MainScreenNavigationSys
     auto* listener = icon->Parent()->GetComponent<ClickListener>();
     listener->action.AddListener([this] { _mainScreenNavigationSystem->Open<screen::Shop>(); });
   }
+  for (auto* plus : plusButtons) plus->OnClick().AddListener([this] { _mainScreenNavigationSystem->ShowShop(); });
   _dataReady.Add(playerData.IsDataReady().Subscribe([this](const bool& ready) {
     if (ready) ConfigureView();
   }));
@@ -130,8 +148,11 @@ void HeaderView::ConfigureView() {
 }
 
 void HeaderView::RefreshExpBar() {
-  const auto exp = static_cast<float>(_playerData->GetCurrentState().exp.Value());
-  expValue->SetValue(exp / static_cast<float>(_expTarget));
+  const std::int32_t exp = _playerData->GetCurrentState().exp.Value();
+  expValue->SetValue(static_cast<float>(exp) / static_cast<float>(_expTarget));
+  // At the top level there is no next target: the bar stays empty and shows the points alone.
+  expText->SetText(_expTarget == kNoExpTarget ? std::to_string(exp)
+                                              : std::to_string(exp) + " / " + std::to_string(_expTarget));
 }
 
 void HeaderView::GetNextExpTarget() {

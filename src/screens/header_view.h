@@ -4,6 +4,7 @@
 // board asks it where its icons are (flight targets, canvas units).
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "engine/rx/disposable.h"
@@ -49,6 +50,7 @@ class HeaderView {
   ui::Image* _root;
   ui::Text* levelText;
   ui::Slider* expValue;
+  ui::Text* expText;  // "5 / 8" on the bar
   ui::Button* expButton;
   ui::Text* energyValue;
   ui::Text* goldValue;
@@ -59,6 +61,7 @@ class HeaderView {
   ui::Image* EnergyIcon;
   ui::Image* goldIcon;
   ui::Image* GemIcon;
+  std::array<ui::Button*, 3> plusButtons{};  // the "+" on the energy, gold and gem counters
   std::int32_t _expTarget = 8;
   PlayerDataAccess* _playerData = nullptr;
   MainScreenNavigationSystem* _mainScreenNavigationSystem = nullptr;

@@ -40,6 +40,8 @@ void LoadingScreen::OnDataReady() {
   _leaving = true;
   _waiting = false;
   if (_consent && !_consent->IsAccepted()) {
+    // The count is done: its card would only peek out from behind the dialog.
+    if (progressCard) progressCard->SetActive(false);
     _consent->Show([this] {
       if (_onConsentGiven) _onConsentGiven();
       if (_loadGame) _loadGame();
@@ -53,15 +55,12 @@ LoadingScreen& BuildLoadingScreen(ui::Node& root) {
   auto* background = root.AddChild<ui::Image>("Background");
   background->Stretch();
   background->SetSprite("backgrounds/loading");
-  auto* veil = root.AddChild<ui::Image>("Veil");
-  veil->Stretch();
-  veil->SetColor(Color(1, 0.97f, 0.92f, 0.0f)).SetGradient(Color(1, 0.96f, 0.9f, 0.85f));
-  // Pictures only: touches pass to the consent dialog as soon as it takes them.
+  // A picture only: touches pass to the consent dialog as soon as it takes them.
   background->SetRaycastTarget(false);
-  veil->SetRaycastTarget(false);
 
   auto* logo = root.AddChild<ui::Image>("Logo");
-  logo->Place(ui::Anchor::Top, {0, 380}, {820, 300});
+  // Between the sun (top right) and the clouds, clear of both.
+  logo->Place(ui::Anchor::Top, {0, 420}, {820, 300});
   MakePlate(*logo, radius::Panel);
   auto& title = MakeLabel(*logo, "Title", "Plumbelle", 130, palette::Title);
   title.Stretch(0, 10, 0, 80);
@@ -70,7 +69,7 @@ LoadingScreen& BuildLoadingScreen(ui::Node& root) {
   subtitle.Place(ui::Anchor::Bottom, {0, -30}, {700, 70});
 
   auto* plate = root.AddChild<ui::Image>("Progress");
-  plate->Place(ui::Anchor::Bottom, {0, -260}, {840, 200});
+  plate->Place(ui::Anchor::Bottom, {0, -150}, {840, 200});
   MakePlate(*plate, radius::Panel);
   auto& bar = MakeBar(*plate, "Bar", palette::Accent);
   bar.Place(ui::Anchor::Top, {0, 40}, {740, 64});
@@ -79,6 +78,7 @@ LoadingScreen& BuildLoadingScreen(ui::Node& root) {
   number.Place(ui::Anchor::Bottom, {0, -20}, {600, 70});
 
   auto* screen = root.AddComponent<LoadingScreen>();
+  screen->progressCard = plate;
   screen->slider = &bar;
   screen->_number = &number;
   return *screen;

@@ -24,7 +24,8 @@ class LoadingScreen final : public ui::Component {
   void Construct(PlayerDataAccess& playerData, ConsentDialog* consent, std::function<void()> loadGame,
                  std::function<void()> onConsentGiven = nullptr);
 
-  ui::Slider* slider = nullptr;  // 0 .. 10
+  ui::Node* progressCard = nullptr;  // the bar and its percentage
+  ui::Slider* slider = nullptr;      // 0 .. 10
   ui::Text* _number = nullptr;
   double t = 0.0;
   bool IsWaitingForData() const { return _waiting; }

@@ -9,6 +9,7 @@
 #include "engine/log/log.h"
 #include "engine/ui/node_tweens.h"
 #include "screens/click_listener.h"
+#include "screens/exp_level_controller.h"
 #include "screens/main_screen_navigation_system.h"
 #include "screens/ui_style.h"
 
@@ -176,6 +177,7 @@ LevelUpPopup::LevelUpPopup(ui::Node& parent, PlayerDataAccess& playerData, MainS
     auto* picture = row->AddChild<ui::Image>("Reward_" + std::to_string(i));
     picture->Place(ui::Anchor::Left, {i * 190.0f + 10, 0}, {170, 170});
     picture->SetPreserveAspect(true);
+    MakeAmountPill(*picture);
     rewards.push_back(picture);
   }
   collectButton = &_popup.AddCloseButton("Collect", "Collect", palette::Confirm, palette::ConfirmDark, {400, 130},
@@ -207,6 +209,7 @@ void LevelUpPopup::OnShow(const std::any& data) {
       if (shown >= rewards.size()) break;
       if (!item) continue;
       rewards[shown]->SetSprite(ItemSprite(item->key, item->GetLevel())).SetActive(true);
+      rewards[shown]->FindByPathAs<ui::Text>("AmountPlate/Amount")->SetText(RewardAmountText(*item));
       ++shown;
     }
   }

@@ -36,6 +36,20 @@ ui::Button& MakeIconButton(ui::Node& parent, const std::string& name, const std:
   return *button;
 }
 
+ui::Text& MakeAmountPill(ui::Node& picture) {
+  auto* pill = picture.AddChild<ui::Image>("AmountPlate");
+  pill->SetAnchors({0.5f, 1.0f}, {0.5f, 1.0f});
+  pill->SetPivot({0.5f, 0.5f});
+  pill->SetSize({124, 54});
+  pill->SetPosition({0, -6});
+  pill->SetColor(palette::Plate).SetCornerRadius(27).SetOutline(3, palette::PlateOutline);
+  auto& amount = MakeLabel(*pill, "Amount", "", 38, palette::Ink);
+  amount.Stretch(6, 0, 6, 0);
+  amount.SetWrap(false);
+  amount.SetAutoShrink(24);
+  return amount;
+}
+
 ui::Slider& MakeBar(ui::Node& parent, const std::string& name, Color fill) {
   auto* bar = parent.AddChild<ui::Slider>(name);
   bar->SetInteractable(false);

@@ -30,7 +30,7 @@ inline constexpr Color Exp = Color::Hex(0x8E5CF7);
 inline constexpr Color ExpDark = Color::Hex(0x6A3BD8);
 inline constexpr Color Track = Color::Hex(0xEADFF5);
 inline constexpr Color Shadow = Color(0.29f, 0.18f, 0.32f, 0.22f);
-inline constexpr Color Backdrop = Color(0.16f, 0.10f, 0.22f, 0.55f);
+inline constexpr Color Backdrop = Color(0.05f, 0.05f, 0.07f, 0.5f);  // a neutral dim: the game stays in its colours
 inline constexpr Color OnAccent = Color::Hex(0xFFFFFF);
 }  // namespace palette
 
@@ -57,6 +57,8 @@ ui::Button& MakeButton(ui::Node& parent, const std::string& name, const std::str
                        Color dark);
 // A round button showing one of the generated icons ("icons/close").
 ui::Button& MakeIconButton(ui::Node& parent, const std::string& name, const std::string& sprite, float size);
+// A small white pill across the bottom of a reward picture, with its amount label "Amount" (under "AmountPlate").
+ui::Text& MakeAmountPill(ui::Node& picture);
 // A bar: track and rounded fill in `fill`, no handle, not draggable.
 ui::Slider& MakeBar(ui::Node& parent, const std::string& name, Color fill);
 

@@ -103,6 +103,7 @@ TEST_F(ApplicationTest, FirstStartWaitsTheMinimumTimeThenAsksForConsentOnceAndOp
   run.env.h.Wait(0.5);
   EXPECT_EQ(run.Dump()["screens"], nlohmann::ordered_json::array({ConsentDialog::kName}));
   EXPECT_EQ(run.Dump()["scene"], "LoadingScene");
+  EXPECT_EQ(run.Text("Progress/Number"), "<not shown>");  // the finished count does not peek out behind it
   run.env.h.Press("Screens/ConsentDialog/Panel/Terms");
   EXPECT_EQ(run.Dump()["scene"], "LoadingScene");
   run.env.h.Press("Screens/ConsentDialog/Panel/Accept");

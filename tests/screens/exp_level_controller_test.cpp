@@ -1,5 +1,6 @@
 // What the experience-level popup shows, straight from its controller: the progress towards the next level,
-// the top of the level table, and the next level's rewards (at most four pictures, missing entries skipped).
+// the top of the level table, and the next level's rewards (at most four pictures at their own level, missing
+// entries skipped, each with what it is worth).
 #include "screens/exp_level_controller.h"
 
 #include <gtest/gtest.h>
@@ -50,7 +51,7 @@ TEST_P(ExpLevelControllerTest, PresentsTheLevelProgressAndNextRewards) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ExpLevelControllerTest,
     ::testing::Values(
-        ExpLevelCase{"MidLevel", 3, 12, {"gem1", "gold2"}, "12/30", 0.4f, {"items/Gem.1", "items/Gold.1"}},
+        ExpLevelCase{"MidLevel", 3, 12, {"gem1", "gold2"}, "12/30", 0.4f, {"items/Gem.1", "items/Gold.2"}},
         ExpLevelCase{"NoRewardTable", 2, 0, {}, "0/20", 0.0f, {}},
         ExpLevelCase{"UnknownRewardsSkipped", 1, 5, {"missing", "crate1"}, "5/10", 0.5f, {"items/Crate.1"}},
         ExpLevelCase{"AtMostFourPictures",
@@ -59,9 +60,27 @@ INSTANTIATE_TEST_SUITE_P(
                      {"gem1", "gem1", "gold2", "crate1", "gold2"},
                      "39/40",
                      0.975f,
-                     {"items/Gem.1", "items/Gem.1", "items/Gold.1", "items/Crate.1"}},
+                     {"items/Gem.1", "items/Gem.1", "items/Gold.2", "items/Crate.1"}},
         ExpLevelCase{"PastTheTableIsTheTop", 9, 7, {}, "Top level", 1.0f, {}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ExpLevelControllerAmounts, ACollectableShowsWhatItPaysAndAnyOtherItemOnePiece) {
+  shelltest::FakePlayerData data;
+  auto reward = test::MakeInfo("level_reward", ElementKey::Helper, 1);
+  auto energy = test::MakeInfo("energy2", ElementKey::Energy, 2);
+  energy->isConsumable = true;
+  energy->elementExtraData->reward = "12";
+  auto brokenEnergy = test::MakeInfo("energy3", ElementKey::Energy, 3);
+  brokenEnergy->isConsumable = true;  // no amount in its data: shown as one piece rather than "+0"
+  data.settings.elementInfos = {reward, energy, brokenEnergy, test::MakeInfo("crate1", ElementKey::Crate, 1)};
+  reward->AddDropTable("explevel_2", {{"energy2", 1}, {"crate1", 1}, {"energy3", 1}});
+  data.state.level = 1;
+
+  const ExpLevelViewModel model = ExpLevelController(data).Present();
+
+  EXPECT_EQ(model.rewardSprites, (std::vector<std::string>{"items/Energy.2", "items/Crate.1", "items/Energy.3"}));
+  EXPECT_EQ(model.rewardAmounts, (std::vector<std::string>{"+12", "×1", "×1"}));
+}
 
 }  // namespace
 }  // namespace plumbelle

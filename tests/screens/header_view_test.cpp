@@ -89,6 +89,23 @@ TEST_F(HeaderViewTest, AtTheHighestLevelTheExperienceBarStaysEmpty) {
   Ready();
   EXPECT_EQ(header.ExpTarget(), HeaderView::kNoExpTarget);
   EXPECT_LT(ExpBar(), 0.001f);
+  EXPECT_EQ(TextAt("Header/Exp/Value"), "500");
+}
+
+TEST_F(HeaderViewTest, TheBarWritesTheExperienceAndShowsItsFirstPointOutsideTheStar) {
+  data.state.exp = 0;
+  Ready();
+  EXPECT_EQ(TextAt("Header/Exp/Value"), "0 / 20");
+  auto& fill = env.rt.UiRoot().FindByPathAs<ui::Slider>("Header/Exp")->Fill();
+  EXPECT_EQ(fill.FillAmount(), 0.0f);
+  data.state.IncrementExp(1);
+  EXPECT_EQ(TextAt("Header/Exp/Value"), "1 / 20");
+  // One point in twenty would be a sliver hidden under the star: the fill shows its rounded end at least,
+  // and it starts right of the star.
+  EXPECT_GE(fill.FillAmount(), 0.15f);
+  auto* star = env.rt.Find("Header/Level");
+  const float starRight = star->LocalToCanvas({star->LocalRect().Right(), 0}).x;
+  EXPECT_GE(fill.LocalToCanvas({fill.LocalRect().x, 0}).x, starRight - 4);
 }
 
 TEST_F(HeaderViewTest, TimerIsHiddenAtFullEnergyAndCountsDownBelowIt) {
@@ -97,6 +114,8 @@ TEST_F(HeaderViewTest, TimerIsHiddenAtFullEnergyAndCountsDownBelowIt) {
   prefs.SaveEnergyTime(env.rt.GetClock().NowUtcSeconds());
   data.state.DecrementEnergy(1);
   EXPECT_TRUE(TimerShown());
+  // Right on the frame of the spend, not only at the controller's next tick.
+  EXPECT_EQ(TextAt("Header/Energy/Timer/Text"), "2m");
   env.h.Wait(1.0);  // the controller's first tick
   EXPECT_EQ(TextAt("Header/Energy/Timer/Text"), "1m 59s");
   env.h.Wait(60.0);
@@ -113,6 +132,11 @@ TEST_F(HeaderViewTest, ExperienceBarOpensTheLevelPopupAndCountersOpenTheShop) {
   nav.BackToMainScreen();
   env.h.Press("Header/Gems");
   EXPECT_EQ(nav.StackNames(), (std::vector<std::string>{"ShopPopup"}));
+  for (const char* plus : {"Header/Energy/Plus", "Header/Gold/Plus", "Header/Gems/Plus"}) {
+    nav.BackToMainScreen();
+    env.h.Press(plus);
+    EXPECT_EQ(nav.StackNames(), (std::vector<std::string>{"ShopPopup"})) << plus;
+  }
 }
 
 TEST_F(HeaderViewTest, AFingerSlidingAcrossACounterDoesNotOpenTheShop) {

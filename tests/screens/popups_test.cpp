@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "app/shell_fakes.h"
+#include "core/core_test_support.h"
 #include "data/preference_helper.h"
 #include "data/shared_values.h"
 #include "platform/prefs/preference_store.h"
@@ -132,6 +133,32 @@ TEST_F(PopupsTest, ExperiencePopupShowsTheLevelAndTheProgressTowardsTheNext) {
   env.h.Tap(540, 1850);  // the backdrop closes it
   env.h.Wait(0.4);
   EXPECT_EQ(nav.GetStackCount(), 0);
+}
+
+// The rewards of a level as the popups show them: each picture with what it is worth.
+TEST_F(PopupsTest, LevelRewardsShowTheirAmounts) {
+  auto reward = test::MakeInfo("level_reward", ElementKey::Helper, 1);
+  auto energy = test::MakeInfo("energy_level_2", ElementKey::Energy, 2);
+  energy->isConsumable = true;
+  energy->elementExtraData->reward = "12";
+  data.settings.elementInfos = {reward, energy, test::MakeInfo("yellow_mystery_box", ElementKey::YellowMysteryBox, 1)};
+  reward->AddDropTable("explevel_4", {{"energy_level_2", 1}, {"yellow_mystery_box", 1}});
+
+  LevelUpPopup levelUp(env.rt.UiRoot(), data, screens);
+  auto registration = screens.Register<screen::LevelUp>(levelUp.Presenter());
+  ExpLevelController controller(data);
+  ExpLevelPopup next(env.rt.UiRoot(), controller, screens);
+  data.state.level = 3;
+  data.ready = true;
+  env.h.Frame();
+  screens.Open<screen::ExpLevel>();
+  EXPECT_EQ(TextAt("ExpLevelPopup/Panel/Rewards/Reward_0/AmountPlate/Amount"), "+12");
+  EXPECT_EQ(TextAt("ExpLevelPopup/Panel/Rewards/Reward_1/AmountPlate/Amount"), "×1");
+  env.h.Wait(0.4);
+  nav.BackToMainScreen();
+  data.state.IncrementLevel();
+  EXPECT_EQ(TextAt("LevelUpPopup/Panel/Rewards/Reward_0/AmountPlate/Amount"), "+12");
+  EXPECT_EQ(TextAt("LevelUpPopup/Panel/Rewards/Reward_1/AmountPlate/Amount"), "×1");
 }
 
 }  // namespace

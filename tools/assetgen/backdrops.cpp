@@ -5,6 +5,7 @@
 #include <cmath>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "compose.h"
@@ -100,6 +101,32 @@ class Scene {
         const float x = emoji.size() == 1 ? (x0 + x1) / 2 : x0 + (x1 - x0) * static_cast<float>(i) / static_cast<float>(emoji.size() - 1);
         Prop(emoji[i].get<std::string>(), x, y - size * 0.48f, size, 0);
       }
+    } else if (type == "house") {
+      House(l.at("x").get<float>() * _w, l.at("y").get<float>() * _h, l.value("width", 420.0f) * _u,
+            ColourField(l, "walls", Colour::Hex("#fff3e2")), ColourField(l, "roof", Colour::Hex("#f07f6a")));
+    } else if (type == "tree") {
+      const float x = l.at("x").get<float>() * _w, y = l.at("y").get<float>() * _h, r = l.value("r", 90.0f) * _u;
+      const Colour leaves = ColourField(l, "colour", Colour::Hex("#7ccf6e"));
+      _c.FillRoundedRect(x - r * 0.14f, y - r * 0.9f, r * 0.28f, r * 0.95f, r * 0.1f, Colour::Hex("#9a6a44"));
+      for (auto [dx, dy, k] : {std::tuple{-0.45f, -1.1f, 0.62f}, {0.45f, -1.15f, 0.6f}, {0.0f, -1.55f, 0.72f}}) {
+        _c.FillCircle(x + dx * r, y + dy * r + r * 0.06f, r * k, leaves.Darker(0.25f));
+        _c.FillCircle(x + dx * r, y + dy * r, r * k,
+                      Paint::Radial(x + dx * r - r * 0.25f, y + dy * r - r * 0.3f, r * k * 1.5f,
+                                    {{0, leaves.Lighter(0.35f)}, {1, leaves.Darker(0.05f)}}));
+      }
+    } else if (type == "flowers") {
+      const float y = l.at("y").get<float>() * _h, x0 = l.value("x0", 0.1f) * _w, x1 = l.value("x1", 0.9f) * _w;
+      const int count = l.value("count", 9);
+      const Colour petals[] = {Colour::Hex("#ff9fb8"), Colour::Hex("#fff1a8"), Colour::Hex("#ffffff"), Colour::Hex("#c9b6ff")};
+      for (int i = 0; i < count; i++) {
+        const float x = x0 + (x1 - x0) * static_cast<float>(i) / std::max(1, count - 1);
+        const float yy = y + static_cast<float>((i * 37) % 5) * 6 * _u, r = 11 * _u;
+        for (int k = 0; k < 5; k++) {
+          const float a = 2 * 3.14159f * k / 5;
+          _c.FillCircle(x + std::cos(a) * r, yy + std::sin(a) * r, r * 0.75f, petals[i % 4]);
+        }
+        _c.FillCircle(x, yy, r * 0.55f, Colour::Hex("#ffc94a"));
+      }
     } else if (type == "wash") {
       _c.Fill(ColourField(l, "colour"));
     } else if (type == "vignette") {
@@ -114,6 +141,39 @@ class Scene {
  private:
   Canvas::Distance Band(float top, float bottom) const {
     return [=](float, float y) { return std::max(top - y, y - bottom); };
+  }
+
+  // A cottage standing on (x, baseY): walls, a roof with a chimney, a round-topped door, two windows, a step.
+  void House(float x, float baseY, float width, Colour walls, Colour roof) {
+    const float w = width, h = width * 0.62f, left = x - w / 2, top = baseY - h, u = width / 420;
+    _c.FillRoundedRect(x + w * 0.18f, top - h * 0.62f, w * 0.12f, h * 0.5f, 6 * u, Colour::Hex("#c0705e"));
+    DrawCloud(_c, x + w * 0.3f, top - h * 0.66f, w * 0.3f, Colour{1, 1, 1, 1}, 4, 0.85f);
+    _c.FillRoundedRect(left, top + 6 * u, w, h, 14 * u, walls.Darker(0.25f));
+    _c.FillRoundedRect(left, top, w, h, 14 * u, Paint::Linear(0, top, 0, baseY, {{0, walls.Lighter(0.3f)}, {1, walls.Darker(0.06f)}}));
+    const std::vector<Point> gable = {{left - w * 0.1f, top + 10 * u}, {x, top - h * 0.58f}, {left + w * 1.1f, top + 10 * u}};
+    std::vector<Point> shadow = gable;
+    for (Point& p : shadow) p.y += 10 * u;
+    _c.FillPolygon(shadow, roof.Darker(0.3f));
+    _c.FillPolygon(gable, Paint::Linear(0, top - h * 0.58f, 0, top, {{0, roof.Lighter(0.2f)}, {1, roof.Darker(0.08f)}}));
+    _c.StrokePolyline(gable, 9 * u, roof.Lighter(0.45f));
+    // A round attic window under the ridge.
+    _c.FillCircle(x, top - h * 0.2f, h * 0.11f, Colour::Hex("#ffffff"));
+    _c.FillCircle(x, top - h * 0.2f, h * 0.08f, Colour::Hex("#9fd3f5"));
+    auto window = [&](float cx) {
+      const float ww = w * 0.2f, wh = h * 0.34f, wx = cx - ww / 2, wy = top + h * 0.22f;
+      _c.FillRoundedRect(wx - 7 * u, wy - 7 * u, ww + 14 * u, wh + 14 * u, 12 * u, Colour::Hex("#ffffff"));
+      _c.FillRoundedRect(wx, wy, ww, wh, 8 * u, Paint::Linear(0, wy, 0, wy + wh, {{0, Colour::Hex("#bfe6ff")}, {1, Colour::Hex("#8cc8ef")}}));
+      _c.FillRoundedRect(cx - 3 * u, wy, 6 * u, wh, 3 * u, Colour::Hex("#ffffff"));
+      _c.FillRoundedRect(wx, wy + wh / 2 - 3 * u, ww, 6 * u, 3 * u, Colour::Hex("#ffffff"));
+      _c.FillRoundedRect(wx - 10 * u, wy + wh + 6 * u, ww + 20 * u, 16 * u, 8 * u, Colour::Hex("#8fd07c"));
+    };
+    window(left + w * 0.2f);
+    window(left + w * 0.8f);
+    const float dw = w * 0.2f, dh = h * 0.56f, dx = x - dw / 2, dy = baseY - dh;
+    _c.FillRoundedRect(dx - 6 * u, dy - 6 * u, dw + 12 * u, dh + 6 * u, dw / 2 + 6 * u, Colour::Hex("#ffffff"));
+    _c.FillRoundedRect(dx, dy, dw, dh, dw / 2, Paint::Linear(0, dy, 0, baseY, {{0, Colour::Hex("#c98355")}, {1, Colour::Hex("#a5653c")}}));
+    _c.FillCircle(dx + dw * 0.78f, dy + dh * 0.6f, 6 * u, Colour::Hex("#ffd45c"));
+    _c.FillRoundedRect(dx - 16 * u, baseY - 4 * u, dw + 32 * u, 18 * u, 6 * u, Colour::Hex("#d8cfc4"));
   }
 
   void Prop(const std::string& emoji, float x, float y, float size, float rotate) {

@@ -165,8 +165,10 @@ Canvas DrawCover(EmojiFont& font, int size, const nlohmann::json& cover, const s
               },
               ink, 0.9f);
   c.StrokeRoundedRect(inset + 2, inset + 2, side - 4, side - 4, radius - 2, 3, Colour{1, 1, 1, 0.6f});
-  c.FillCircle(s / 2, s / 2, s * 0.2f, Colour{1, 1, 1, 0.55f});
-  DrawEmoji(c, font, mark, s / 2, s / 2, s * 0.26f, 0, Shadow{0.15f, 2, 0, 2});
+  // The mark on a solid disc, so it reads on every pattern.
+  c.FillCircle(s / 2, s / 2 + s * 0.015f, s * 0.2f, base.Darker(0.3f).WithAlpha(0.5f));
+  c.FillCircle(s / 2, s / 2, s * 0.2f, Colour{1, 1, 1, 0.96f});
+  DrawEmoji(c, font, mark, s / 2, s / 2, s * 0.24f, 0, Shadow{0.15f, 2, 0, 2});
   return c;
 }
 

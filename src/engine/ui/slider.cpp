@@ -48,9 +48,14 @@ void Slider::SetRange(float min, float max) {
 
 float Slider::NormalizedValue() const { return _max == _min ? 0.0f : std::clamp((_value - _min) / (_max - _min), 0.0f, 1.0f); }
 
+void Slider::SetMinimumVisibleFill(float share) {
+  _minimumVisibleFill = std::clamp(share, 0.0f, 1.0f);
+  Refresh();
+}
+
 void Slider::Refresh() {
   const float n = NormalizedValue();
-  _fill->SetFillAmount(n);
+  _fill->SetFillAmount(n > 0.0f ? std::max(n, _minimumVisibleFill) : 0.0f);
   _handle->SetAnchors({n, 0.5f}, {n, 0.5f});
 }
 

@@ -19,6 +19,8 @@ class Slider : public Node, public PointerHandler {
   float MaxValue() const { return _max; }
   void SetRange(float min, float max);
   void SetWholeNumbers(bool whole) { _wholeNumbers = whole; }
+  // Above the minimum value the fill shows at least this share of the bar (a rounded fill needs its ends).
+  void SetMinimumVisibleFill(float share);
   float NormalizedValue() const;
   bool Interactable() const { return _interactable; }
   void SetInteractable(bool interactable) { _interactable = interactable; }
@@ -45,6 +47,7 @@ class Slider : public Node, public PointerHandler {
   float _max = 1.0f;
   float _value = 0.0f;
   bool _wholeNumbers = false;
+  float _minimumVisibleFill = 0.0f;
   bool _interactable = true;
   ListenerList<float> _onValueChanged;
 };

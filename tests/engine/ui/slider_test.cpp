@@ -64,4 +64,13 @@ TEST_F(Sliders, ANonInteractableSliderIgnoresTheFinger) {
   EXPECT_TRUE(values.empty());
 }
 
+TEST_F(Sliders, AMinimumVisibleFillShowsAnyValueAboveTheMinimumButNotTheMinimumItself) {
+  slider->SetMinimumVisibleFill(0.2f);
+  for (auto [value, shown] : {std::pair{0.0f, 0.0f}, {0.05f, 0.2f}, {0.2f, 0.2f}, {0.6f, 0.6f}, {1.0f, 1.0f}}) {
+    slider->SetValue(value);
+    EXPECT_FLOAT_EQ(slider->Fill().FillAmount(), shown) << value;
+    EXPECT_FLOAT_EQ(slider->Value(), value);  // the value itself stays what it is
+  }
+}
+
 }  // namespace
