@@ -185,7 +185,16 @@ nlohmann::ordered_json Application::Dump() {
   }
   dump["tutorialStep"] = _shared ? _shared->tutorialStep.Value() : 0;
   dump["screens"] = _navigationSystem ? _navigationSystem->StackNames() : std::vector<std::string>{};
+  for (const auto& [name, section] : _dumpSections) dump[name] = section();
   return dump;
+}
+
+void Application::SetDumpSection(const std::string& name, std::function<nlohmann::ordered_json()> section) {
+  if (section) {
+    _dumpSections[name] = std::move(section);
+  } else {
+    _dumpSections.erase(name);
+  }
 }
 
 }  // namespace plumbelle

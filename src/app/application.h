@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -75,6 +76,8 @@ class Application {
   void Start();
 
   nlohmann::ordered_json Dump();
+  // A part of the game adds what a tester checks of it under `name` of the dump; an empty function removes it.
+  void SetDumpSection(const std::string& name, std::function<nlohmann::ordered_json()> section);
 
   runtime::Runtime& GetRuntime() { return _runtime; }
   const AppOptions& Options() const { return _options; }
@@ -122,6 +125,7 @@ class Application {
   std::unique_ptr<SimulatedAdsProvider> _adsProvider;
   std::unique_ptr<RewardedAdsHelper> _rewardedAds;
   GameScene* _gameScene = nullptr;
+  std::map<std::string, std::function<nlohmann::ordered_json()>> _dumpSections;
 };
 
 }  // namespace plumbelle

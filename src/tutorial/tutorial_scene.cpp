@@ -71,3 +71,73 @@ void TutorialScene::ApplyPanel() {
 }
 
 }  // namespace plumbelle
+
+namespace plumbelle {
+
+namespace {
+nlohmann::ordered_json CellJson(CellIndex cell) {
+  if (cell.IsNone()) return nullptr;
+  return nlohmann::ordered_json::array({cell.x, cell.y});
+}
+const char* KindName(ArrowPlacement::Kind kind) {
+  switch (kind) {
+    case ArrowPlacement::Kind::none: return "none";
+    case ArrowPlacement::Kind::direction: return "point";
+    case ArrowPlacement::Kind::pulse: return "tap";
+    case ArrowPlacement::Kind::slide: return "merge";
+  }
+  return "none";
+}
+}  // namespace
+
+nlohmann::ordered_json TutorialScene::Dump() const {
+  const TutorOverlayState& state = _tutor.State();
+  nlohmann::ordered_json dump;
+  dump["step"] = _links.tutorialStep.Value();
+  dump["finished"] = _links.preferences.IsTutorFinished();
+  dump["mode"] = ToString(state.Mode());
+  dump["hard"] = state.hardTutorial;
+  nlohmann::ordered_json arrow = nullptr;
+  if (state.arrow) {
+    const ArrowPlacement& placement = _tutor.Arrow();
+    arrow = nlohmann::ordered_json::object();
+    arrow["shows"] = KindName(placement.kind);
+    arrow["from"] = CellJson(placement.fromCell);
+    arrow["to"] = CellJson(placement.toCell);
+    arrow["side"] = ToString(placement.direction);
+  }
+  dump["arrow"] = std::move(arrow);
+  dump["highlighted"] = state.Mode() == OverlayMode::highlight ? nlohmann::ordered_json(state.highlightedName) : nullptr;
+  return dump;
+}
+
+TutorialScene::Gesture TutorialScene::ArrowGesture() const {
+  const TutorOverlayState& state = _tutor.State();
+  Gesture gesture;
+  if (!state.arrow) return gesture;
+  const ArrowPlacement& placement = _tutor.Arrow();
+  switch (placement.kind) {
+    case ArrowPlacement::Kind::none: break;
+    case ArrowPlacement::Kind::slide:
+      gesture.kind = Gesture::Kind::drag;
+      gesture.from = placement.fromCell;
+      gesture.to = placement.toCell;
+      break;
+    case ArrowPlacement::Kind::pulse:
+      gesture.kind = Gesture::Kind::tapCell;
+      gesture.from = gesture.to = placement.toCell;
+      break;
+    case ArrowPlacement::Kind::direction: {
+      const auto& objects = _tutor.HighlightedObjects();
+      if (objects.empty() || !objects.front().canvasRect) break;
+      const auto rect = objects.front().canvasRect();
+      if (!rect) break;
+      gesture.kind = Gesture::Kind::tap;
+      gesture.point = {rect->x + rect->w * 0.5f, rect->y + rect->h * 0.5f};
+      break;
+    }
+  }
+  return gesture;
+}
+
+}  // namespace plumbelle

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/rx/disposable.h"
 #include "engine/rx/reactive_property.h"
 #include "tutorial/board_tutorial_script.h"
@@ -60,6 +62,17 @@ class TutorialScene {
   void OnBoardStarted();
   // The game data is ready: the parts under the board follow the step.
   void OnDataReady();
+
+  // What a tester checks: the step, the overlay's mode and what the arrow points at.
+  nlohmann::ordered_json Dump() const;
+  // Where a player following the arrow would put the finger (none when the arrow shows nothing to do):
+  // a drag between two cells, a tap on a cell, or a tap on the highlighted button.
+  struct Gesture {
+    enum class Kind { none, drag, tapCell, tap } kind = Kind::none;
+    CellIndex from = kNoCell, to = kNoCell;
+    Vec2 point;
+  };
+  Gesture ArrowGesture() const;
 
   TutorScreenController& Tutor() { return _tutor; }
   TutorOverlayView& Overlay() { return *_overlay; }
