@@ -2,7 +2,7 @@
 // fake clock) and the application, and runs the frame loop or the given script.
 //
 //   plumbelle [--data-dir DIR] [--content DIR] [--assets DIR] [--headless] [--script FILE] [--seed N]
-//             [--start-time UNIX] [--window WxH] [--screenshot-size WxH]
+//             [--start-time UNIX] [--window WxH] [--screenshot-size WxH] [--backend URL]
 #include <SDL.h>
 
 #include <charconv>
@@ -24,7 +24,9 @@ namespace {
 constexpr const char* kUsage =
     "Usage: plumbelle [--data-dir DIR] [--content DIR] [--assets DIR] [--headless] [--script FILE]\n"
     "                 [--seed N] [--start-time UNIX] [--window WxH] [--screenshot-size WxH] [--no-vsync]\n"
-    "                 [--ads-fail N]   (the simulated ads provider fails its next N loads; -1: every load)\n";
+    "                 [--ads-fail N]   (the simulated ads provider fails its next N loads; -1: every load)\n"
+    "                 [--backend URL [--insecure] [--link-code CODE]]\n"
+    "  --backend URL   play against a plumbelle_server (http://127.0.0.1:8787) instead of the local backend\n";
 
 // The build's asset folder sits next to the executable; the source tree's content folder is the default
 // backend content.
@@ -105,6 +107,16 @@ int main(int argc, char** argv) {
       if (!number(options.seed)) return 2;
     } else if (arg == "--ads-fail") {
       if (!number(options.ads.failingLoads)) return 2;
+    } else if (arg == "--backend") {
+      const auto* v = value("a URL such as http://127.0.0.1:8787");
+      if (!v) return 2;
+      options.backendUrl = *v;
+    } else if (arg == "--insecure") {
+      options.backendInsecure = true;
+    } else if (arg == "--link-code") {
+      const auto* v = value("the code shown on the other device");
+      if (!v) return 2;
+      options.linkCode = *v;
     } else if (arg == "--start-time") {
       ++i;  // read by the runtime
     } else if (arg == "--help" || arg == "-h") {

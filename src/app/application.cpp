@@ -20,6 +20,7 @@
 #include "engine/runtime/runtime.h"
 #include "platform/ads/simulated_ads_provider.h"
 #include "platform/backend/local_backend.h"
+#include "platform/backend/remote_backend.h"
 #include "platform/notify/local_notification_service.h"
 #include "platform/prefs/file_preference_store.h"
 #include "platform/system/device.h"
@@ -89,8 +90,31 @@ Application::Application(runtime::Runtime& runtime, AppOptions options)
   _preferences = std::make_unique<PreferenceHelper>(*_preferenceStore, clock, scheduler, *_shared);
   _random = std::make_unique<SeededRandom>(_options.seed);
   _gameSettings = std::make_unique<GameSettings>(_random.get());
-  _backend = std::make_unique<LocalBackend>(scheduler, clock,
-                                            LocalBackendOptions{_options.contentDir, _options.dataDir});
+  if (_options.backendUrl.empty()) {
+    _backend = std::make_unique<LocalBackend>(scheduler, clock,
+                                              LocalBackendOptions{_options.contentDir, _options.dataDir});
+  } else {
+#ifdef __EMSCRIPTEN__
+    _ok = false;
+    _error = "This build has no remote backend";
+    return;
+#else
+    RemoteBackendOptions remote;
+    remote.Url = _options.backendUrl;
+    remote.AllowInsecure = _options.backendInsecure;
+    remote.DataDirectory = _options.dataDir;
+    remote.LinkCode = _options.linkCode;
+    // Headless runs move a fake clock: each frame waits for the server so a script plays the same every time.
+    remote.WaitForAnswers = _runtime.GetFakeClock() != nullptr;
+    auto backend = std::make_unique<RemoteBackend>(scheduler, std::move(remote));
+    if (!backend->Ok()) {
+      _ok = false;
+      _error = "--backend " + _options.backendUrl + ": " + backend->Error();
+      return;
+    }
+    _backend = std::move(backend);
+#endif
+  }
   _saveManager = std::make_unique<SaveManager>(*_backend, clock);
   _playerTaskData = std::make_unique<PlayerTaskData>(
       [backend = _backend.get()](const std::string& version, PlayerTaskData::CatalogItemsHandler onItems,

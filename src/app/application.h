@@ -31,7 +31,7 @@ class Clock;
 class FilePreferenceStore;
 class PreferenceHelper;
 class GameSettings;
-class LocalBackend;
+class IBackend;
 class SaveManager;
 class PlayerTaskData;
 class ManifestPictureLibrary;
@@ -56,6 +56,10 @@ struct AppOptions {
   bool launchApps = true;
   // How the simulated ads provider behaves (load delay, failing loads).
   SimulatedAdsOptions ads;
+  // Empty: the embedded local backend. Otherwise the backend server at this URL (http://HOST:PORT).
+  std::string backendUrl;
+  bool backendInsecure = false;  // allow plain http to a host that is not this machine
+  std::string linkCode;          // join the account that made this one-time code
   BoardFactory boardFactory;
   // Screens and views of later parts, added to every game scene after the board.
   GameSceneParts sceneParts;
@@ -112,7 +116,7 @@ class Application {
   std::unique_ptr<PreferenceHelper> _preferences;
   std::unique_ptr<SeededRandom> _random;
   std::unique_ptr<GameSettings> _gameSettings;
-  std::unique_ptr<LocalBackend> _backend;
+  std::unique_ptr<IBackend> _backend;
   std::unique_ptr<SaveManager> _saveManager;
   std::unique_ptr<PlayerTaskData> _playerTaskData;
   std::unique_ptr<ManifestPictureLibrary> _pictures;

@@ -22,6 +22,7 @@ enum class BackendErrorCode {
   ContentUnavailable,  // a content file is missing or does not parse
   StorageFailure,      // the player database cannot be opened, read or written
   ServiceUnavailable,  // the service did not answer (used by test doubles and remote back ends)
+  SaveConflict,        // an update older than the stored save was refused; the stored one stays
 };
 
 inline const char* BackendErrorCodeName(BackendErrorCode code) {
@@ -38,6 +39,8 @@ inline const char* BackendErrorCodeName(BackendErrorCode code) {
       return "StorageFailure";
     case BackendErrorCode::ServiceUnavailable:
       return "ServiceUnavailable";
+    case BackendErrorCode::SaveConflict:
+      return "SaveConflict";
   }
   return "Unknown";
 }

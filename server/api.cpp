@@ -1,0 +1,289 @@
+// The /v1/ calls.
+#include "api.h"
+
+#include <chrono>
+#include <nlohmann/json.hpp>
+
+#include "platform/backend/backend_wire.h"
+#include "security.h"
+
+namespace plumbelle::server {
+
+using nlohmann::json;
+
+namespace {
+
+std::int64_t NowSeconds() {
+  return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
+ApiResponse Ok(std::string body) { return {200, std::move(body), {}}; }
+
+ApiResponse Invalid(const std::string& message, int status = 400) {
+  return ErrorResponse({BackendErrorCode::InvalidRequest, message}, status);
+}
+
+// Login ids are what the game makes: a device id and a platform name, plain characters only.
+bool IsPlainId(const std::string& id) {
+  if (id.empty() || id.size() > 128) return false;
+  for (char c : id) {
+    const bool plain = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' ||
+                       c == '-';
+    if (!plain) return false;
+  }
+  return true;
+}
+
+// The body as a JSON object, or the error answer for it.
+std::optional<json> ObjectBody(const ApiRequest& request, ApiResponse& error) {
+  json body = json::parse(request.Body, nullptr, /*allow_exceptions=*/false);
+  if (body.is_discarded() || !body.is_object()) {
+    error = Invalid("The request body must be a JSON object");
+    return std::nullopt;
+  }
+  return body;
+}
+
+std::string TextField(const json& body, const char* name) {
+  auto it = body.find(name);
+  return it != body.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+}  // namespace
+
+ApiResponse ErrorResponse(const BackendError& error, int status) {
+  return {status ? status : Api::StatusFor(error.Code), wire::WriteError(error), {}};
+}
+
+int Api::StatusFor(BackendErrorCode code) {
+  switch (code) {
+    case BackendErrorCode::InvalidRequest:
+      return 400;
+    case BackendErrorCode::NotLoggedIn:
+      return 401;
+    case BackendErrorCode::UnknownPlayer:
+      return 404;
+    case BackendErrorCode::SaveConflict:
+      return 409;
+    case BackendErrorCode::ContentUnavailable:
+      return 500;
+    case BackendErrorCode::StorageFailure:
+    case BackendErrorCode::ServiceUnavailable:
+      return 503;
+  }
+  return 500;
+}
+
+Api::Api(ApiOptions options)
+    : _options(std::move(options)),
+      _content(_options.ContentDirectory),
+      _loginLimiter(_options.LoginRatePerAddress, _options.LoginRatePerAddress * 5),
+      _callLimiter(_options.CallRatePerTicket, _options.CallRatePerTicket * 3) {}
+
+ApiResponse Api::Handle(const ApiRequest& request, PlayerStore& store) {
+  ApiResponse response;
+  try {
+    response = Route(request, store);
+  } catch (const std::exception& e) {
+    // Nothing below throws on bad input; this is the last guard for a fault of our own.
+    response = ErrorResponse({BackendErrorCode::ServiceUnavailable, std::string("Internal error: ") + e.what()});
+  }
+  AddCors(request, response);
+  return response;
+}
+
+ApiResponse Api::TooLarge(const ApiRequest& request, std::size_t limit) const {
+  auto response = Invalid("The request body is larger than " + std::to_string(limit) + " bytes", 413);
+  AddCors(request, response);
+  return response;
+}
+
+void Api::AddCors(const ApiRequest& request, ApiResponse& response) const {
+  if (request.Origin.empty()) return;
+  const bool any = _options.CorsOrigins.count("*") > 0;
+  if (!any && !_options.CorsOrigins.count(request.Origin)) return;
+  response.Headers.emplace_back("Access-Control-Allow-Origin", any ? "*" : request.Origin);
+  response.Headers.emplace_back("Vary", "Origin");
+  if (request.Method == "OPTIONS") {
+    response.Headers.emplace_back("Access-Control-Allow-Methods", "GET, POST, OPTIONS");
+    response.Headers.emplace_back("Access-Control-Allow-Headers", "Authorization, Content-Type");
+    response.Headers.emplace_back("Access-Control-Max-Age", "600");
+  }
+}
+
+ApiResponse Api::Route(const ApiRequest& request, PlayerStore& store) {
+  std::string path = request.Target.substr(0, request.Target.find('?'));
+  if (request.Method == "OPTIONS") return {204, "", {}};
+  const bool get = request.Method == "GET";
+  const bool post = request.Method == "POST";
+  auto wrongMethod = [&] { return Invalid("Use " + std::string(get ? "POST" : "GET") + " for " + path, 405); };
+
+  if (path == "/v1/health") return get ? Ok(R"({"ok":true})") : wrongMethod();
+  if (path == "/v1/login") return post ? Login(request, store, false) : wrongMethod();
+  if (path == "/v1/link") return post ? Login(request, store, true) : wrongMethod();
+  if (path == "/v1/title-data") {
+    if (!get) return wrongMethod();
+    return Content("title-data", [this](std::string& body, int& status) {
+      auto data = _content.ReadTitleData();
+      status = data.Ok() ? 200 : StatusFor(data.Error.Code);
+      body = data.Ok() ? wire::WriteTitleData(*data.Value) : wire::WriteError(data.Error);
+      return body;
+    });
+  }
+  if (const std::string prefix = "/v1/catalog/"; path.rfind(prefix, 0) == 0) {
+    if (!get) return wrongMethod();
+    const std::string version = path.substr(prefix.size());
+    if (!IsPlainContentName(version)) return Invalid("Catalogue version must be a plain name");
+    return Content("catalog/" + version, [this, version](std::string& body, int& status) {
+      auto items = _content.ReadCatalog(version);
+      status = items.Ok() ? 200 : StatusFor(items.Error.Code);
+      body = items.Ok() ? wire::WriteCatalog(*items.Value) : wire::WriteError(items.Error);
+      return body;
+    });
+  }
+  if (path == "/v1/random-tables") {
+    if (!post) return wrongMethod();
+    ApiResponse error;
+    auto body = ObjectBody(request, error);
+    if (!body) return error;
+    auto ids = body->find("ids");
+    if (ids == body->end() || !ids->is_array()) return Invalid("Expected {\"ids\": [table id, ...]}");
+    if (ids->size() > _options.MaxTableIds) {
+      return Invalid("At most " + std::to_string(_options.MaxTableIds) + " table ids per call");
+    }
+    std::vector<std::string> wanted;
+    for (const auto& id : *ids) {
+      if (!id.is_string()) return Invalid("Table ids must be texts");
+      wanted.push_back(id.get<std::string>());
+    }
+    auto tables = _content.ReadRandomTables(wanted);
+    if (!tables.Ok()) return ErrorResponse(tables.Error);
+    return Ok(wire::WriteTables(*tables.Value));
+  }
+  if (const std::string prefix = "/v1/player/"; path.rfind(prefix, 0) == 0) {
+    const std::string call = path.substr(prefix.size());
+    const bool known = call == "data" || call == "damaged" || call == "link-code";
+    if (!known) return Invalid("Unknown call " + path.substr(0, 80), 404);
+    if (call != "data" && !post) return wrongMethod();
+    if (!get && !post) return wrongMethod();
+    return PlayerCall(request, store, call);
+  }
+  return Invalid("Unknown call " + path.substr(0, 80), 404);
+}
+
+ApiResponse Api::Content(const std::string& key, const std::function<std::string(std::string&, int&)>& make) {
+  {
+    std::lock_guard lock(_cacheMutex);
+    if (auto it = _contentCache.find(key); it != _contentCache.end()) return {it->second.first, it->second.second, {}};
+  }
+  std::string body;
+  int status = 200;
+  make(body, status);
+  // Only good answers are kept: a content file fixed on disk is picked up at the next request.
+  if (status == 200) {
+    std::lock_guard lock(_cacheMutex);
+    if (_contentCache.size() < 64) _contentCache.emplace(key, std::make_pair(status, body));
+  }
+  return {status, std::move(body), {}};
+}
+
+ApiResponse Api::Login(const ApiRequest& request, PlayerStore& store, bool withLinkCode) {
+  if (!_loginLimiter.Allow(request.RemoteAddress)) {
+    return ErrorResponse({BackendErrorCode::ServiceUnavailable, "Too many logins from this address; try again soon"},
+                         429);
+  }
+  ApiResponse error;
+  auto body = ObjectBody(request, error);
+  if (!body) return error;
+  const std::string customId = TextField(*body, "custom_id");
+  if (!IsPlainId(customId)) {
+    return Invalid("The login id must have 1 to 128 letters, digits, '_' or '-'");
+  }
+  const std::string ticket = RandomToken();
+  const std::int64_t now = NowSeconds();
+  const std::int64_t expires = now + _options.TicketLifetimeSeconds;
+  const std::string idHash = PepperedHash(_options.Pepper, customId);
+  BackendResult<LoginResult> login;
+  if (withLinkCode) {
+    const std::string code = NormalizeLinkCode(TextField(*body, "code"));
+    if (code.size() != 8) return Invalid("The link code must have 8 letters or digits");
+    login = store.ClaimLinkCode(Sha256Hex(code), idHash, Sha256Hex(ticket), expires, now);
+  } else {
+    login = store.Login(idHash, Sha256Hex(ticket), expires);
+  }
+  if (!login.Ok()) return ErrorResponse(login.Error);
+  return Ok(wire::WriteLogin({login.Value->PlayerId, login.Value->NewlyCreated, ticket, _options.TicketLifetimeSeconds}));
+}
+
+BackendResult<std::string> Api::Session(const ApiRequest& request, PlayerStore& store) {
+  const std::string prefix = "Bearer ";
+  if (request.Authorization.rfind(prefix, 0) != 0 || request.Authorization.size() > prefix.size() + 128) {
+    return BackendResult<std::string>::Failure(BackendErrorCode::NotLoggedIn,
+                                               "Player calls need \"Authorization: Bearer TICKET\" from a login");
+  }
+  const std::string ticketHash = Sha256Hex(request.Authorization.substr(prefix.size()));
+  const std::int64_t now = NowSeconds();
+  {
+    std::lock_guard lock(_cacheMutex);
+    auto it = _sessionCache.find(ticketHash);
+    if (it != _sessionCache.end() && it->second.second > now) {
+      return BackendResult<std::string>::Success(it->second.first);
+    }
+  }
+  auto found = store.FindSession(ticketHash, now);
+  if (found.Ok()) {
+    std::lock_guard lock(_cacheMutex);
+    if (_sessionCache.size() > 200000) _sessionCache.clear();
+    // Checked again within a minute at most, so an expiry is seen in time on every server.
+    _sessionCache[ticketHash] = {*found.Value, now + 60};
+  }
+  return found;
+}
+
+ApiResponse Api::PlayerCall(const ApiRequest& request, PlayerStore& store, const std::string& call) {
+  auto session = Session(request, store);
+  if (!session.Ok()) return ErrorResponse(session.Error);
+  const std::string& playerId = *session.Value;
+  if (!_callLimiter.Allow(playerId)) {
+    return ErrorResponse({BackendErrorCode::ServiceUnavailable, "Too many calls for this player; try again soon"},
+                         429);
+  }
+  const std::int64_t now = NowSeconds();
+
+  if (call == "data" && request.Method == "GET") {
+    auto entries = store.ReadEntries(playerId);
+    if (!entries.Ok()) return ErrorResponse(entries.Error);
+    return Ok(wire::WriteEntries(*entries.Value));
+  }
+  if (call == "link-code") {
+    const std::string code = RandomLinkCode();
+    auto added = store.AddLinkCode(playerId, Sha256Hex(NormalizeLinkCode(code)), now + _options.LinkCodeLifetimeSeconds);
+    if (!added.Ok()) return ErrorResponse(added.Error);
+    return Ok(json{{"code", code}, {"expires_in", _options.LinkCodeLifetimeSeconds}}.dump());
+  }
+
+  ApiResponse error;
+  auto body = ObjectBody(request, error);
+  if (!body) return error;
+  if (call == "data") {
+    auto entries = wire::ReadEntries(request.Body);
+    if (!entries.Ok()) return ErrorResponse(entries.Error);
+    if (entries.Value->empty()) return Invalid("An update needs at least one entry");
+    for (const auto& [key, value] : *entries.Value) {
+      if (auto problem = wire::CheckSaveEntry(key, value); !problem.empty()) return Invalid(problem);
+    }
+    auto updated = store.UpdateEntries(playerId, *entries.Value, now);
+    if (!updated.Ok()) return ErrorResponse(updated.Error);
+    return Ok(R"({"ok":true})");
+  }
+  // damaged: the raw text of an entry the game could not read, kept as it came (it is damaged by definition).
+  const std::string key = TextField(*body, "key");
+  if (!wire::IsSaveEntryKey(key)) return Invalid("Unknown entry key \"" + key.substr(0, 64) + "\"");
+  auto kept = store.KeepDamagedEntry(playerId, key, TextField(*body, "value"), TextField(*body, "reason").substr(0, 1000),
+                                     now);
+  if (!kept.Ok()) return ErrorResponse(kept.Error);
+  return Ok(R"({"ok":true})");
+}
+
+}  // namespace plumbelle::server

@@ -1,0 +1,47 @@
+// The backend server's network side: HTTP/1.1 with keep-alive on Boost.Beast. A few threads run every
+// connection asynchronously (thousands of open connections cost a socket and a buffer each, not a thread);
+// the calls themselves run on a pool of workers, each with its own database connection, so a slow query
+// never holds up the network threads.
+//
+// Stop() is graceful: nothing new is accepted, idle connections close, calls in flight are answered, then
+// the workers close their databases.
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <string>
+
+#include "api.h"
+#include "store.h"
+
+namespace plumbelle::server {
+
+struct HttpOptions {
+  std::string Host = "127.0.0.1";
+  unsigned short Port = 8787;  // 0: any free port (see BoundPort)
+  int NetworkThreads = 1;
+  int Workers = 0;             // database connections; 0: 1 for SQLite, 8 for PostgreSQL
+  std::size_t MaxBodyBytes = 256 * 1024;
+  int IdleTimeoutSeconds = 120;
+  std::size_t MaxQueuedCalls = 20000;  // beyond this a call is answered "busy" at once
+};
+
+class HttpServer {
+ public:
+  HttpServer(HttpOptions options, Api& api, StoreFactory stores);
+  ~HttpServer();
+
+  // Opens the workers' stores and the listening socket; false with `error` when either fails.
+  bool Start(std::string& error);
+  unsigned short BoundPort() const;
+  // Serves until Stop() (or SIGTERM/SIGINT when `stopOnSignals`), then returns.
+  void Run(bool stopOnSignals);
+  void Stop();
+
+  struct Impl;  // the sessions reach it too
+
+ private:
+  std::unique_ptr<Impl> _impl;
+};
+
+}  // namespace plumbelle::server

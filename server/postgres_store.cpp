@@ -1,0 +1,297 @@
+// PostgreSQL store. Every statement passes its values as parameters; no SQL is built from data.
+#include "postgres_store.h"
+
+#include <libpq-fe.h>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/backend/backend_wire.h"
+#include "platform/system/random_id.h"
+
+namespace plumbelle::server {
+
+namespace {
+
+constexpr int kSchemaVersion = 1;
+
+constexpr const char* kMigrations[] = {
+    R"sql(
+CREATE TABLE IF NOT EXISTS players(custom_id TEXT PRIMARY KEY, player_id TEXT NOT NULL);
+CREATE INDEX IF NOT EXISTS players_by_player ON players(player_id);
+CREATE TABLE IF NOT EXISTS player_data(player_id TEXT, key TEXT, value TEXT NOT NULL, updated BIGINT,
+                                       PRIMARY KEY(player_id, key));
+CREATE TABLE IF NOT EXISTS damaged_entries(id BIGSERIAL PRIMARY KEY, player_id TEXT, key TEXT, value TEXT,
+                                           reason TEXT, time BIGINT);
+CREATE TABLE IF NOT EXISTS sessions(ticket_hash TEXT PRIMARY KEY, player_id TEXT NOT NULL, expires BIGINT NOT NULL);
+CREATE TABLE IF NOT EXISTS link_codes(code_hash TEXT PRIMARY KEY, player_id TEXT NOT NULL UNIQUE,
+                                      expires BIGINT NOT NULL);
+)sql",
+};
+
+// One result, freed when it goes.
+class Result {
+ public:
+  explicit Result(PGresult* result) : _result(result) {}
+  ~Result() { PQclear(_result); }
+  Result(const Result&) = delete;
+  Result& operator=(const Result&) = delete;
+  bool Ok() const {
+    const auto status = PQresultStatus(_result);
+    return status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
+  }
+  int Rows() const { return PQntuples(_result); }
+  std::string Text(int row, int column) const {
+    return std::string(PQgetvalue(_result, row, column), static_cast<std::size_t>(PQgetlength(_result, row, column)));
+  }
+
+ private:
+  PGresult* _result;
+};
+
+class PostgresStore final : public PlayerStore {
+ public:
+  explicit PostgresStore(PGconn* connection) : _db(connection) {}
+  ~PostgresStore() override { PQfinish(_db); }
+
+  BackendResult<LoginResult> Login(const std::string& idHash, const std::string& ticketHash,
+                                   std::int64_t expiresAt) override {
+    if (!Begin()) return Fail<LoginResult>("log in");
+    auto account = FindOrCreate(idHash);
+    if (!account.Ok()) return Rollback(account);
+    if (!AddSession(ticketHash, account.Value->PlayerId, expiresAt) || !Commit()) return Fail<LoginResult>("log in");
+    return account;
+  }
+
+  BackendResult<std::string> FindSession(const std::string& ticketHash, std::int64_t now) override {
+    Result r(Query("SELECT player_id FROM sessions WHERE ticket_hash = $1 AND expires > $2::bigint",
+                   {ticketHash, std::to_string(now)}));
+    if (!r.Ok()) return Fail<std::string>("check the session");
+    if (r.Rows() == 0) {
+      return BackendResult<std::string>::Failure(BackendErrorCode::NotLoggedIn,
+                                                 "The session ticket is unknown or has expired; log in again");
+    }
+    return BackendResult<std::string>::Success(r.Text(0, 0));
+  }
+
+  BackendResult<UserData> ReadEntries(const std::string& playerId) override {
+    Result r(Query("SELECT key, value FROM player_data WHERE player_id = $1", {playerId}));
+    if (!r.Ok()) return Fail<UserData>("read the player's entries");
+    UserData entries;
+    for (int row = 0; row < r.Rows(); ++row) entries.emplace(r.Text(row, 0), r.Text(row, 1));
+    return BackendResult<UserData>::Success(std::move(entries));
+  }
+
+  BackendResult<BackendDone> UpdateEntries(const std::string& playerId, const UserData& entries,
+                                           std::int64_t now) override {
+    if (!Begin()) return Fail<BackendDone>("save the player's entries");
+    auto written = LockedWrite(playerId, entries, now);
+    if (!written.Ok()) return Rollback(written);
+    if (!Commit()) return Fail<BackendDone>("save the player's entries");
+    return written;
+  }
+
+  BackendResult<BackendDone> KeepDamagedEntry(const std::string& playerId, const std::string& key,
+                                              const std::string& value, const std::string& reason,
+                                              std::int64_t now) override {
+    Result r(Query("INSERT INTO damaged_entries(player_id, key, value, reason, time) VALUES($1, $2, $3, $4, $5::bigint)",
+                   {playerId, key, value, reason, std::to_string(now)}));
+    if (!r.Ok()) return Fail<BackendDone>("keep a damaged entry");
+    return BackendResult<BackendDone>::Success({});
+  }
+
+  BackendResult<BackendDone> AddLinkCode(const std::string& playerId, const std::string& codeHash,
+                                         std::int64_t expiresAt) override {
+    if (!Begin()) return Fail<BackendDone>("make a link code");
+    Result drop(Query("DELETE FROM link_codes WHERE player_id = $1", {playerId}));
+    Result add(Query("INSERT INTO link_codes(code_hash, player_id, expires) VALUES($1, $2, $3::bigint)",
+                     {codeHash, playerId, std::to_string(expiresAt)}));
+    if (!drop.Ok() || !add.Ok() || !Commit()) return Fail<BackendDone>("make a link code");
+    return BackendResult<BackendDone>::Success({});
+  }
+
+  BackendResult<LoginResult> ClaimLinkCode(const std::string& codeHash, const std::string& idHash,
+                                           const std::string& ticketHash, std::int64_t expiresAt,
+                                           std::int64_t now) override {
+    if (!Begin()) return Fail<LoginResult>("link the device");
+    // Deleting is the claim: of two devices racing for one code only one gets the row back.
+    Result use(Query("DELETE FROM link_codes WHERE code_hash = $1 AND expires > $2::bigint RETURNING player_id",
+                     {codeHash, std::to_string(now)}));
+    if (!use.Ok()) return Fail<LoginResult>("link the device");
+    if (use.Rows() == 0) {
+      return Rollback(BackendResult<LoginResult>::Failure(BackendErrorCode::InvalidRequest,
+                                                          "The link code is unknown, used or expired"));
+    }
+    const std::string playerId = use.Text(0, 0);
+    Result link(Query("INSERT INTO players(custom_id, player_id) VALUES($1, $2) "
+                      "ON CONFLICT(custom_id) DO UPDATE SET player_id = excluded.player_id",
+                      {idHash, playerId}));
+    if (!link.Ok() || !AddSession(ticketHash, playerId, expiresAt) || !Commit()) {
+      return Fail<LoginResult>("link the device");
+    }
+    return BackendResult<LoginResult>::Success({playerId, false});
+  }
+
+  BackendResult<std::string> ImportPlayer(const std::string& idHash, const UserData& entries,
+                                          std::int64_t now) override {
+    if (!Begin()) return Fail<std::string>("import the player");
+    auto account = FindOrCreate(idHash);
+    if (!account.Ok()) return Rollback(BackendResult<std::string>{std::nullopt, account.Error});
+    auto written = LockedWrite(account.Value->PlayerId, entries, now);
+    if (!written.Ok()) return Rollback(BackendResult<std::string>{std::nullopt, written.Error});
+    if (!Commit()) return Fail<std::string>("import the player");
+    return BackendResult<std::string>::Success(account.Value->PlayerId);
+  }
+
+  void PurgeExpired(std::int64_t now) override {
+    Result sessions(Query("DELETE FROM sessions WHERE expires <= $1::bigint", {std::to_string(now)}));
+    Result codes(Query("DELETE FROM link_codes WHERE expires <= $1::bigint", {std::to_string(now)}));
+  }
+
+ private:
+  PGresult* Query(const char* sql, const std::vector<std::string>& params) {
+    if (PQstatus(_db) != CONNECTION_OK) {
+      if (_inTransaction) return nullptr;  // the transaction is gone with the connection
+      PQreset(_db);
+      if (PQstatus(_db) != CONNECTION_OK) return nullptr;
+    }
+    std::vector<const char*> values;
+    std::vector<int> lengths;
+    for (const auto& p : params) {
+      values.push_back(p.c_str());
+      lengths.push_back(static_cast<int>(p.size()));
+    }
+    return PQexecParams(_db, sql, static_cast<int>(params.size()), nullptr, values.data(), lengths.data(), nullptr, 0);
+  }
+
+  bool Begin() {
+    Result r(Query("BEGIN", {}));
+    _inTransaction = r.Ok();
+    return _inTransaction;
+  }
+  bool Commit() {
+    Result r(Query("COMMIT", {}));
+    _inTransaction = false;
+    return r.Ok();
+  }
+  template <class T>
+  T Rollback(T result) {
+    if (_inTransaction) Result r(Query("ROLLBACK", {}));
+    _inTransaction = false;
+    return result;
+  }
+
+  template <class T>
+  BackendResult<T> Fail(const std::string& doing) {
+    std::string detail = PQerrorMessage(_db);
+    while (!detail.empty() && (detail.back() == '\n' || detail.back() == ' ')) detail.pop_back();
+    if (_inTransaction) {
+      Result r(Query("ROLLBACK", {}));
+      _inTransaction = false;
+    }
+    return BackendResult<T>::Failure(BackendErrorCode::StorageFailure,
+                                     "Player database: cannot " + doing + ": " + detail);
+  }
+
+  BackendResult<LoginResult> FindOrCreate(const std::string& idHash) {
+    Result found(Query("SELECT player_id FROM players WHERE custom_id = $1", {idHash}));
+    if (!found.Ok()) return Fail<LoginResult>("look up the account");
+    if (found.Rows() > 0) return BackendResult<LoginResult>::Success({found.Text(0, 0), false});
+    const std::string playerId = RandomHexId(8);
+    // Another server may create the same account meanwhile: then its row wins and is read back.
+    Result add(Query("INSERT INTO players(custom_id, player_id) VALUES($1, $2) ON CONFLICT(custom_id) DO NOTHING "
+                     "RETURNING player_id",
+                     {idHash, playerId}));
+    if (!add.Ok()) return Fail<LoginResult>("create the account");
+    if (add.Rows() > 0) return BackendResult<LoginResult>::Success({playerId, true});
+    Result again(Query("SELECT player_id FROM players WHERE custom_id = $1", {idHash}));
+    if (!again.Ok() || again.Rows() == 0) return Fail<LoginResult>("look up the account");
+    return BackendResult<LoginResult>::Success({again.Text(0, 0), false});
+  }
+
+  bool AddSession(const std::string& ticketHash, const std::string& playerId, std::int64_t expiresAt) {
+    Result r(Query("INSERT INTO sessions(ticket_hash, player_id, expires) VALUES($1, $2, $3::bigint)",
+                   {ticketHash, playerId, std::to_string(expiresAt)}));
+    return r.Ok();
+  }
+
+  // Inside a transaction: takes the player's lock, refuses an older save, writes every entry.
+  BackendResult<BackendDone> LockedWrite(const std::string& playerId, const UserData& entries, std::int64_t now) {
+    Result lock(Query("SELECT pg_advisory_xact_lock(hashtext($1))", {playerId}));
+    if (!lock.Ok()) return Fail<BackendDone>("lock the player's entries");
+    Result stored(Query("SELECT value FROM player_data WHERE player_id = $1 AND key = 'file_update_time'", {playerId}));
+    if (!stored.Ok()) return Fail<BackendDone>("read the stored save time");
+    UserData storedTime;
+    if (stored.Rows() > 0) storedTime.emplace("file_update_time", stored.Text(0, 0));
+    if (wire::IsOlderSave(storedTime, entries)) {
+      return BackendResult<BackendDone>::Failure(
+          BackendErrorCode::SaveConflict,
+          "The save is older than the stored one (stored " + std::to_string(*wire::ReadSaveTime(storedTime)) +
+              ", sent " + std::to_string(*wire::ReadSaveTime(entries)) + "); the stored save is kept");
+    }
+    // All entries in one statement: the object travels as one JSON parameter.
+    Result write(Query("INSERT INTO player_data(player_id, key, value, updated) "
+                       "SELECT $1, e.key, e.value, $3::bigint FROM json_each_text($2::json) AS e "
+                       "ON CONFLICT(player_id, key) DO UPDATE SET value = excluded.value, updated = excluded.updated",
+                       {playerId, nlohmann::json(entries).dump(), std::to_string(now)}));
+    if (!write.Ok()) return Fail<BackendDone>("save the player's entries");
+    return BackendResult<BackendDone>::Success({});
+  }
+
+  PGconn* _db;
+  bool _inTransaction = false;
+};
+
+}  // namespace
+
+std::unique_ptr<PlayerStore> OpenPostgresStore(const std::string& url, std::string& error) {
+  PGconn* db = PQconnectdb(url.c_str());
+  if (PQstatus(db) != CONNECTION_OK) {
+    error = std::string("Cannot connect to PostgreSQL: ") + PQerrorMessage(db);
+    PQfinish(db);
+    return nullptr;
+  }
+  PQsetNoticeProcessor(db, [](void*, const char*) {}, nullptr);  // "relation already exists" and the like
+  auto run = [&](const char* sql, std::vector<std::string> params = {}) {
+    std::vector<const char*> values;
+    for (const auto& p : params) values.push_back(p.c_str());
+    Result r(PQexecParams(db, sql, static_cast<int>(values.size()), nullptr, values.data(), nullptr, nullptr, 0));
+    if (!r.Ok()) error = std::string("PostgreSQL: cannot set up the schema: ") + PQerrorMessage(db);
+    return r.Ok();
+  };
+  auto fail = [&] {
+    PQfinish(db);
+    return nullptr;
+  };
+  // Servers starting together migrate one after the other.
+  if (!run("BEGIN") || !run("SELECT pg_advisory_xact_lock(7262001)") ||
+      !run("CREATE TABLE IF NOT EXISTS schema_version(version INTEGER NOT NULL)")) {
+    return fail();
+  }
+  int version = 0;
+  {
+    Result r(PQexec(db, "SELECT COALESCE(MAX(version), 0) FROM schema_version"));
+    if (!r.Ok() || r.Rows() != 1) {
+      error = std::string("PostgreSQL: cannot read the schema version: ") + PQerrorMessage(db);
+      return fail();
+    }
+    version = std::stoi(r.Text(0, 0));
+  }
+  if (version > kSchemaVersion) {
+    error = "The PostgreSQL database was written by a newer server (schema " + std::to_string(version) + ")";
+    return fail();
+  }
+  for (int step = version; step < kSchemaVersion; ++step) {
+    Result r(PQexec(db, kMigrations[step]));
+    if (!r.Ok()) {
+      error = std::string("PostgreSQL: cannot migrate the schema: ") + PQerrorMessage(db);
+      return fail();
+    }
+  }
+  if (version < kSchemaVersion && !run("INSERT INTO schema_version(version) VALUES($1::int)", {std::to_string(kSchemaVersion)})) {
+    return fail();
+  }
+  if (!run("COMMIT")) return fail();
+  return std::make_unique<PostgresStore>(db);
+}
+
+}  // namespace plumbelle::server

@@ -1,0 +1,99 @@
+// The headless game against the real server: a player plays, loses the device's data directory, joins the
+// same account from a new empty one with a link code, and finds the board as it was left.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "data/preference_helper.h"
+#include "engine/time/clock.h"
+#include "platform/backend/backend_wire.h"
+#include "platform/prefs/file_preference_store.h"
+#include "platform/system/device.h"
+#include "server_process.h"
+
+namespace plumbelle::testing_server {
+namespace {
+
+constexpr std::int64_t kStart = 1'767'225'600;  // 2026-01-01 00:00 UTC
+
+class GameAgainstServer : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!fs::exists(PLUMBELLE_BINARY_DIR "/plumbelle")) GTEST_SKIP() << "the game executable is not built";
+    dir = UniqueTempDir("game");
+    server = std::make_unique<ServerProcess>(dir, "sqlite:" + (dir / "server.db").string());
+  }
+  // A data directory whose player is past the tutorial (device-local facts, as on a phone).
+  fs::path NewDevice(const std::string& name) {
+    const fs::path data = dir / name;
+    FakeClock clock(kStart);
+    FilePreferenceStore prefs(data / FilePreferenceStore::kFileName, clock);
+    prefs.SetInt(PreferenceHelper::kTutorFinished, 1);
+    prefs.SetInt(PreferenceHelper::kLastEnergyTime, kStart - 100 * 120);
+    EXPECT_TRUE(prefs.Save());
+    return data;
+  }
+  int Play(const fs::path& data, const std::string& script, std::int64_t startTime, const std::string& extra = "") {
+    std::ofstream(dir / "script.txt") << script;
+    const std::string command = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '" PLUMBELLE_BINARY_DIR
+                                "/plumbelle' --headless --data-dir '" + data.string() + "' --content '" +
+                                PLUMBELLE_SOURCE_DIR "/content' --start-time " + std::to_string(startTime) +
+                                " --backend " + server->Url() + " " + extra + " --script '" +
+                                (dir / "script.txt").string() + "' > '" + (dir / "game.log").string() + "' 2>&1";
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  fs::path dir;
+  std::unique_ptr<ServerProcess> server;
+};
+
+TEST_F(GameAgainstServer, ABoardPlayedOnOneDeviceComesBackOnANewOneThroughALinkCode) {
+  const fs::path phone = NewDevice("phone");
+  ASSERT_EQ(Play(phone,
+                 "wait 2\npress Screens/ConsentDialog/Panel/Accept\nwait 4\nexpect /scene \"GameScene\"\n"
+                 "dragcell 2 1 3 1\nwait 4\nexpect /board/grid/2/1 -1\ndump " + (dir / "before.json").string() + "\nquit\n",
+                 kStart),
+            0)
+      << ReadAll(dir / "game.log");
+  const auto before = nlohmann::json::parse(std::ifstream(dir / "before.json"));
+  const int bowl = before["board"]["grid"][3][1];
+  ASSERT_GE(bowl, 0);
+
+  // The old phone shows a code (here: the server call it would make).
+  HttpClient client(server->ParsedUrl());
+  const std::string customId = CustomIdFor(ReadAll(phone / kDeviceIdFileName).substr(0, 32));
+  auto login = wire::ReadLogin(
+      client.Send("POST", "/v1/login", nlohmann::json{{"custom_id", customId}}.dump()).Body);
+  ASSERT_TRUE(login.Ok());
+  auto made = client.Send("POST", "/v1/player/link-code", "{}", {{"Authorization", "Bearer " + login.Value->Ticket}});
+  const std::string code = nlohmann::json::parse(made.Body)["code"];
+
+  const fs::path newPhone = NewDevice("new-phone");
+  ASSERT_EQ(Play(newPhone,
+                 "wait 2\npress Screens/ConsentDialog/Panel/Accept\nwait 4\nexpect /scene \"GameScene\"\n"
+                 "expect /board/grid/2/1 -1\nexpect /board/grid/3/1 " + std::to_string(bowl) +
+                     "\ndump " + (dir / "after.json").string() + "\nquit\n",
+                 kStart + 600, "--link-code " + code),
+            0)
+      << ReadAll(dir / "game.log");
+  const auto after = nlohmann::json::parse(std::ifstream(dir / "after.json"));
+  EXPECT_EQ(after["board"]["elements"], before["board"]["elements"]);
+  EXPECT_EQ(after["counters"]["level"], before["counters"]["level"]);
+  EXPECT_EQ(after["story"], before["story"]);
+}
+
+TEST_F(GameAgainstServer, TheGameRefusesPlainHttpToAnotherMachine) {
+  const fs::path data = NewDevice("device");
+  std::ofstream(dir / "script.txt") << "wait 1\nquit\n";
+  const std::string command = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '" PLUMBELLE_BINARY_DIR
+                              "/plumbelle' --headless --data-dir '" + data.string() +
+                              "' --backend http://saves.example.com:8787 --script '" + (dir / "script.txt").string() +
+                              "' > '" + (dir / "game.log").string() + "' 2>&1";
+  const int status = std::system(command.c_str());
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_NE(ReadAll(dir / "game.log").find("Refusing plain http"), std::string::npos) << ReadAll(dir / "game.log");
+}
+
+}  // namespace
+}  // namespace plumbelle::testing_server
