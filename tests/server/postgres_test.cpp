@@ -1,0 +1,159 @@
+// The server on a real PostgreSQL cluster that this test starts on a private port in its own folder: two
+// server processes on one database play through both, a database restart is ridden out, an import lands.
+// Without PostgreSQL the tests are skipped, loudly.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <nlohmann/json.hpp>
+
+#include "platform/backend/backend_wire.h"
+#include "platform/backend/player_database.h"
+#include "server_process.h"
+
+namespace plumbelle::testing_server {
+namespace {
+
+using nlohmann::json;
+
+const std::string kScript = PLUMBELLE_SOURCE_DIR "/server/pg_cluster.sh";
+
+class PostgresServer : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    clusterDir = fs::temp_directory_path() / ("plumbelle_pg_" + std::to_string(::getpid()));
+    fs::remove_all(clusterDir);
+    fs::create_directories(clusterDir);
+    fs::permissions(clusterDir, fs::perms::all, fs::perm_options::add);  // the postgres user works in it
+    for (int attempt = 0; attempt < 3 && url.empty(); ++attempt) {
+      const int port = 20000 + (::getpid() * 7 + attempt * 997) % 30000;
+      const fs::path out = clusterDir / "url";
+      const int code = RunProgram({kScript, "start", (clusterDir / "pg").string(), std::to_string(port)}, out);
+      if (code == 0) {
+        url = ReadAll(out);
+        while (!url.empty() && (url.back() == '\n' || url.back() == '\r')) url.pop_back();
+        url = url.substr(url.rfind('\n') + 1);
+      } else {
+        problem = ReadAll(out);
+      }
+    }
+    if (url.empty()) {
+      std::fprintf(stderr,
+                   "\n*** PostgreSQL could not be started: THE POSTGRESQL SERVER TESTS ARE SKIPPED ***\n%s\n",
+                   problem.c_str());
+    }
+  }
+  static void TearDownTestSuite() {
+    if (!url.empty()) RunProgram({kScript, "stop", (clusterDir / "pg").string()}, clusterDir / "stop.log");
+    fs::remove_all(clusterDir);
+    url.clear();
+  }
+  void SetUp() override {
+    if (url.empty()) GTEST_SKIP() << "PostgreSQL could not be started: " << problem;
+    dir = UniqueTempDir("pg");
+  }
+
+  static std::string Id(const std::string& name) {
+    return name + std::to_string(::getpid()) + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+  }
+  static wire::LoginAnswer Login(HttpClient& client, const std::string& id) {
+    auto reply = client.Send("POST", "/v1/login", json{{"custom_id", id.substr(0, 120)}}.dump());
+    auto login = wire::ReadLogin(reply.Body);
+    EXPECT_TRUE(login.Ok()) << reply.Status << " " << reply.Body;
+    return login.Ok() ? *login.Value : wire::LoginAnswer{};
+  }
+  static std::vector<std::pair<std::string, std::string>> Bearer(const wire::LoginAnswer& a) {
+    return {{"Authorization", "Bearer " + a.Ticket}};
+  }
+
+  static inline fs::path clusterDir;
+  static inline std::string url;
+  static inline std::string problem;
+  fs::path dir;
+};
+
+const UserData kPgSave = {{"level", "6"}, {"file_update_time", "1767225800"}, {"gameboardKey", R"({"elements":[]})"}};
+
+TEST_F(PostgresServer, TwoServersOnOneDatabaseServeTheSamePlayers) {
+  // No per-ticket limit: the test itself saves one player from two threads as fast as it can.
+  ServerProcess first(dir, url, {"--call-rate", "0"});
+  ServerProcess second(dir, url, {"--call-rate", "0"});
+  HttpClient one(first.ParsedUrl()), two(second.ParsedUrl());
+
+  const auto a = Login(one, Id("a"));
+  EXPECT_EQ(Login(two, Id("a")).PlayerId, a.PlayerId) << "one account, whichever server is asked";
+  // A ticket from one server works on the other: sessions live in the database.
+  ASSERT_EQ(two.Send("POST", "/v1/player/data", wire::WriteEntries(kPgSave), Bearer(a)).Status, 200);
+  EXPECT_EQ(*wire::ReadEntries(one.Send("GET", "/v1/player/data", "", Bearer(a)).Body).Value, kPgSave);
+
+  UserData older = kPgSave;
+  older["file_update_time"] = "1767225000";
+  EXPECT_EQ(one.Send("POST", "/v1/player/data", wire::WriteEntries(older), Bearer(a)).Status, 409);
+
+  const auto b = Login(two, Id("b"));
+  EXPECT_EQ(*wire::ReadEntries(one.Send("GET", "/v1/player/data", "", Bearer(b)).Body).Value, UserData{})
+      << "B reaches nothing of A";
+  EXPECT_EQ(one.Send("POST", "/v1/player/data", R"({"entries": {"gameboardKey": "{nope"}})", Bearer(b)).Status, 400);
+
+  auto code = json::parse(one.Send("POST", "/v1/player/link-code", "{}", Bearer(a)).Body)["code"].get<std::string>();
+  auto linked = wire::ReadLogin(two.Send("POST", "/v1/link", json{{"code", code}, {"custom_id", Id("c")}}.dump()).Body);
+  ASSERT_TRUE(linked.Ok());
+  EXPECT_EQ(linked.Value->PlayerId, a.PlayerId);
+
+  // Concurrent saves of one player through both servers: the stored save is whole and the newest.
+  std::vector<std::thread> writers;
+  for (int w = 0; w < 2; ++w) {
+    writers.emplace_back([&, w] {
+      HttpClient client(w ? second.ParsedUrl() : first.ParsedUrl());
+      for (int i = 1; i <= 40; ++i) {
+        const std::string time = std::to_string(1767226000 + i * 2 + w);
+        client.Send("POST", "/v1/player/data",
+                    wire::WriteEntries({{"level", time.substr(7)}, {"file_update_time", time}}), Bearer(a));
+      }
+    });
+  }
+  for (auto& t : writers) t.join();
+  const UserData last = *wire::ReadEntries(one.Send("GET", "/v1/player/data", "", Bearer(a)).Body).Value;
+  EXPECT_EQ(last.at("file_update_time"), "1767226081");
+  EXPECT_EQ(last.at("level"), std::string("1767226081").substr(7)) << "entries of one save, never mixed";
+}
+
+TEST_F(PostgresServer, ADatabaseRestartFailsCallsBrieflyAndLosesNothing) {
+  ServerProcess server(dir, url);
+  HttpClient client(server.ParsedUrl());
+  const auto a = Login(client, Id("restart"));
+  ASSERT_EQ(client.Send("POST", "/v1/player/data", wire::WriteEntries(kPgSave), Bearer(a)).Status, 200);
+  ASSERT_EQ(RunProgram({kScript, "restart", (clusterDir / "pg").string()}, dir / "restart.log"), 0)
+      << ReadAll(dir / "restart.log");
+  UserData newer = kPgSave;
+  newer["file_update_time"] = "1767225900";
+  int status = 0;
+  for (int attempt = 0; attempt < 20 && status != 200; ++attempt) {
+    status = client.Send("POST", "/v1/player/data", wire::WriteEntries(newer), Bearer(a)).Status;
+    EXPECT_TRUE(status == 200 || status == 503) << status;
+    if (status != 200) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  ASSERT_EQ(status, 200);
+  EXPECT_EQ(*wire::ReadEntries(client.Send("GET", "/v1/player/data", "", Bearer(a)).Body).Value, newer);
+}
+
+TEST_F(PostgresServer, ALocalGameImportsIntoPostgres) {
+  const std::string customId = Id("local").substr(0, 100);
+  {
+    PlayerDatabase local(dir / "game" / PlayerDatabase::kFileName);
+    auto login = local.LoginWithCustomId(customId);
+    ASSERT_TRUE(login.Ok());
+    ASSERT_TRUE(local.UpdateEntries(login.Value->PlayerId, kPgSave, 1767225700).Ok());
+  }
+  ASSERT_EQ(RunProgram({PLUMBELLE_BINARY_DIR "/server/plumbelle_server", "import", "--data-dir",
+                        (dir / "game").string(), "--database", url},
+                       dir / "import.log"),
+            0)
+      << ReadAll(dir / "import.log");
+  ServerProcess server(dir, url);
+  HttpClient client(server.ParsedUrl());
+  const auto a = Login(client, customId);
+  EXPECT_EQ(*wire::ReadEntries(client.Send("GET", "/v1/player/data", "", Bearer(a)).Body).Value, kPgSave);
+}
+
+}  // namespace
+}  // namespace plumbelle::testing_server
