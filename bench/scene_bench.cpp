@@ -23,7 +23,7 @@
 
 #include "app/application.h"
 #include "app/game_scene.h"
-#include "board/board_attach_factory.h"
+#include "board/board_attach.h"
 #include "engine/gfx/graphics.h"
 #include "engine/gfx/sdl_renderer.h"
 #include "engine/runtime/harness.h"

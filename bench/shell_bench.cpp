@@ -23,10 +23,7 @@
 #include "engine/ui/render_list.h"
 #include "screens/main_screen_navigation_system.h"
 
-#if __has_include("board/board_attach_factory.h")
-#include "board/board_attach_factory.h"
-#define PLUMBELLE_HAS_BOARD 1
-#endif
+#include "board/board_attach.h"
 
 namespace {
 
@@ -51,11 +48,7 @@ struct Shell {
     options.contentDir = PLUMBELLE_SOURCE_DIR "/content";
     options.assetDir = AssetDir();
     options.launchApps = false;
-#ifdef PLUMBELLE_HAS_BOARD
     if (withBoard) options.boardFactory = CreateBoardAttachFactory(options.contentDir);
-#else
-    (void)withBoard;
-#endif
     app = std::make_unique<Application>(rt, options);
     app->Start();
     h.Wait(2.0);

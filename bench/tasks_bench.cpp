@@ -105,7 +105,7 @@ void BM_BoardChangeRelayFullBoard(benchmark::State& state) {
   auto record = std::make_shared<TaskGameState>();
   tasks.Init(record);
   std::int64_t heard = 0;
-  auto listening = TasksCore::OnBoardChange.Subscribe([&](const BoardChange& c) { heard += c.requirement.quantity; });
+  auto listening = tasks.OnBoardChange.Subscribe([&](const BoardChange& c) { heard += c.requirement.quantity; });
   for (auto _ : state) {
     for (const auto& element : scene.board.elements) {
       scene.core.OnRemoveElement.OnNext(element);

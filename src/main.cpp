@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "app/application.h"
-#include "board/board_attach_factory.h"
+#include "board/board_attach.h"
 #include "build_settings.h"
 #include "engine/log/log.h"
 #include "engine/runtime/runtime.h"

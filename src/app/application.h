@@ -17,7 +17,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/board_attach.h"
+#include "board/board_attach.h"
 #include "app/scene_parts.h"
 #include "app/scenes.h"
 #include "platform/ads/simulated_ads_provider.h"
@@ -96,6 +96,8 @@ class Application {
   DesktopUrlOpener& Urls() { return *_urls; }
   SeededRandom& GetRandom() { return *_random; }
   AnalyticsManager& Analytics() { return *_analytics; }
+  // The story catalogue the order tracker numbers the day's orders from.
+  PlayerTaskData& TaskStore() { return *_playerTaskData; }
   // Rewarded videos for the out-of-energy popup and the item info bar.
   RewardedAdsHelper& RewardedAds() { return *_rewardedAds; }
   SimulatedAdsProvider& AdsProvider() { return *_adsProvider; }

@@ -5,6 +5,9 @@
 #include "app/game_controller.h"
 #include "app/player_data_adapter.h"
 #include "app/sound_manager.h"
+#include "board/board_attach.h"
+#include "board/game_grid.h"
+#include "data/game_state.h"
 #include "data/shared_values.h"
 #include "economy/view/economy_screens.h"
 #include "engine/log/log.h"
@@ -16,6 +19,7 @@
 #include "screens/main_screen_navigation_system.h"
 #include "screens/popups.h"
 #include "screens/ui_style.h"
+#include "tasks/tasks_core.h"
 
 namespace plumbelle {
 
@@ -119,14 +123,18 @@ void GameScene::OnLoad(ui::Node& root) {
                                *_header,     _app.Shared(), _app.Preferences(), _app.GetRandom()};
     _board = _app.Options().boardFactory(context);
   }
-  if (!_board) BuildPlaceholderBoard();
+  if (_board) {
+    AttachTasks(playerData);
+  } else {
+    BuildPlaceholderBoard();
+  }
   // The overlay stays above whatever the parts add.
   GameSceneParts parts{BuildEconomyScreens};
   parts.insert(parts.end(), _app.Options().sceneParts.begin(), _app.Options().sceneParts.end());
   for (const auto& part : parts) {
     if (!part) continue;
     GameSceneContext context{root,        *screens, rt,          _app,        playerData,
-                             *_screens,   *_header, *_sound,     *_controller, _board};
+                             *_screens,   *_header, *_sound,     *_controller, _sceneBoard.get()};
     _parts.push_back(part(context));
   }
   overlay->SetAsLastSibling();
@@ -134,6 +142,21 @@ void GameScene::OnLoad(ui::Node& root) {
   _notices.Add(rt.OnApplicationPause.Subscribe([this](const bool& paused) { _controller->OnApplicationPause(paused); }));
   _notices.Add(rt.OnApplicationFocus.Subscribe([this](const bool& focused) { _controller->OnApplicationFocus(focused); }));
   _controller->Start();
+}
+
+void GameScene::AttachTasks(PlayerDataAdapter& playerData) {
+  BoardEvents& events = _board->Events();
+  _tasks = std::make_unique<TasksCore>(_board->Core(), _app.TaskStore(), [&events](TasksCore::MergedHandler handler) {
+    return events.OnMergedElement
+        .Subscribe([handler = std::move(handler)](const MergedElement& m) {
+          handler(m.merged, m.transformed, m.consumed);
+        })
+        .Release();
+  });
+  _sceneBoard = std::make_unique<SceneBoard>(SceneBoard{_board->Core(), _board->Grid(), events, *_tasks});
+  _tasksReady.Add(playerData.IsDataReady().Subscribe([this, &playerData](const bool& ready) {
+    if (ready) _tasks->Init(playerData.GetCurrentState().taskGameState);
+  }));
 }
 
 void GameScene::BuildPlaceholderBoard() {
@@ -154,6 +177,9 @@ void GameScene::OnUnload() {
   _notices.Clear();
   _parts.clear();
   _registrations.clear();
+  _tasksReady.Clear();
+  _sceneBoard.reset();
+  _tasks.reset();
   _board.reset();
   if (_screens) _screens->Release();
   if (_sound) _sound->Dispose();

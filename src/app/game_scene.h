@@ -14,6 +14,7 @@
 namespace plumbelle {
 
 class Application;
+class PlayerDataAdapter;
 class MainScreenNavigationSystem;
 class SoundManager;
 class GameController;
@@ -26,6 +27,9 @@ class ExpLevelPopup;
 class LevelUpPopup;
 class PlaceholderPopup;
 class GameSceneBoardHost;
+class AttachedBoard;
+class TasksCore;
+struct SceneBoard;
 
 class GameScene final : public runtime::Scene {
  public:
@@ -41,9 +45,13 @@ class GameScene final : public runtime::Scene {
   HeaderView& Header() { return *_header; }
   ui::Node* BoardRoot() const { return _boardRoot; }
   bool HasBoard() const { return static_cast<bool>(_board); }
+  // The board, its events and the order tracker; null when the scene has no board.
+  SceneBoard* Board() { return _sceneBoard.get(); }
 
  private:
   void BuildPlaceholderBoard();
+  // The order tracker follows the board's spawns, removals and merges from the moment the data is ready.
+  void AttachTasks(PlayerDataAdapter& playerData);
 
   Application& _app;
   std::unique_ptr<MainScreenNavigationSystem> _screens;
@@ -59,7 +67,10 @@ class GameScene final : public runtime::Scene {
   std::vector<std::unique_ptr<PlaceholderPopup>> _placeholders;
   std::vector<rx::Subscription> _registrations;
   std::unique_ptr<GameSceneBoardHost> _boardHost;
-  std::shared_ptr<void> _board;
+  std::unique_ptr<AttachedBoard> _board;
+  std::unique_ptr<TasksCore> _tasks;
+  std::unique_ptr<SceneBoard> _sceneBoard;
+  rx::CompositeDisposable _tasksReady;
   std::vector<std::shared_ptr<void>> _parts;
   ui::Node* _boardRoot = nullptr;
   rx::CompositeDisposable _notices;

@@ -23,6 +23,19 @@ class MainScreenNavigationSystem;
 class HeaderView;
 class SoundManager;
 class GameController;
+class MergeCore;
+class GameGrid;
+struct BoardEvents;
+class TasksCore;
+
+// The scene's board as its parts see it: the merge engine, the board controller, the board's events and the
+// order tracker that follows them.
+struct SceneBoard {
+  MergeCore& mergeCore;
+  GameGrid& grid;
+  BoardEvents& events;
+  TasksCore& tasks;
+};
 
 struct GameSceneContext {
   ui::Node& sceneRoot;
@@ -34,7 +47,7 @@ struct GameSceneContext {
   HeaderView& header;
   SoundManager& sound;
   GameController& controller;
-  std::shared_ptr<void> board;  // what the board factory returned (may be null)
+  SceneBoard* board;  // null when the scene has no board
 };
 
 using GameScenePart = std::function<std::shared_ptr<void>(GameSceneContext& context)>;

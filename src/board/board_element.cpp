@@ -77,11 +77,11 @@ BoardElement::~BoardElement() {
   _levelUpSubscription.Dispose();
 }
 
-void BoardElement::Construct(IBoardPlayerData& playerData, IItemRequirements& itemInfoSelection,
-                             rx::Scheduler& scheduler) {
-  _playerData = &playerData;
-  _itemInfoSelection = &itemInfoSelection;
-  _scheduler = &scheduler;
+void BoardElement::Construct(const BoardElementServices& services) {
+  _playerData = &services.playerData;
+  _itemInfoSelection = &services.itemInfoSelection;
+  _scheduler = &services.scheduler;
+  _events = &services.events;
   if (!content) Build();
 }
 
@@ -186,15 +186,15 @@ bool BoardElement::IsSelected() const { return selectedImage && selectedImage->A
 
 bool BoardElement::IsBouncing() const { return _sourceAnim && _sourceAnim->IsPlaying(); }
 
-BoardElement* BoardElement::RememberedSelection() {
-  auto node = previousSelection.lock();
+BoardElement* BoardElement::RememberedSelection(const BoardEvents& events) {
+  auto node = events.rememberedSelectionFrame.lock();
   return node ? dynamic_cast<BoardElement*>(node->Parent()) : nullptr;
 }
 
-void BoardElement::Remember() { previousSelection = selectedImage->weak_from_this(); }
+void BoardElement::Remember() { _events->rememberedSelectionFrame = selectedImage->weak_from_this(); }
 
 void BoardElement::HideRememberedFrame() {
-  if (auto frame = previousSelection.lock()) frame->SetActive(false);
+  if (auto frame = _events->rememberedSelectionFrame.lock()) frame->SetActive(false);
 }
 
 // ---- Pool ----
@@ -286,7 +286,7 @@ void BoardElement::OnDespawned() {
   _itemIcon->SetColor(Color::White());
   _itemIcon->SetSprite("");
   if (onDeselectAction) onDeselectAction(LocalPosition());
-  OnDeselection.Raise();
+  _events->OnDeselection.Raise();
 }
 
 // ---- Showing the item ----
@@ -606,7 +606,7 @@ void BoardElement::SelectAction() {
   if (_elementData && _elementData->status != ElementStatus::enabled) _selectable->SetEnabled(false);
   if (IsPooled()) {
     Node::SetSortingOrder(kSelectedSortingOrder);
-    OnSelectedItem.OnNext({_elementData, _elementInfo, id});
+    _events->OnSelectedItem.OnNext({_elementData, _elementInfo, id});
     KillHintAnim();
   }
 }
@@ -631,7 +631,7 @@ void BoardElement::OnFingerAction() {
   if (!ActiveSelf()) return;  // the tap used the item up (the last item of a box)
   if (isUnderBoardAvailableElement) {
     selectedImage->SetActive(false);
-  } else if (!_flying && RememberedSelection() == this) {
+  } else if (!_flying && RememberedSelection(*_events) == this) {
     selectedImage->SetActive(true);
   } else if (!_flying) {
     HideRememberedFrame();
@@ -647,14 +647,14 @@ void BoardElement::OnFingerAction() {
       if (_numberOfTaps > 3) HideTapText();
     }
   }
-  OnSelectedItem.OnNext({_elementData, _elementInfo, id});
+  _events->OnSelectedItem.OnNext({_elementData, _elementInfo, id});
 }
 
 void BoardElement::ClearSelection() {
   HideRememberedFrame();
-  previousSelection.reset();
+  _events->rememberedSelectionFrame.reset();
   selectedImage->SetActive(false);
-  OnDeselection.Raise();
+  _events->OnDeselection.Raise();
 }
 
 void BoardElement::SetSortingOrder() {
@@ -684,7 +684,7 @@ void BoardElement::IncrementLevel() {
   if (_playerData) {
     _elementInfo = _playerData->GetCurrentGameSettings().FindInfoWithKeyLevel(_elementData->key, _elementData->level);
   }
-  OnSelectedItem.OnNext({_elementData, _elementInfo, id});
+  _events->OnSelectedItem.OnNext({_elementData, _elementInfo, id});
 }
 
 int BoardElement::CheckAvailableToSpawn() const { return _elementData ? _elementData->CheckTaps() : 0; }
@@ -726,16 +726,15 @@ void BoardElement::SetToUnderboardAvailableElement(ElementInfoPtr entry) {
 
 // ---- BoardElementPool ----------------------------------------------------------------------------------------
 
-BoardElementPool::BoardElementPool(ui::Node& parent, IBoardPlayerData& playerData,
-                                   IItemRequirements& itemInfoSelection, rx::Scheduler& scheduler, int initialSize)
-    : _parent(parent), _playerData(playerData), _itemInfoSelection(itemInfoSelection), _scheduler(scheduler) {
+BoardElementPool::BoardElementPool(ui::Node& parent, BoardElementServices services, int initialSize)
+    : _parent(parent), _services(services) {
   _all.reserve(static_cast<std::size_t>(initialSize));
   for (int i = 0; i < initialSize; ++i) _free.push_back(Make());
 }
 
 BoardElement* BoardElementPool::Make() {
   auto* view = _parent.AddChild<BoardElement>("Item");
-  view->Construct(_playerData, _itemInfoSelection, _scheduler);
+  view->Construct(_services);
   view->SetActive(false);
   _all.push_back(view);
   return view;
@@ -771,7 +770,7 @@ void BoardElementPool::Despawn(BoardElement& view) {
 void OnTapEmptyCells::Start() {
   if (auto* selectable = GetNode().GetComponent<ui::Selectable>()) {
     selectable->OnSelect().RemoveAllListeners();
-    selectable->OnSelect().AddListener([] { OnEmptyCellsTap.Raise(); });
+    selectable->OnSelect().AddListener([this] { _events.OnEmptyCellsTap.Raise(); });
   }
 }
 

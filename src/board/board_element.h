@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "board/board_events.h"
 #include "board/board_services.h"
 #include "core/element_data.h"
 #include "core/element_info.h"
@@ -28,23 +29,22 @@ namespace plumbelle {
 
 class BoardElementPool;
 
+// What every view of one board shares.
+struct BoardElementServices {
+  IBoardPlayerData& playerData;
+  IItemRequirements& itemInfoSelection;
+  rx::Scheduler& scheduler;
+  BoardEvents& events;
+};
+
 class BoardElement : public ui::Node {
  public:
-  // What OnSelectedItem carries.
-  struct Selection {
-    ElementPtr item;
-    ElementInfoPtr entry;
-    int boardId = -1;
-  };
+  using Selection = ItemSelection;
 
   // Sorting orders: a selected view is drawn above every other item and the clouds, a flying one above all.
   static constexpr int kSelectedSortingOrder = 65;
   static constexpr int kFlyingSortingOrder = 100;
   static constexpr float kGlideSnapDistance = 2.0f;
-
-  // Class-wide: an item was selected, tapped or went up a level / the selection was cleared or a view left.
-  static inline rx::Subject<Selection> OnSelectedItem;
-  static inline rx::Event OnDeselection;
 
   inline static const std::string thunderAnimName = "ThunderAnim";
   inline static const std::string exclamationAnimName = "ExclamationAnim";
@@ -53,7 +53,7 @@ class BoardElement : public ui::Node {
   explicit BoardElement(std::string name = "Item");
   ~BoardElement() override;
 
-  void Construct(IBoardPlayerData& playerData, IItemRequirements& itemInfoSelection, rx::Scheduler& scheduler);
+  void Construct(const BoardElementServices& services);
 
   // Pool.
   void OnSpawned(ElementPtr item, ElementInfoPtr entry, BoardElementPool* pool);
@@ -137,8 +137,8 @@ class BoardElement : public ui::Node {
   bool IsTapTextPulsing() const { return _tapTextTween != nullptr; }
   bool IsOpenTextPulsing() const { return _openTextTween != nullptr; }
 
-  // The frame every view shares: the one of the last released or tapped view.
-  static BoardElement* RememberedSelection();
+  // The view whose selection frame the board's views share (the last released or tapped one), or null.
+  static BoardElement* RememberedSelection(const BoardEvents& events);
 
  private:
   void Build();
@@ -155,11 +155,10 @@ class BoardElement : public ui::Node {
   void Remember();
   void HideRememberedFrame();
 
-  static inline std::weak_ptr<ui::Node> previousSelection;
-
   IBoardPlayerData* _playerData = nullptr;
   IItemRequirements* _itemInfoSelection = nullptr;
   rx::Scheduler* _scheduler = nullptr;
+  BoardEvents* _events = nullptr;
   BoardElementPool* _pool = nullptr;
   ElementPtr _elementData;
   ElementInfoPtr _elementInfo;
@@ -187,8 +186,7 @@ class BoardElementPool {
  public:
   static constexpr int kInitialSize = 80;
 
-  BoardElementPool(ui::Node& parent, IBoardPlayerData& playerData, IItemRequirements& itemInfoSelection,
-                   rx::Scheduler& scheduler, int initialSize = kInitialSize);
+  BoardElementPool(ui::Node& parent, BoardElementServices services, int initialSize = kInitialSize);
 
   // BoardElement.Factory.Create: a view showing the item (a new one when the pool ran dry).
   BoardElement* Create(ElementPtr item, ElementInfoPtr entry);
@@ -202,20 +200,21 @@ class BoardElementPool {
   BoardElement* Make();
 
   ui::Node& _parent;
-  IBoardPlayerData& _playerData;
-  IItemRequirements& _itemInfoSelection;
-  rx::Scheduler& _scheduler;
+  BoardElementServices _services;
   std::vector<BoardElement*> _all;
   std::vector<BoardElement*> _free;
 };
 
-// The empty board area: a press on it (on no item) raises OnEmptyCellsTap.
+// The empty board area: a press on it (on no item) raises the board's OnEmptyCellsTap.
 class OnTapEmptyCells final : public ui::Component {
  public:
-  static inline rx::Event OnEmptyCellsTap;
+  explicit OnTapEmptyCells(BoardEvents& events) : _events(events) {}
 
  protected:
   void Start() override;
+
+ private:
+  BoardEvents& _events;
 };
 
 }  // namespace plumbelle

@@ -15,7 +15,7 @@ std::unique_ptr<BoardView> BoardView::Create(ui::Node& parent, BoardDependencies
   // The board itself catches presses that hit no item: they clear the selection.
   root->SetRaycastTarget(true);
   root->AddComponent<ui::Selectable>();
-  root->AddComponent<OnTapEmptyCells>();
+  root->AddComponent<OnTapEmptyCells>(deps.events);
   view->_root = root;
 
   auto* cells = root->AddChild<ui::Node>("Cells");
@@ -41,13 +41,14 @@ std::unique_ptr<BoardView> BoardView::Create(ui::Node& parent, BoardDependencies
   view->_plane = plane;
   auto* items = plane->AddChild<ui::Node>("Items");
   items->SetSize({0, 0});
-  view->_pool = std::make_unique<BoardElementPool>(*items, deps.playerData, deps.itemInfoSelection, deps.scheduler);
+  const BoardElementServices viewServices{deps.playerData, deps.itemInfoSelection, deps.scheduler, deps.events};
+  view->_pool = std::make_unique<BoardElementPool>(*items, viewServices);
 
   view->_clouds = root->AddComponent<CloudSystem>();
   view->_clouds->Build(*plane, deps.clouds);
 
   auto* slot = plane->AddChild<BoardElement>("QueueSlot");
-  slot->Construct(deps.playerData, deps.itemInfoSelection, deps.scheduler);
+  slot->Construct(viewServices);
   auto* slotPlate = slot->AddChild<ui::Image>("Plate");
   slotPlate->Place(ui::Anchor::Center, {0, 0}, {146, 146});
   slotPlate->SetColor(board::look::QueueSlot).SetCornerRadius(board::look::TileRadius);
@@ -59,7 +60,7 @@ std::unique_ptr<BoardView> BoardView::Create(ui::Node& parent, BoardDependencies
   view->_grid = root->AddComponent<GameGrid>();
   view->_clouds->Construct(deps.playerData);
   view->_grid->Construct({deps.playerData, deps.mergeCore, *view->_pool, deps.host, *view->_clouds,
-                          deps.itemInfoSelection, deps.preferences, deps.shared, deps.scheduler, deps.clock},
+                          deps.itemInfoSelection, deps.events, deps.preferences, deps.shared, deps.scheduler, deps.clock},
                          *slot);
   return view;
 }

@@ -28,6 +28,7 @@ struct BoardDependencies {
   MergeCore& mergeCore;
   IBoardHost& host;
   IItemRequirements& itemInfoSelection;
+  BoardEvents& events;
   const PreferenceHelper& preferences;
   SharedValues& shared;
   rx::Scheduler& scheduler;

@@ -37,18 +37,19 @@ void GameGrid::Construct(Services services, BoardElement& queueSlot) {
 
 void GameGrid::OnEnable() {
   if (!_services || _whileEnabled.Count() > 0) return;
-  _whileEnabled.Add(OnTapEmptyCells::OnEmptyCellsTap.Subscribe([this] {
+  BoardEvents& events = _services->events;
+  _whileEnabled.Add(events.OnEmptyCellsTap.Subscribe([this, &events] {
     if (!_services->playerData.IsDataReady().Value()) return;
-    if (BoardElement* selected = BoardElement::RememberedSelection()) {
+    if (BoardElement* selected = BoardElement::RememberedSelection(events)) {
       selected->ClearSelection();
     } else {
-      BoardElement::OnDeselection.Raise();
+      events.OnDeselection.Raise();
     }
     ResetTapCount();
-  }));
-  _whileEnabled.Add(BoardElement::OnSelectedItem.Subscribe([this](const BoardElement::Selection& selection) {
+  }).Release());
+  _whileEnabled.Add(events.OnSelectedItem.Subscribe([this](const ItemSelection& selection) {
     if (selection.item && selection.item->status != ElementStatus::enabled) ResetTapCount();
-  }));
+  }).Release());
   _whileEnabled.Add(_services->mergeCore.OnMergedElement.Subscribe([this](const ElementPtr& item) {
     if (!item) return;
     _services->host.PlaySound(item->isBubble ? Audio::bubble_item_appears : Audio::item_merge);
@@ -213,7 +214,7 @@ BoardElement* GameGrid::CreateNewBoardElement(const ElementPtr& item) {
         _tapCount = 0;
       } else {
         if (BoardElement* bought = FindBoardElementWithBoardId(bubble->boardId)) bought->ConfigureElement();
-        OnRequirementsNeedSet.Raise();
+        _services->events.OnRequirementsNeedSet.Raise();
       }
     }));
   }
@@ -334,7 +335,7 @@ bool GameGrid::TapBox(BoardElement& /*view*/, const ElementPtr& item) {
       box->unlockingStartTime = static_cast<std::int32_t>(_services->clock.NowUtcSeconds());
       box->StartOpenProcess();
       _services->playerData.SetDirty();
-      OnDoubleTapBox.OnNext({item, Settings().FindInfoWithKeyLevel(item->key, item->level), item->boardId});
+      _services->events.OnDoubleTapBox.OnNext({item, Settings().FindInfoWithKeyLevel(item->key, item->level), item->boardId});
     }
     if (box && box->isLocked) return true;
     if (core.SpawnFromSource(item, playerLevel, false)) _services->host.PlaySound(Audio::source_tap_spawn);
@@ -430,7 +431,7 @@ void GameGrid::MergedElementRoutine(const ElementPtr& merged, const ElementPtr& 
   if (merged->isSource) {
     if (BoardElement* view = FindBoardElementWithBoardId(merged->boardId)) view->BounceSource();
   }
-  OnMergedElement.OnNext({merged, transformed, consumed});
+  _services->events.OnMergedElement.OnNext({merged, transformed, consumed});
   ResetTapCount();
 }
 

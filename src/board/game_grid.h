@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "board/board_element.h"
+#include "board/board_events.h"
 #include "board/board_services.h"
 #include "board/cloud_system.h"
 #include "core/merge_core.h"
@@ -26,21 +27,8 @@ namespace plumbelle {
 
 class GameGrid final : public ui::Component {
  public:
-  struct DoubleTapBox {
-    ElementPtr item;
-    ElementInfoPtr entry;
-    int boardId = -1;
-  };
-  struct MergedElement {
-    ElementPtr merged;       // the dragged item after the merge, in the target's cell
-    ElementPtr transformed;  // a copy of the dragged item taken just before the merge
-    ElementPtr consumed;     // the target, already off the board
-  };
-
-  // Class-wide events.
-  static inline rx::Subject<DoubleTapBox> OnDoubleTapBox;
-  static inline rx::Event OnRequirementsNeedSet;
-  static inline rx::Subject<MergedElement> OnMergedElement;
+  using DoubleTapBox = BoxDoubleTap;
+  using MergedElement = plumbelle::MergedElement;
 
   static constexpr double kHintDelay = 2.0;
   static constexpr double kSelectQueuedItemDelay = 0.7;
@@ -52,6 +40,7 @@ class GameGrid final : public ui::Component {
     IBoardHost& host;  // sounds, the out-of-energy popup, the header's icons
     CloudSystem& cloudSystem;
     IItemRequirements& itemInfoSelection;
+    BoardEvents& events;  // raised here: double taps, merges, order marks out of date
     const PreferenceHelper& preferences;
     SharedValues& shared;
     rx::Scheduler& scheduler;

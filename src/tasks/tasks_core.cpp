@@ -24,8 +24,6 @@ void NumberListed(const PlayerTaskData& store, const std::vector<std::string>& i
 
 }  // namespace
 
-rx::Subject<BoardChange> TasksCore::OnBoardChange;
-
 TasksCore::TasksCore(MergeCore& mergeCore, PlayerTaskData& playerTaskData, FollowMerges followMerges)
     : _playerTaskData(playerTaskData), _mergeCore(mergeCore), _followMerges(std::move(followMerges)) {}
 

@@ -67,13 +67,13 @@ class TasksCore {
 
   // True after an order with follow-ups was recorded.
   rx::Subject<bool> taskCompleted;
-  // Board changes for the item info bar, from every tracker.
-  static rx::Subject<BoardChange> OnBoardChange;
+  // Board changes for the item info bar.
+  rx::Subject<BoardChange> OnBoardChange;
 
   const TaskGameState* State() const { return _taskGameState.get(); }
 
  private:
-  static void Send(StateChange change, const ElementData& element);
+  void Send(StateChange change, const ElementData& element);
   bool DayFinished() const;
 
   PlayerTaskData& _playerTaskData;

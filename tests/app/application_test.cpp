@@ -14,6 +14,8 @@
 #include "app/player_data_adapter.h"
 #include "platform/prefs/file_preference_store.h"
 #include "app/shell_fakes.h"
+#include "board/board_attach.h"
+#include "tasks/tasks_core.h"
 #include "data/game_state.h"
 #include "data/player_data.h"
 #include "data/preference_helper.h"
@@ -209,6 +211,41 @@ TEST_F(ApplicationTest, AScenePartCanBringItsOwnShop) {
   env.h.Press("Header/Gold");
   env.h.Wait(0.4);
   EXPECT_EQ(env.rt.Dump()["screens"], nlohmann::ordered_json::array({"RealShop"}));
+}
+
+TEST_F(ApplicationTest, ScenePartsReachTheBoardAndTheOrderTrackerFollowsItsMerges) {
+  shelltest::HeadlessRuntime env;
+  auto options = GameRun::Options(dataDir);
+  options.boardFactory = CreateBoardAttachFactory(options.contentDir);
+  SceneBoard* seen = nullptr;
+  options.sceneParts.push_back([&seen](GameSceneContext& context) -> std::shared_ptr<void> {
+    seen = context.board;
+    return nullptr;
+  });
+  Application app(env.rt, options);
+  app.Start();
+  env.h.Wait(2.0);
+  env.h.Press("Screens/ConsentDialog/Panel/Accept");
+  env.h.Wait(0.5);
+  ASSERT_NE(seen, nullptr);
+  EXPECT_EQ(seen, app.CurrentGameScene()->Board());
+  EXPECT_EQ(seen->tasks.State(), app.PlayerDataView().GetCurrentState().taskGameState.get());
+  EXPECT_FALSE(seen->tasks.GetCurrentUnlockedTaskData().empty());
+
+  std::vector<BoardChange> heard;
+  auto listening = seen->tasks.OnBoardChange.Subscribe([&](const BoardChange& c) { heard.push_back(c); });
+  const auto& items = app.PlayerDataView().GetCurrentState().gameBoard->elements;
+  ElementPtr item;
+  for (const auto& candidate : items)
+    if (candidate->status == ElementStatus::enabled && !candidate->isBubble) item = candidate;
+  ASSERT_TRUE(item);
+  // A merge the board reports: the copy of the dragged item leaves the count, the merged item joins it.
+  auto before = item->Clone();
+  before->level = item->level - 1;
+  seen->events.OnMergedElement.OnNext({item, before, before->Clone()});
+  EXPECT_EQ(heard, (std::vector<BoardChange>{{StateChange::Consumed, {item->key, item->level - 1, 1}},
+                                             {StateChange::Spawned, {item->key, item->level, 1}}}));
+  listening.Dispose();
 }
 
 TEST_F(ApplicationTest, AnUnusableDataDirectoryIsReported) {

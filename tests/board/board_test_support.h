@@ -140,7 +140,7 @@ class Board : public ::testing::Test {
   // Builds the board with the given cloud layout (no clouds unless asked for). Call Start() to begin play.
   void Build(CloudLayout clouds = {}) {
     view = BoardView::Create(runtime.UiRoot(),
-                             {playerData, core, host, requirements, prefHelper, shared, runtime.GetScheduler(),
+                             {playerData, core, host, requirements, events, prefHelper, shared, runtime.GetScheduler(),
                               runtime.GetClock(), std::move(clouds)});
   }
   void Start() {
@@ -207,6 +207,7 @@ class Board : public ::testing::Test {
   PreferenceHelper prefHelper{preferences, runtime.GetClock(), runtime.GetScheduler(), shared};
   ItemTimers timers{&runtime.GetScheduler(), &runtime.GetClock()};
   MergeCore core{playerData.random, preferences, timers};
+  BoardEvents events;
   std::unique_ptr<BoardView> view;
   ElementInfoPtr fruitSource, crate, mysteryBox, energyChest;
 };

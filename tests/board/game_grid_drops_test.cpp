@@ -101,7 +101,7 @@ TEST_F(Board, MergeRaisesOnMergedElementWithThePictureOfTheDraggedItemAndPops) {
   auto target = Put("fruit2", 4, 2);
   const int targetId = target->boardId;
   std::vector<GameGrid::MergedElement> merges;
-  auto sub = GameGrid::OnMergedElement.Subscribe([&](const GameGrid::MergedElement& m) { merges.push_back(m); });
+  auto sub = events.OnMergedElement.Subscribe([&](const GameGrid::MergedElement& m) { merges.push_back(m); });
   Start();
   DragCell(1, 1, 4, 2);
   ASSERT_EQ(merges.size(), 1u);

@@ -69,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(Rewards, Collecting,
 TEST_F(Taps, MysteryBoxUnlocksOnTheSecondTapAndThenSpawnsWithoutEnergy) {
   auto box = Put("yellow_box", 3, 3);
   int doubleTaps = 0;
-  auto sub = GameGrid::OnDoubleTapBox.Subscribe([&](const GameGrid::DoubleTapBox& e) {
+  auto sub = events.OnDoubleTapBox.Subscribe([&](const GameGrid::DoubleTapBox& e) {
     ++doubleTaps;
     EXPECT_EQ(e.item, box);
   });

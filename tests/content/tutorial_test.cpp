@@ -101,7 +101,7 @@ TEST_F(Tutorial, AnItemForTask2ArrivesAfterTheFirstHandIn) {
   // The item info bar moves the tutorial on when a board change meets a requirement of Task2.
   const TaskData& second = content->story.GetTaskDataById("Task2");
   bool arrived = false;
-  auto subscription = TasksCore::OnBoardChange.Subscribe([&](const BoardChange& change) {
+  auto subscription = world.tasksCore.OnBoardChange.Subscribe([&](const BoardChange& change) {
     for (const auto& r : second.requirements) {
       arrived = arrived || (change.change == StateChange::Spawned && change.requirement.elementKey == r.elementKey &&
                             change.requirement.level == r.level);

@@ -100,7 +100,7 @@ TEST_F(ScreenOpenerTest, AHandleOutlivingTheOpenerEndsQuietly) {
     ScreenOpener shortLived;
     registration = shortLived.Register<screen::TestNobody>(first.Presenter());
   }
-  registration.Reset();
+  registration.Dispose();
   SUCCEED();
 }
 

@@ -9,7 +9,7 @@ namespace {
 
 struct OrderRequirementsTest : ::testing::Test, test::OrdersFixture {
   OrderRequirementsTest() {
-    subscriptions.Add(TasksCore::OnBoardChange.Subscribe([this](const BoardChange& c) { bar.HandleBoardChange(c); }));
+    subscriptions.Add(tasksCore.OnBoardChange.Subscribe([this](const BoardChange& c) { bar.HandleBoardChange(c); }));
     tasksCore.Init(state.taskGameState);
   }
   std::vector<bool> Met() const {

@@ -78,7 +78,7 @@ struct TasksCoreTest : ::testing::Test, test::BoardFixture {
     store.Load(Story());
     for (int level = 1; level <= 5; ++level)
       Add(test::MakeInfo("fruits" + std::to_string(level), ElementKey::Fruits, level, 5));
-    changes.Add(TasksCore::OnBoardChange.Subscribe([this](const BoardChange& c) { heard.push_back(c); }));
+    changes.Add(tasks.OnBoardChange.Subscribe([this](const BoardChange& c) { heard.push_back(c); }));
     completions.Add(tasks.taskCompleted.Subscribe([this](bool value) { completedEvents.push_back(value); }));
   }
 
@@ -284,6 +284,7 @@ INSTANTIATE_TEST_SUITE_P(Statuses, TasksCoreMergeStatusTest,
 TEST_F(TasksCoreTest, StartingAgainFollowsTheBoardOnceAndAGoneTrackerNoMore) {
   {
     TasksCore second(core, store, Follow(onMerged));
+    auto listening = second.OnBoardChange.Subscribe([this](const BoardChange& c) { heard.push_back(c); });
     second.Init(state);
     second.Init(state);
     core.OnRemoveElement.OnNext(Place(ElementKey::Fruits, 1, 0, 0));

@@ -26,7 +26,7 @@ class [[nodiscard]] Subscription {
   ~Subscription() { _disposable.Dispose(); }
 
   // Ends the subscription now.
-  void Reset() { _disposable.Dispose(); }
+  void Dispose() { _disposable.Dispose(); }
   bool Active() const { return !_disposable.IsDisposed(); }
   // Hands the subscription to a group (a CompositeDisposable) that decides when it ends.
   Disposable Release() { return std::move(_disposable); }

@@ -1,0 +1,76 @@
+// Where the merge board joins the game scene. The game scene makes the node "Game/Board" (the space between
+// the header and the bottom of the screen) and, when a board factory was set on the application, calls it
+// once with everything the board needs; the AttachedBoard it returns lives as long as the scene. Without a
+// factory the scene shows an empty board of tiles.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+#include "board/board_events.h"
+#include "board/board_services.h"
+#include "board/cloud_system.h"
+#include "build_settings.h"
+#include "core/merge_core.h"
+
+namespace plumbelle {
+
+namespace runtime {
+class Runtime;
+}
+namespace ui {
+class Node;
+}
+class BoardView;
+class GameGrid;
+class MainScreenNavigationSystem;
+class HeaderView;
+class PreferenceHelper;
+class Random;
+struct SharedValues;
+
+struct BoardAttachContext {
+  ui::Node& boardRoot;  // "Game/Board"
+  runtime::Runtime& runtime;
+  IBoardPlayerData& playerData;
+  IBoardHost& host;  // out-of-energy popup, header flight targets, sounds
+  MainScreenNavigationSystem& screens;
+  HeaderView& header;
+  SharedValues& shared;
+  PreferenceHelper& preferences;
+  Random& random;
+};
+
+// The board of one game scene: its merge engine, its events, its view and controller. Scripts find its cells
+// while it is attached.
+class AttachedBoard {
+ public:
+  AttachedBoard(BoardAttachContext& context, CloudLayout clouds);
+  ~AttachedBoard();
+  AttachedBoard(const AttachedBoard&) = delete;
+  AttachedBoard& operator=(const AttachedBoard&) = delete;
+
+  MergeCore& Core() { return _core; }
+  BoardEvents& Events() { return _events; }
+  BoardView& View() { return *_view; }
+  GameGrid& Grid();
+
+ private:
+  class TutorialPreferenceView;
+
+  runtime::Runtime& _runtime;
+  std::unique_ptr<TutorialPreferenceView> _preferences;
+  NoItemRequirements _requirements;
+  BoardEvents _events;
+  MergeCore _core;
+  std::unique_ptr<BoardView> _view;
+};
+
+using BoardFactory = std::function<std::unique_ptr<AttachedBoard>(BoardAttachContext& context)>;
+
+// The game's board factory: the cloud layout comes from the content folder.
+BoardFactory CreateBoardAttachFactory(std::filesystem::path contentDir = std::filesystem::path(build::kSourceDir) /
+                                                                         "content");
+
+}  // namespace plumbelle
