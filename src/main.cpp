@@ -140,6 +140,7 @@ int main(int argc, char** argv) {
     PrintHeadlessHint(rt.Error());
     return 1;
   }
+  runtime::Runtime::InstallQuitSignalHandlers();
   Application app(rt, options);
   if (!app.Ok()) {
     log::Error(app.Error());

@@ -73,7 +73,15 @@
     });
     if (typeof document !== 'undefined') {
       // A hidden tab first pauses the game (web_main_loop.cpp), which saves and then flushes through flushNow.
-      window.addEventListener('pagehide', data.flushNow);
+      // A page going away is the game's way out: it saves, and the data directory is written out at once.
+      window.addEventListener('pagehide', function () {
+        try {
+          Module.ccall('plumbelle_web_page_hide', null, [], []);
+        } catch (error) {
+          console.error('Saving on the way out failed: ' + error);
+        }
+        data.flushNow();
+      });
     }
   });
   Module['preRun'] = preRun;

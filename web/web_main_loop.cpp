@@ -95,6 +95,11 @@ extern "C" int __wrap__ZN9plumbelle7runtime7Runtime3RunEv(Runtime* runtime) {
 
 // ---- Called by the page (debug hook and browser tests) ----
 
+// The page is going away (pagehide): the game's way out, so it saves as on quitting.
+extern "C" EMSCRIPTEN_KEEPALIVE void plumbelle_web_page_hide() {
+  if (g_runtime) g_runtime->NotifyQuit();
+}
+
 // The same state dump as a headless run's "dump" command, as JSON text; "null" before the game runs.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* plumbelle_web_dump_state() {
   if (!g_runtime) return "null";

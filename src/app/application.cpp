@@ -25,6 +25,7 @@
 #include "platform/prefs/file_preference_store.h"
 #include "platform/system/device.h"
 #include "platform/system/external_apps.h"
+#include "platform/system/file_io.h"
 #include "screens/consent_dialog.h"
 #include "screens/loading_screen.h"
 #include "screens/navigation_system.h"
@@ -76,6 +77,11 @@ Application::Application(runtime::Runtime& runtime, AppOptions options)
     _ok = false;
     _error = "The data directory " + _options.dataDir.string() + " cannot be used: " + ec.message();
     return;
+  }
+  // Writes killed half way by an earlier run left their temporary files; nothing will ever rename them.
+  if (const std::size_t stale = RemoveStaleTemporaryFiles(_options.dataDir); stale > 0) {
+    log::Info("Removed " + std::to_string(stale) + " temporary file(s) of unfinished writes in " +
+              _options.dataDir.string());
   }
   const Clock& clock = _runtime.GetClock();
   auto& scheduler = _runtime.GetScheduler();
@@ -157,9 +163,17 @@ Application::Application(runtime::Runtime& runtime, AppOptions options)
   _adsProvider = std::make_unique<SimulatedAdsProvider>(scheduler, _options.ads);
   _rewardedAds = std::make_unique<RewardedAdsHelper>(
       *_adsProvider, scheduler, RewardedAdsSettings{build::kAdsSdkKey, build::kRewardedAdUnit});
+  // Every way out saves first: the 3-second ticker may not have come round since the last move.
+  _quitSubscription = _runtime.OnApplicationQuit.Subscribe([this](const bool&) { SaveBeforeLeaving(); });
+}
+
+void Application::SaveBeforeLeaving() {
+  if (_playerData) _playerData->SaveCurrentData();
+  if (_preferenceStore) _preferenceStore->Save();
 }
 
 Application::~Application() {
+  _quitSubscription.Dispose();
   // Scenes hold references into the services below; they go first.
   _runtime.SetDumpProvider(nullptr);
   for (const auto& name : _runtime.Scenes().LoadedScenes()) _runtime.Scenes().UnloadScene(name);

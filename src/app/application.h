@@ -20,6 +20,7 @@
 #include "board/board_attach.h"
 #include "app/scene_parts.h"
 #include "app/scenes.h"
+#include "engine/rx/disposable.h"
 #include "platform/ads/simulated_ads_provider.h"
 
 namespace plumbelle {
@@ -82,6 +83,8 @@ class Application {
   nlohmann::ordered_json Dump();
   // A part of the game adds what a tester checks of it under `name` of the dump; an empty function removes it.
   void SetDumpSection(const std::string& name, std::function<nlohmann::ordered_json()> section);
+  // Saves the game (once the tutorial allows it) and the preferences; runs when the game is about to end.
+  void SaveBeforeLeaving();
 
   runtime::Runtime& GetRuntime() { return _runtime; }
   const AppOptions& Options() const { return _options; }
@@ -132,6 +135,7 @@ class Application {
   std::unique_ptr<RewardedAdsHelper> _rewardedAds;
   GameScene* _gameScene = nullptr;
   std::map<std::string, std::function<nlohmann::ordered_json()>> _dumpSections;
+  rx::Disposable _quitSubscription;
 };
 
 }  // namespace plumbelle

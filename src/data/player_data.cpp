@@ -236,15 +236,16 @@ void PlayerData::StartSavingProcess() {
   _compositeDisposable.Add(state.newMilestoneUnblocked.Subscribe(markDue));
   _compositeDisposable.Add(_scheduler.Interval(kSavePeriodSeconds, [this] {
     if (!_needSave) return;
-    SaveCurrentData();
     _needSave = false;
+    SaveCurrentData();
   }));
 }
 
 void PlayerData::SaveCurrentData() {
   if (!_preferences.IsTutorFinished()) return;
   if (_gameStates.empty()) return;
-  _saveManager.SaveCurrentData(*_gameStates.front());
+  // A save that fails leaves the state due, so the next tick tries again instead of losing the changes.
+  _saveManager.SaveCurrentData(*_gameStates.front(), {}, Guard([this] { _needSave = true; }));
 }
 
 // ---- Energy and level ----

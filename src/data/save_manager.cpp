@@ -239,20 +239,22 @@ void SaveManager::KeepDamagedEntries(std::vector<DamagedEntry> damaged, std::fun
   }
 }
 
-void SaveManager::SetUserData(const UserData& data) {
+void SaveManager::SetUserData(const UserData& data, std::function<void()> onFailure) {
   if (_playerId.empty()) {
     log::Error("Saving skipped: no player has logged in");
     return;
   }
-  _backend.UpdateUserData(_playerId, data, [] {}, [](const BackendError& error) {
+  _backend.UpdateUserData(_playerId, data, [] {}, [onFailure = std::move(onFailure)](const BackendError& error) {
     log::Error("Got error saving user data: " + error.Report());
+    if (onFailure) onFailure();
   });
 }
 
-void SaveManager::SaveCurrentData(GameState& gameState, std::function<void()> /*onSuccess*/) {
+void SaveManager::SaveCurrentData(GameState& gameState, std::function<void()> /*onSuccess*/,
+                                  std::function<void()> onFailure) {
   if (!canSaveData) return;
   gameState.file_updated_time = static_cast<std::int32_t>(_clock.NowUtcSeconds());
-  SetUserData(ParseGameStateToRemoteEntries(gameState));
+  SetUserData(ParseGameStateToRemoteEntries(gameState), std::move(onFailure));
 }
 
 void SaveManager::ClearRemoteSave() {

@@ -56,9 +56,12 @@ class SaveManager {
   // error the error is logged, onSuccess is not called and saving stays off.
   void GetUserData(const std::string& playerId, std::function<void(GameStatePtr)> onSuccess,
                    const ISettings& gameSetting);
-  void SetUserData(const UserData& data);
-  // Writes the whole state when saving is allowed; `onSuccess` is accepted and not called.
-  void SaveCurrentData(GameState& gameState, std::function<void()> onSuccess = {});
+  // Writes the entries; `onFailure` runs (on a later frame) when the backend refused or failed the write.
+  void SetUserData(const UserData& data, std::function<void()> onFailure = {});
+  // Writes the whole state when saving is allowed; `onSuccess` is accepted and not called. `onFailure` runs
+  // when the write failed, so the caller can keep the state due for saving and try again.
+  void SaveCurrentData(GameState& gameState, std::function<void()> onSuccess = {},
+                       std::function<void()> onFailure = {});
   // Writes a fresh state's entries, so the next login starts a new game.
   void ClearRemoteSave();
 

@@ -254,6 +254,21 @@ TEST_F(PlayerDataTest, AfterTheTutorialAChangeIsSavedWithinThreeSecondsAndOnlyOn
   EXPECT_EQ(rig.recording->updates.size(), writes + 2);
 }
 
+TEST_F(PlayerDataTest, AFailedSaveStaysDueAndIsTriedAgainAtTheNextTick) {
+  ASSERT_TRUE(rig.StartAndWaitReady());
+  rig.preferences->SaveTutorFinished();
+  rig.RunSeconds(3.05);
+  rig.fake->FailCall(BackendCall::UpdateUserData, "database is locked", 1);
+  rig.State().IncrementGemsCash(50);
+  rig.RunSeconds(3.05);
+  rig.Frames(2);  // the refusal's answer
+  EXPECT_TRUE(rig.player->NeedsSave()) << "the refused save is still due";
+  EXPECT_EQ(rig.SavedEntries().at("gems"), "0");
+  rig.RunSeconds(3.05);
+  EXPECT_FALSE(rig.player->NeedsSave());
+  EXPECT_EQ(rig.SavedEntries().at("gems"), "50");
+}
+
 TEST_F(PlayerDataTest, SetDirtyMarksASaveForTheNextTick) {
   ASSERT_TRUE(rig.StartAndWaitReady());
   rig.preferences->SaveTutorFinished();

@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 
 #include "engine/audio/null_audio.h"
@@ -22,7 +23,20 @@ namespace plumbelle::runtime {
 
 namespace {
 gfx::GraphicsConfig GraphicsConfigFor(const RuntimeConfig& c) { return {c.assetDir, c.fontsDir}; }
+
+volatile std::sig_atomic_t g_quitSignal = 0;
+extern "C" void OnQuitSignal(int) { g_quitSignal = 1; }
 }  // namespace
+
+void Runtime::InstallQuitSignalHandlers() {
+  // Installed after SDL's own handlers, which only queue a quit event that headless runs never read.
+  std::signal(SIGTERM, OnQuitSignal);
+  std::signal(SIGINT, OnQuitSignal);
+}
+
+bool Runtime::QuitRequested() const { return _quit || g_quitSignal != 0; }
+
+void Runtime::NotifyQuit() { OnApplicationQuit.OnNext(true); }
 
 Runtime::Runtime(RuntimeConfig config) : _config(std::move(config)) {
   tween::TweenManager::SetCurrent(&_tweens);
@@ -243,12 +257,18 @@ int Runtime::Run() {
       log::Warning("Headless run without --script: nothing to do");
       return 0;
     }
-    return RunScript(_config.script);
+    const int code = RunScript(_config.script);
+    NotifyQuit();
+    return code;
   }
-  if (!_config.script.empty()) return RunScript(_config.script);
+  if (!_config.script.empty()) {
+    const int code = RunScript(_config.script);
+    NotifyQuit();
+    return code;
+  }
   const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
   Uint64 last = SDL_GetPerformanceCounter();
-  while (!_quit) {
+  while (!QuitRequested()) {
     PumpEvents();
     const Uint64 now = SDL_GetPerformanceCounter();
     const double dt = static_cast<double>(now - last) / frequency;
@@ -258,6 +278,7 @@ int Runtime::Run() {
     const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / frequency;
     if (spent < 1.0 / 120.0) SDL_Delay(static_cast<Uint32>((1.0 / 120.0 - spent) * 1000.0));
   }
+  NotifyQuit();
   return 0;
 }
 

@@ -82,9 +82,12 @@ class Runtime {
   // Runs on the main thread at the start of the next frame.
   void Post(std::function<void()> action);
 
-  // Application notices: paused (true) / resumed (false); focus gained (true) / lost (false).
+  // Application notices: paused (true) / resumed (false); focus gained (true) / lost (false); the game is
+  // about to end (window closed, SIGTERM or SIGINT, the script's end or "quit"; in the browser the page
+  // going away), the last moment to save.
   rx::Subject<bool> OnApplicationPause;
   rx::Subject<bool> OnApplicationFocus;
+  rx::Subject<bool> OnApplicationQuit;
   bool IsPaused() const { return _paused; }
   void NotifyPause(bool paused);
   void NotifyFocus(bool focused);
@@ -95,7 +98,12 @@ class Runtime {
   // only the clock moves: no timers, tweens or updates run, as on a phone in the background.
   void Step(double realDt);
   void Quit() { _quit = true; }
-  bool QuitRequested() const { return _quit; }
+  // Quit was asked for, or the process received SIGTERM or SIGINT (see InstallQuitSignalHandlers).
+  bool QuitRequested() const;
+  // Raises OnApplicationQuit (Run does so on its way out).
+  void NotifyQuit();
+  // SIGTERM and SIGINT ask the running game to quit (and so to save) instead of ending it on the spot.
+  static void InstallQuitSignalHandlers();
   // Reads SDL's events into input and notices (windowed).
   void PumpEvents();
 

@@ -197,7 +197,8 @@ ScriptRunner::Result ScriptRunner::RunText(std::string_view text, const std::str
   _quit = false;
   int lineNumber = 0;
   std::size_t start = 0;
-  while (start <= text.size() && !_quit) {
+  // A quit asked for from outside (a signal) ends the script between two lines, as "quit" would.
+  while (start <= text.size() && !_quit && !_harness.GetRuntime().QuitRequested()) {
     const std::size_t end = std::min(text.find('\n', start), text.size());
     const std::string line(text.substr(start, end - start));
     start = end + 1;

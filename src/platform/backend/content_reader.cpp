@@ -141,6 +141,19 @@ BackendResult<std::vector<CatalogItem>> ContentReader::ReadCatalog(const std::st
 }
 
 BackendResult<RandomResultTables> ContentReader::ReadRandomTables(const std::vector<std::string>& tableIds) const {
+  if (!_allRandomTables) {
+    auto read = ReadAllRandomTables();
+    if (!read.Ok()) return read;
+    _allRandomTables = std::move(*read.Value);
+  }
+  RandomResultTables answer;
+  for (const auto& id : tableIds) {
+    if (auto it = _allRandomTables->find(id); it != _allRandomTables->end()) answer.emplace(id, it->second);
+  }
+  return BackendResult<RandomResultTables>::Success(std::move(answer));
+}
+
+BackendResult<RandomResultTables> ContentReader::ReadAllRandomTables() const {
   using Result = BackendResult<RandomResultTables>;
   const fs::path path = _root / "random_tables.json";
   auto document = ReadJsonFile(path);
@@ -163,11 +176,7 @@ BackendResult<RandomResultTables> ContentReader::ReadRandomTables(const std::vec
                              "Content file '" + path.string() + "', table \"" + id + "\": " + problem.What);
     }
   }
-  RandomResultTables answer;
-  for (const auto& id : tableIds) {
-    if (auto it = all.find(id); it != all.end()) answer.emplace(id, it->second);
-  }
-  return Result::Success(std::move(answer));
+  return Result::Success(std::move(all));
 }
 
 BackendResult<TitleData> ContentReader::ReadTitleData() const {

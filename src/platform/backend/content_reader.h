@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,7 +23,11 @@ class ContentReader {
   const std::filesystem::path& Root() const { return _root; }
 
  private:
+  BackendResult<RandomResultTables> ReadAllRandomTables() const;
+
   std::filesystem::path _root;
+  // random_tables.json is asked for in batches; it is read and checked once, when it first reads well.
+  mutable std::optional<RandomResultTables> _allRandomTables;
 };
 
 }  // namespace plumbelle

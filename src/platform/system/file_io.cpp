@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <system_error>
 
@@ -51,7 +52,32 @@ fs::path TemporaryNameFor(const fs::path& path) {
   return temp;
 }
 
+// "<name>.tmp-<pid>-<counter>", as TemporaryNameFor makes them: the pid, or none for other names.
+std::optional<long> TemporaryFileOwner(const std::string& name) {
+  const auto at = name.rfind(".tmp-");
+  if (at == std::string::npos || at == 0) return std::nullopt;
+  const std::string rest = name.substr(at + 5);
+  const auto dash = rest.find('-');
+  if (dash == std::string::npos || dash == 0 || dash + 1 == rest.size()) return std::nullopt;
+  const auto digits = [](const std::string& text) {
+    return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos && text.size() < 12;
+  };
+  if (!digits(rest.substr(0, dash)) || !digits(rest.substr(dash + 1))) return std::nullopt;
+  return std::stol(rest.substr(0, dash));
+}
+
 }  // namespace
+
+std::size_t RemoveStaleTemporaryFiles(const fs::path& directory) {
+  std::size_t removed = 0;
+  std::error_code ec;
+  for (fs::directory_iterator it(directory, ec), end; !ec && it != end; it.increment(ec)) {
+    const auto owner = TemporaryFileOwner(it->path().filename().string());
+    if (!owner || *owner == static_cast<long>(::getpid()) || !it->is_regular_file(ec)) continue;
+    if (fs::remove(it->path(), ec)) ++removed;
+  }
+  return removed;
+}
 
 FileResult EnsureDirectory(const fs::path& directory) {
   if (directory.empty()) return {true, {}};

@@ -33,6 +33,11 @@ FileReadResult ReadTextFile(const std::filesystem::path& path);
 FileResult MoveDamagedFileAside(const std::filesystem::path& path, std::int64_t utcSeconds,
                                 std::filesystem::path* movedTo = nullptr);
 
+// Removes the temporary files that atomic writes of other, ended processes left in `directory` (a write
+// killed between creating "<file>.tmp-PID-N" and renaming it). The current process's own are left alone.
+// Returns how many were removed.
+std::size_t RemoveStaleTemporaryFiles(const std::filesystem::path& directory);
+
 // Creates the directory and its parents when missing.
 FileResult EnsureDirectory(const std::filesystem::path& directory);
 

@@ -184,6 +184,23 @@ TEST_F(LocalBackendTest, RandomTablesKeepEntryOrderAndLeaveOutUnknownIds) {
                           RandomTableEntry{"bakery_1", 5}));
 }
 
+TEST_F(LocalBackendTest, RandomTablesAreReadOnceForAllBatches) {
+  TempDir contentDir;
+  const auto content = CopyFixtureContent(contentDir);
+  Rebuild(content);
+  Answer<RandomResultTables> first;
+  backend->GetRandomResultTables({"bakery_source_drop"}, first.OnSuccess(), first.OnError());
+  Wait(first);
+  ASSERT_TRUE(first.Value);
+  // Later batches come from what was read; the file is not opened again.
+  std::filesystem::remove(content / "random_tables.json");
+  Answer<RandomResultTables> second;
+  backend->GetRandomResultTables({"bakery_source_drop"}, second.OnSuccess(), second.OnError());
+  Wait(second);
+  ASSERT_TRUE(second.Value) << second.Error->Report();
+  EXPECT_EQ(*second.Value, *first.Value);
+}
+
 TEST_F(LocalBackendTest, BrokenRandomTableFileIsAnError) {
   TempDir contentDir;
   const auto content = CopyFixtureContent(contentDir);
