@@ -272,6 +272,7 @@ void TutorOverlayView::Apply(const TutorOverlayState& state) {
     case OverlayMode::message: ShadeAround(std::nullopt, kShadeAroundButton, true); break;
     case OverlayMode::blocking: ShadeAround(std::nullopt, 0.0f, true); break;
   }
+  KeepInPlace();
 }
 
 void TutorOverlayView::Place(const ArrowPlacement& placement) {
@@ -288,7 +289,35 @@ void TutorOverlayView::Place(const ArrowPlacement& placement) {
   }
 }
 
+// The overlay lives among the screens: right above the screen that holds the highlighted button, under every
+// screen that opens later (a popup the hand-in brings answers its own taps), and under all of them while it
+// points at the board or at a button outside the screens.
+void TutorOverlayView::KeepInPlace() {
+  ui::Node* screens = _root->Parent();
+  if (!screens) return;
+  const int current = _root->SiblingIndex();
+  const OverlayMode mode = _controller.State().Mode();
+  if (mode == OverlayMode::message || mode == OverlayMode::blocking) {
+    if (current != static_cast<int>(screens->ChildCount()) - 1) _root->SetAsLastSibling();
+    return;
+  }
+  const ui::Node* holder = nullptr;
+  const auto& objects = _controller.HighlightedObjects();
+  if (mode == OverlayMode::highlight && !objects.empty() && (!objects.front().exists || objects.front().exists())) {
+    holder = static_cast<const ui::Node*>(objects.front().identity);
+    while (holder && holder->Parent() != screens) holder = holder->Parent();
+  }
+  if (!holder || holder == _root) {
+    if (current != 0) _root->SetSiblingIndex(0);
+    return;
+  }
+  const int after = holder->SiblingIndex();
+  if (current == after + 1) return;
+  _root->SetSiblingIndex(current < after ? after : after + 1);
+}
+
 void TutorOverlayView::Refresh() {
+  KeepInPlace();
   const TutorOverlayState& state = _controller.State();
   if (state.Mode() != OverlayMode::highlight) return;
   const auto live = LiveHighlight();

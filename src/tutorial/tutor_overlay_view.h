@@ -1,6 +1,7 @@
 // The tutorial overlay as the player sees it: a soft shade over everything but the area in play (the board
 // during a merge guide, the button a highlight points at), the animated arrow, and the touch catcher that
-// hands touches back to TutorScreenController. TutorArrow is the arrow alone: a hand that slides between
+// hands touches back to TutorScreenController. It is built among the screens and keeps itself right above
+// the screen it points into, so popups that open later stay above it and answer their own taps. TutorArrow is the arrow alone: a hand that slides between
 // cells or pulses on one, or an arrow that points at a button from one side and bobs.
 #pragma once
 
@@ -86,6 +87,7 @@ class TutorOverlayView {
 
  private:
   void Apply(const TutorOverlayState& state);
+  void KeepInPlace();
   void Place(const ArrowPlacement& placement);
   void ShadeAround(std::optional<Rect> clear, float alpha, bool catchAll);
   std::optional<Rect> LiveHighlight() const;

@@ -26,7 +26,7 @@ TutorialScene::TutorialScene(TutorialSceneLinks links)
   services.tutorialStep = &_links.tutorialStep;
   _tutor.Construct(std::move(services));
 
-  _overlay = std::make_unique<TutorOverlayView>(_links.overlayParent, _tutor,
+  _overlay = std::make_unique<TutorOverlayView>(_links.screensRoot, _tutor,
                                                 TutorOverlayView::Layout{_links.boardRect, _links.hitTest});
   _popup = std::make_unique<TutorialPopUp>(_links.screensRoot, _popupController, _links.opener);
 

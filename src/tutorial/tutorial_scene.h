@@ -32,8 +32,7 @@ struct TutorialSceneLinks {
   std::function<GameState&()> state;
   std::function<void()> saveNow;
   std::function<void(const std::string&)> sendEvent;
-  ui::Node& overlayParent;  // the overlay goes above every screen
-  ui::Node& screensRoot;    // the opening popup goes with the other screens
+  ui::Node& screensRoot;  // the opening popup and the overlay go with the other screens
   ScreenOpener& opener;
   std::function<std::optional<Vec2>(int, int)> cellPosition;  // canvas centre of a board cell
   std::function<std::optional<Rect>()> boardRect;

@@ -36,6 +36,8 @@ class OverlayOnScreen : public ::testing::Test {
     board->Place(ui::Anchor::TopLeft, {0, 230}, {1080, 1420});
     item = button(*board, "Item", {400, 1000}, {150, 150}, itemClicks);
     taskButton = button(*root, "ToTasks", {420, 1700}, {240, 160}, taskClicks);
+    screens = root->AddChild<ui::Node>("Screens");
+    screens->Stretch();
 
     TutorScreenController::Services services;
     services.cellPosition = [](int x, int y) { return Vec2{90.0f + 150.0f * x, 1560.0f - 150.0f * y}; };
@@ -48,7 +50,7 @@ class OverlayOnScreen : public ::testing::Test {
       for (const auto& hit : ui::HitTestAll(*root, p)) nodes.push_back(hit.node);
       return nodes;
     };
-    view = std::make_unique<TutorOverlayView>(*root, tutor, layout);
+    view = std::make_unique<TutorOverlayView>(*screens, tutor, layout);
   }
 
   void TapAt(Vec2 p) {
@@ -72,6 +74,7 @@ class OverlayOnScreen : public ::testing::Test {
   ui::Node* board;
   ui::Button* item;
   ui::Button* taskButton;
+  ui::Node* screens;
   int shopClicks = 0, itemClicks = 0, taskClicks = 0;
   bool boardInput = true;
   TutorScreenController tutor;
@@ -121,12 +124,11 @@ TEST_F(OverlayOnScreen, TheHighlightedButtonIsLeftClearAndTheArrowStandsAboveItO
 }
 
 TEST_F(OverlayOnScreen, AButtonOnAScreenNotUpYetGetsTheArrowOnlyOnceItShows) {
-  auto* screen = root->AddChild<ui::Node>("TaskList");
+  auto* screen = screens->AddChild<ui::Node>("TaskList");
   screen->Place(ui::Anchor::TopLeft, {0, 0}, {1080, 1920});
   auto* complete = screen->AddChild<ui::Button>("Complete");
   complete->Place(ui::Anchor::TopLeft, {600, 900}, {300, 120});
   screen->SetActive(false);
-  view->Root().SetAsLastSibling();
   tutor.ShowAreaHighlight("Click here", {}, ArrowPosition::top, {TargetFor(*complete)}, [] {}, false, {0, 1});
   Frames(1);
   EXPECT_FALSE(view->Arrow().Root().ActiveInHierarchy());
@@ -135,6 +137,18 @@ TEST_F(OverlayOnScreen, AButtonOnAScreenNotUpYetGetsTheArrowOnlyOnceItShows) {
   EXPECT_TRUE(view->Arrow().Root().ActiveInHierarchy());
   EXPECT_NEAR(ArrowAt().x, 750.0f, 1.0f);
   EXPECT_LT(ArrowAt().y, 900.0f);
+  EXPECT_EQ(view->Root().SiblingIndex(), screen->SiblingIndex() + 1) << "right above the screen it points into";
+
+  // A popup that opens later (the rewards of the hand-in) comes above the overlay and takes its own taps.
+  auto* rewards = screens->AddChild<ui::Button>("Rewards");
+  rewards->Place(ui::Anchor::TopLeft, {100, 300}, {880, 500});
+  int collected = 0;
+  rewards->OnClick().AddListener([&] { ++collected; });
+  Frames(1);
+  TapAt(rewards->CanvasCenter());
+  EXPECT_EQ(collected, 1);
+  TapAt({100, 1000});
+  EXPECT_EQ(shopClicks + itemClicks + taskClicks, 0) << "the rest stays behind the overlay";
 }
 
 TEST_F(OverlayOnScreen, AMergeGuideLeavesTheBoardOpenAndKeepsEverythingElseAway) {
@@ -180,8 +194,6 @@ TEST_F(OverlayOnScreen, TheOpeningPopupTurnsItsPageOnceAndItsButtonStartsTheSeco
   NavigationSystem navigation;
   ScreenOpener opener;
   opener.SetNavigation(&navigation);
-  auto* screens = root->AddChild<ui::Node>("Screens");
-  screens->Stretch();
   TutorialPopUp popup(*screens, controller, opener);
   int closes = 0;
   ASSERT_TRUE(opener.Open<screen::Tutorial>({}, {.onDone = [&] { ++closes; }}));

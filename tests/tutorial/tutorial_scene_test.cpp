@@ -45,7 +45,6 @@ class SmallScene : public ::testing::Test {
                              [this]() -> GameState& { return state; },
                              [this] { ++saves; },
                              [this](const std::string& e) { events.push_back(e); },
-                             *root,
                              *screens,
                              opener};
     links.cellPosition = [](int x, int y) { return std::optional<Vec2>(Vec2{90.0f + 150 * x, 1570.0f - 150 * y}); };
