@@ -14,6 +14,7 @@
 #include "data/save_format.h"
 #include "data/save_manager.h"
 #include "data/shared_values.h"
+#include "economy/purchaser.h"
 #include "economy/rewarded_ads_helper.h"
 #include "engine/log/log.h"
 #include "engine/random/random.h"
@@ -23,6 +24,7 @@
 #include "platform/backend/remote_backend.h"
 #include "platform/notify/local_notification_service.h"
 #include "platform/prefs/file_preference_store.h"
+#include "platform/store/sandbox_store.h"
 #include "platform/system/device.h"
 #include "platform/system/external_apps.h"
 #include "platform/system/file_io.h"
@@ -146,9 +148,10 @@ Application::Application(runtime::Runtime& runtime, AppOptions options)
     value.value = std::int64_t{amount};
     _analytics->SetEventWithParams(std::string(eventName), {value});
   };
-  // The local store is ready at once.
-  hooks.InitializePurchaser = [](const std::vector<ProductInfo>&, std::function<void()> onInitialized) {
-    if (onInitialized) onInitialized();
+  _store = std::make_unique<SandboxStore>(scheduler, clock, _options.dataDir / SandboxStore::kFileName);
+  _purchaser = std::make_unique<Purchaser>(*_store, *_analytics, *_preferences);
+  hooks.InitializePurchaser = [this](const std::vector<ProductInfo>& products, std::function<void()> onInitialized) {
+    _purchaser->InitializePurchasing(products, std::move(onInitialized));
   };
   _playerData = std::make_unique<PlayerData>(PlayerDataContext{*_backend, *_gameSettings, *_saveManager,
                                                                *_playerTaskData, *_preferences, clock, scheduler,

@@ -46,6 +46,8 @@ class GameScene;
 class AnalyticsManager;
 class EventLogAnalytics;
 class RewardedAdsHelper;
+class Purchaser;
+class SandboxStore;
 struct SharedValues;
 
 struct AppOptions {
@@ -104,6 +106,8 @@ class Application {
   // Rewarded videos for the out-of-energy popup and the item info bar.
   RewardedAdsHelper& RewardedAds() { return *_rewardedAds; }
   SimulatedAdsProvider& AdsProvider() { return *_adsProvider; }
+  Purchaser& GetPurchaser() { return *_purchaser; }
+  SandboxStore& Store() { return *_store; }
   // The game scene while it is loaded, else null.
   GameScene* CurrentGameScene() { return _gameScene; }
   void SetCurrentGameScene(GameScene* scene) { _gameScene = scene; }
@@ -125,6 +129,8 @@ class Application {
   std::unique_ptr<SaveManager> _saveManager;
   std::unique_ptr<PlayerTaskData> _playerTaskData;
   std::unique_ptr<ManifestPictureLibrary> _pictures;
+  std::unique_ptr<Purchaser> _purchaser;  // declared first so the store it listens to goes before it
+  std::unique_ptr<SandboxStore> _store;
   std::unique_ptr<PlayerData> _playerData;
   std::unique_ptr<PlayerDataAdapter> _playerDataView;
   std::unique_ptr<NavigationSystem> _navigationSystem;

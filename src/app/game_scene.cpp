@@ -104,8 +104,6 @@ void GameScene::OnLoad(ui::Node& root) {
   _registrations.push_back(_screens->Register<screen::Confirmation>(_confirmation->Presenter()));
   _registrations.push_back(_screens->Register<screen::Loading>(_loading->Presenter()));
   _registrations.push_back(_screens->Register<screen::LevelUp>(_levelUp->Presenter()));
-  _registrations.push_back(_screens->Register<screen::Shop>(
-      placeholder("ShopPopup", "Shop", "icons/shop", "The shop is getting its shelves ready.")));
   _registrations.push_back(_screens->Register<screen::Settings>(
       placeholder("SettingsPopup", "Settings", "icons/settings", "Sound and music switches come here.")));
 

@@ -35,6 +35,23 @@ TEST_P(EconomyScreenshots, EveryScreenDraws) {
     run.Screens().ShowOutOfEnergyPopUp();
     run.env.h.Wait(0.5);
     shot("out_of_energy_used");
+    run.env.h.Press("Screens/OutOfEnergyPopup/Panel/Close");
+    run.env.h.Wait(0.5);
+    run.State().IncrementGemsCash(25);
+    run.Screens().ShowShop();
+    run.env.h.Wait(0.5);
+    shot("shop");
+    run.env.h.Press("Screens/ShopPopup/Panel/Daily/free_piggy/InStock/Buy");
+    run.env.h.Wait(0.5);
+    shot("shop_confirm_piggy");
+    run.env.h.Press("Screens/ConfirmationPopup/Panel/Ok");
+    run.env.h.Wait(0.5);
+    run.env.h.Press("Screens/ShopPopup/Panel/Gems/gems_large/InStock/Buy");
+    run.env.h.Wait(0.3);
+    shot("store_sheet");
+    run.env.h.Press("StoreSheet/Panel/Buy");
+    run.env.h.Wait(0.3);
+    shot("purchase_received");
   }
   fs::remove_all(data);
 }

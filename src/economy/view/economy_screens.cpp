@@ -2,7 +2,14 @@
 
 #include "app/application.h"
 #include "app/player_data_adapter.h"
+#include "core/game_settings.h"
+#include "engine/runtime/runtime.h"
 #include "economy/out_of_energy_offer.h"
+#include "economy/purchaser.h"
+#include "economy/shop.h"
+#include "economy/view/shop_popup.h"
+#include "economy/view/store_purchase_sheet.h"
+#include "platform/store/sandbox_store.h"
 #include "economy/rewarded_ads_helper.h"
 #include "economy/view/ads_video_screen.h"
 #include "economy/view/out_of_energy_popup.h"
@@ -13,17 +20,72 @@ namespace plumbelle {
 
 namespace {
 
+// The shop reaches its popups through the scene's opener.
+class SceneShopScreens final : public IShopScreens {
+ public:
+  explicit SceneShopScreens(MainScreenNavigationSystem& screens) : _screens(screens) {}
+  void ShowLoading() override { _screens.ShowLoading(); }
+  void HideLoading() override { _screens.HideLoading(); }
+  void ShowSimpleMessage(const std::string& message, float seconds) override {
+    _screens.ShowSimpleMessage(message, seconds);
+  }
+  void ShowConfirmation(const std::string& toShow, const std::string& amount, ElementKey type,
+                        const std::string& title, std::function<void()> toCall) override {
+    _screens.ShowConfirmation(toShow, amount, type, title, std::move(toCall));
+  }
+  void ShowIAPSuccess(const std::string& toShow, const std::string& toMove, ElementKey type) override {
+    _screens.ShowIAPSuccess(toShow, toMove, type);
+  }
+
+ private:
+  MainScreenNavigationSystem& _screens;
+};
+
+ShopPictures Pictures(PlayerDataAdapter& data) {
+  ShopPictures pictures;
+  for (int i = 0; i < 6; ++i) pictures.gemIcons[i] = "items/Gem." + std::to_string(std::min(4, 1 + i * 4 / 6));
+  pictures.gemToMove = data.TryGetItemSpriteByKey(ElementKey::Gem, 1).value_or("icons/gems");
+  pictures.energyIcon = "icons/energy";
+  pictures.energyChest = "items/EnergyChest.1";
+  pictures.piggy = "items/PiggyBank.1";
+  return pictures;
+}
+
 struct EconomyScreens {
   explicit EconomyScreens(GameSceneContext& c)
       : offer(c.app.RewardedAds(), c.app.Preferences(), c.app.Analytics()),
         outOfEnergy(c.screensRoot, offer, [&data = c.playerData]() -> GameState& { return data.GetCurrentState(); },
                     [&header = c.header] { return header.GetEnergyIconWorldPos(); }),
+        shopScreens(c.screens),
+        shop(Shop::Services{c.app.GetPurchaser(), c.app.Preferences(), c.runtime.GetScheduler(), shopScreens,
+                            [&data = c.playerData]() -> GameState& { return data.GetCurrentState(); },
+                            [&data = c.playerData]() -> std::vector<ProductInfo>& {
+                              return data.GetCurrentGameSettings().ProductInfos;
+                            },
+                            [&data = c.playerData] { data.SetDirty(); }},
+             Pictures(c.playerData)),
+        shopPopup(c.screensRoot, shop, c.app.GetPurchaser(), c.app.Preferences(), c.header.Root()),
+        receiveIAP(c.screensRoot, [&header = c.header] { return header.GetGemIconWorldPos(); },
+                   [&header = c.header] { return header.GetEnergyIconWorldPos(); }),
         video(c.sceneRoot, c.app.AdsProvider()),
-        registration(c.screens.Register<screen::OutOfEnergy>(outOfEnergy.Presenter())) {}
+        purchaseSheet(c.sceneRoot, c.app.Store()) {
+    registrations.push_back(c.screens.Register<screen::OutOfEnergy>(outOfEnergy.Presenter(),
+                                                                     [this](const NoPayload&) { outOfEnergy.OnShow(); }));
+    registrations.push_back(c.screens.Register<screen::Shop>(shopPopup.Presenter()));
+    registrations.push_back(c.screens.Register<screen::PurchaseReceived>(
+        receiveIAP.Presenter(), [this](const IAPModel& model) { receiveIAP.OnShow(model); }));
+    // Gem packs paid in an earlier run and never credited arrive now.
+    shop.ListenToPurchases();
+  }
   OutOfEnergyOffer offer;
   OutOfEnergyPopup outOfEnergy;
+  SceneShopScreens shopScreens;
+  Shop shop;
+  ShopPopup shopPopup;
+  ReceiveIAPPopup receiveIAP;
   AdsVideoScreen video;
-  rx::Subscription registration;
+  StorePurchaseSheet purchaseSheet;
+  std::vector<rx::Subscription> registrations;
 };
 
 }  // namespace

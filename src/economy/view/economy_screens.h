@@ -1,5 +1,6 @@
-// The economy's screens in the game scene: the out-of-energy popup and the rewarded video screen. Built as
-// the scene's first part; they live as long as the scene.
+// The economy's screens in the game scene: the shop and its purchase-received popup, the out-of-energy popup,
+// the rewarded video screen and the sandbox store's purchase sheet. Built as the scene's first part; they live
+// as long as the scene.
 #pragma once
 
 #include <memory>

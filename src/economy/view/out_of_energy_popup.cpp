@@ -55,7 +55,6 @@ OutOfEnergyPopup::OutOfEnergyPopup(ui::Node& parent, OutOfEnergyOffer& offer, st
   parts.root->AddComponent<BackdropTap>([this] { Close(); });
   _presenter = &PresenterOf(*parts.root);
   _presenter->InstallPopupTransitions();
-  _presenter->AddOnShow([this](const std::any&) { OnShow(); });
   _presenter->AddOnHide([this] { _offer.Cancel(); });
 }
 

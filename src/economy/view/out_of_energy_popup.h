@@ -26,9 +26,10 @@ class OutOfEnergyPopup {
                    std::function<Vec2()> energyPosObj);
   ~OutOfEnergyPopup();
   ScreenPresenter& Presenter() { return *_presenter; }
+  // Each time the popup opens: the video panel while today's offer lasts, else the one without.
+  void OnShow();
 
  private:
-  void OnShow();
   void Close();
   void Reward();
 

@@ -1,0 +1,279 @@
+#include "economy/view/shop_popup.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "data/preference_helper.h"
+#include "economy/purchaser.h"
+#include "engine/tween/tween_manager.h"
+#include "engine/ui/node_tweens.h"
+#include "screens/main_screen_navigation_system.h"
+#include "screens/ui_style.h"
+
+namespace plumbelle {
+
+using namespace style;
+
+namespace {
+
+constexpr int kHeaderRaisedOrder = 10;
+constexpr int kDaySeconds = 86400;
+
+// "07:05:09"
+std::string ClockText(int seconds) {
+  seconds = std::max(0, seconds);
+  char text[16];
+  std::snprintf(text, sizeof text, "%02d:%02d:%02d", seconds / 3600, seconds / 60 % 60, seconds % 60);
+  return text;
+}
+
+std::string TilePicture(MarketProductKeys key) {
+  switch (key) {
+    case MarketProductKeys::energy_with_gems: return "items/Energy.3";
+    case MarketProductKeys::energy_with_gold: return "items/EnergyChest.1";
+    case MarketProductKeys::free_piggy: return "items/PiggyBank.1";
+    default: break;
+  }
+  const int level = std::min(4, 1 + static_cast<int>(key) * 4 / 6);
+  return "items/Gem." + std::to_string(level);
+}
+
+// The currency picture on a tile's button, or "" for none.
+std::string PriceIcon(MarketProductKeys key) {
+  if (key == MarketProductKeys::energy_with_gems) return "icons/gems";
+  if (key == MarketProductKeys::energy_with_gold) return "icons/gold";
+  return "";
+}
+
+}  // namespace
+
+// ---- ProductButton ----
+
+ProductButton::ProductButton(ui::Node& parent, MarketProductKeys key, Vec2 position, Vec2 size) : productKey(key) {
+  auto* tile = parent.AddChild<ui::Image>(std::string(kMarketProductKeysNames[static_cast<std::size_t>(key)]));
+  tile->Place(ui::Anchor::TopLeft, position, size);
+  MakePlate(*tile, radius::Plate);
+  tile->SetColor(palette::PlateBottom);
+  buttonImage = tile->AddChild<ui::Image>("Picture");
+  buttonImage->Place(ui::Anchor::Top, {0, 20}, {170, 170});
+  buttonImage->SetSprite(TilePicture(key)).SetPreserveAspect(true);
+  title = &MakeLabel(*tile, "Name", "", font::Small * 0.8f, palette::Ink, gfx::FontWeight::Medium);
+  title->Place(ui::Anchor::Top, {0, 196}, {size.x - 20, 56});
+  title->SetAutoShrink(20);
+
+  inStockCanvas = tile->AddChild<ui::Node>("InStock");
+  inStockCanvas->Stretch();
+  _button = &MakeButton(*inStockCanvas, "Buy", "…", palette::Confirm, palette::ConfirmDark);
+  _button->Place(ui::Anchor::Bottom, {0, -20}, {size.x - 50, 96});
+  buttonText = dynamic_cast<ui::Text*>(_button->FindChild("Label"));
+  if (const std::string icon = PriceIcon(key); !icon.empty()) {
+    auto* currency = _button->AddChild<ui::Image>("Currency");
+    currency->Place(ui::Anchor::Left, {22, 0}, {64, 64});
+    currency->SetSprite(icon).SetPreserveAspect(true);
+    if (buttonText) buttonText->Stretch(80, 0, 16, 0);
+  }
+
+  outOfStockCanvas = tile->AddChild<ui::Node>("OutOfStock");
+  outOfStockCanvas->Stretch();
+  auto& soldOut = MakeLabel(*outOfStockCanvas, "Text", "Back tomorrow", font::Small * 0.8f, palette::InkSoft);
+  soldOut.Place(ui::Anchor::Bottom, {0, -40}, {size.x - 20, 70});
+  outOfStockCanvas->SetActive(false);
+}
+
+bool ProductButton::Construct(ShopPopup& shop, Shop& logic, PreferenceHelper& preferences) {
+  _button->OnClick().RemoveAllListeners();
+  _productInfo = logic.FindProduct(productKey);
+  if (!_productInfo) {
+    _button->SetInteractable(false);
+    return false;
+  }
+  title->SetText(_productInfo->name);
+  switch (productKey) {
+    case MarketProductKeys::energy_with_gems:
+      _subscriptions.Add(preferences.GemCost.Subscribe([this](const int& cost) { SetText(std::to_string(cost)); }));
+      break;
+    case MarketProductKeys::energy_with_gold:
+      SetText(std::to_string(static_cast<int>(_productInfo->price)));
+      SetInStock(preferences.GetEnergyChest());
+      break;
+    case MarketProductKeys::free_piggy:
+      SetText("Free");
+      SetInStock(preferences.GetPiggy());
+      break;
+    default: break;
+  }
+  shop.RegisterButton(*this);
+  return true;
+}
+
+void ProductButton::ToggleInOutStock() {
+  const bool inStock = outOfStockCanvas->ActiveSelf();
+  inStockCanvas->SetActive(inStock);
+  outOfStockCanvas->SetActive(!inStock);
+}
+
+void ProductButton::SetInStock(bool inStock) {
+  inStockCanvas->SetActive(inStock);
+  outOfStockCanvas->SetActive(!inStock);
+}
+
+// ---- ResetShopCanvases ----
+
+ResetShopCanvases::ResetShopCanvases(ProductButton& tile, PreferenceHelper& preferences, bool piggy)
+    : _tile(tile), _preferences(preferences), isPiggy(piggy) {}
+
+bool ResetShopCanvases::Available() const {
+  return isPiggy ? _preferences.GetPiggy() : _preferences.GetEnergyChest();
+}
+
+void ResetShopCanvases::OnEnable() {
+  _listening.Clear();
+  _listening.Add(_preferences.Reseting.Subscribe([this] { OnReset(); }));
+  if (Available()) _tile.SetInStock(true);
+}
+
+void ResetShopCanvases::OnReset() {
+  if (_tile.inStockCanvas && _tile.outOfStockCanvas) _tile.SetInStock(true);
+}
+
+// ---- ShopPopup ----
+
+ShopPopup::ShopPopup(ui::Node& parent, Shop& shop, Purchaser& purchaser, PreferenceHelper& preferences,
+                     ui::Node& header)
+    : _shop(shop), _purchaser(purchaser), headerCanvas(header) {
+  auto parts = MakePopup(parent, kName, {1010, 1540}, "Shop");
+  parts.panel->SetPosition({0, 150});
+  auto& close = MakeIconButton(*parts.panel, "Close", "icons/close", 110);
+  close.Place(ui::Anchor::TopRight, {-30, 30}, {110, 110});
+
+  const float tileWidth = 300, gap = 25, left = 30;
+  auto* daily = parts.panel->AddChild<ui::Node>("Daily");
+  daily->Place(ui::Anchor::Top, {0, 150}, {1010, 520});
+  auto& dailyTitle = MakeLabel(*daily, "Title", "Daily offers", font::Body, palette::Title);
+  dailyTitle.SetAlignment(gfx::HAlign::Left);
+  dailyTitle.Place(ui::Anchor::TopLeft, {left + 10, 0}, {420, 70});
+  auto* timer = daily->AddChild<ui::Node>("Timer");
+  timer->Place(ui::Anchor::TopRight, {-left, 0}, {430, 70});
+  auto* clock = timer->AddChild<ui::Image>("Icon");
+  clock->Place(ui::Anchor::Left, {0, 0}, {60, 60});
+  clock->SetSprite("icons/timer").SetPreserveAspect(true);
+  auto* track = timer->AddChild<ui::Image>("Track");
+  track->Place(ui::Anchor::Left, {70, 0}, {160, 22});
+  track->SetColor(palette::Track).SetCornerRadius(11);
+  dailyTimerFill = track->AddChild<ui::Image>("Fill");
+  dailyTimerFill->Stretch();
+  dailyTimerFill->SetColor(palette::Accent).SetCornerRadius(11);
+  dailyTimerFill->SetFillMethod(gfx::FillMethod::Horizontal).SetFillAmount(1.0f);
+  dailyText = &MakeLabel(*timer, "Text", "", font::Small, palette::Ink);
+  dailyText->Place(ui::Anchor::Right, {0, 0}, {190, 70});
+
+  const MarketProductKeys dailyKeys[] = {MarketProductKeys::energy_with_gems, MarketProductKeys::energy_with_gold,
+                                         MarketProductKeys::free_piggy};
+  for (int i = 0; i < 3; ++i)
+    _tiles.push_back(std::make_unique<ProductButton>(*daily, dailyKeys[i], Vec2{left + i * (tileWidth + gap), 90},
+                                                     Vec2{tileWidth, 410}));
+
+  auto* gems = parts.panel->AddChild<ui::Node>("Gems");
+  gems->Place(ui::Anchor::Top, {0, 690}, {1010, 830});
+  auto& gemsTitle = MakeLabel(*gems, "Title", "Gems", font::Body, palette::Title);
+  gemsTitle.SetAlignment(gfx::HAlign::Left);
+  gemsTitle.Place(ui::Anchor::TopLeft, {left + 10, 0}, {420, 70});
+  for (int i = 0; i < 6; ++i)
+    _tiles.push_back(std::make_unique<ProductButton>(*gems, static_cast<MarketProductKeys>(i),
+                                                     Vec2{left + (i % 3) * (tileWidth + gap), 80.0f + (i / 3) * 375.0f},
+                                                     Vec2{tileWidth, 355}));
+
+  for (auto& tile : _tiles) tile->Construct(*this, shop, preferences);
+  _resets.push_back(std::make_unique<ResetShopCanvases>(*_tiles[1], preferences, false));
+  _resets.push_back(std::make_unique<ResetShopCanvases>(*_tiles[2], preferences, true));
+
+  _presenter = &PresenterOf(*parts.root);
+  _presenter->InstallPopupTransitions();
+  close.OnClick().AddListener([this] {
+    if (_presenter->OnClose) _presenter->OnClose();
+  });
+  _presenter->AddOnShow([this](const std::any&) {
+    headerCanvas.SetSortingOrder(kHeaderRaisedOrder);
+    for (auto& reset : _resets) reset->OnEnable();
+  });
+  _presenter->AddOnHide([this] {
+    headerCanvas.ClearSortingOrder();
+    for (auto& reset : _resets) reset->OnDisable();
+  });
+  _dailyCompDisposable.Add(preferences.dayTimeLeft.Subscribe([this](const int& t) { ShowTimeLeft(t); }));
+}
+
+ShopPopup::~ShopPopup() { _dailyCompDisposable.Dispose(); }
+
+void ShopPopup::ShowTimeLeft(int elapsed) {
+  if (elapsed == 0) return;
+  dailyTimerFill->SetFillAmount(1.0f - std::clamp(static_cast<float>(elapsed) / kDaySeconds, 0.0f, 1.0f));
+  dailyText->SetText(ClockText(kDaySeconds - elapsed));
+}
+
+void ShopPopup::RegisterButton(ProductButton& button) {
+  if (productButtons.count(&button)) return;
+  productButtons[&button] = true;
+  ProductButton* tile = &button;
+  button._button->OnClick().AddListener([this, tile] {
+    if (tile->_productInfo) _shop.BuyProduct(*tile->_productInfo, [tile] { tile->ToggleInOutStock(); });
+  });
+  if (button._productInfo->GetProductType() != ProductType::iap) return;
+  if (_purchaser.IsInitialized()) {
+    SetPriceText(button);
+  } else {
+    auto waiting = std::make_shared<rx::Disposable>();
+    *waiting = _purchaser.Initialized.SubscribeChanges([this, tile, waiting](const bool& ready) {
+      if (!ready) return;
+      SetPriceText(*tile);
+      waiting->Dispose();
+    });
+    _dailyCompDisposable.Add(rx::Disposable([waiting] { waiting->Dispose(); }));
+  }
+}
+
+void ShopPopup::SetPriceText(ProductButton& button) {
+  if (button._productInfo) button.SetText(_shop.PriceText(*button._productInfo));
+}
+
+// ---- ReceiveIAPPopup ----
+
+ReceiveIAPPopup::ReceiveIAPPopup(ui::Node& parent, std::function<Vec2()> gems, std::function<Vec2()> energy)
+    : gemsPosition(std::move(gems)), energyPosition(std::move(energy)) {
+  auto parts = MakePopup(parent, kName, {820, 860}, "Success!");
+  title = parts.title;
+  itemShown = parts.panel->AddChild<ui::Image>("Item");
+  itemShown->Place(ui::Anchor::Top, {0, 170}, {360, 360});
+  itemShown->SetPreserveAspect(true);
+  auto& ok = MakeButton(*parts.panel, "Ok", "OK", palette::Confirm, palette::ConfirmDark);
+  ok.Place(ui::Anchor::Bottom, {0, -60}, {340, 130});
+  itemToMove = parts.root->AddChild<ui::Image>("Flying");
+  itemToMove->Place(ui::Anchor::Center, {0, -60}, {130, 130});
+  itemToMove->SetPreserveAspect(true);
+  itemToMove->SetActive(false);
+  _flyStart = itemToMove->Position();
+  _presenter = &PresenterOf(*parts.root);
+  // No transition: the popup is simply there until OK.
+  ok.OnClick().AddListener([this] {
+    if (_presenter->OnClose) _presenter->OnClose();
+  });
+}
+
+void ReceiveIAPPopup::OnShow(const IAPModel& m) {
+  const IAPModel* model = &m;
+  itemShown->SetSprite(model->toShow);
+  itemToMove->SetSprite(model->toMove);
+  title->SetText(model->title);
+  tween::KillAndReset(_flight);
+  itemToMove->SetPosition(_flyStart);
+  itemToMove->SetActive(true);
+  std::function<Vec2()> target;
+  if (model->type == ElementKey::Gem) target = gemsPosition;
+  if (model->type == ElementKey::Energy) target = energyPosition;
+  if (!target) return;
+  auto flight = ui::DoMoveToCanvasPoint(*itemToMove, target(), kFlightSeconds);
+  flight->OnComplete([this] { itemToMove->SetActive(false); });
+  _flight = flight;
+}
+
+}  // namespace plumbelle

@@ -1,0 +1,82 @@
+#include "economy/view/store_purchase_sheet.h"
+
+#include "platform/store/sandbox_store.h"
+#include "screens/ui_style.h"
+
+namespace plumbelle {
+
+using namespace style;
+
+StorePurchaseSheet::StorePurchaseSheet(ui::Node& sceneRoot, SandboxStore& store) : _store(store) {
+  _root = sceneRoot.AddChild<ui::Image>(kName);
+  _root->Stretch();
+  _root->SetColor(palette::Backdrop);
+  _root->SetRaycastTarget(true);
+  auto* panel = _root->AddChild<ui::Image>("Panel");
+  panel->Place(ui::Anchor::Bottom, {0, 40}, {1080, 760});
+  MakePlate(*panel, radius::Panel);
+  panel->SetRaycastTarget(true);
+  auto& heading = MakeLabel(*panel, "Store", "Sandbox store", font::Small, palette::InkSoft, gfx::FontWeight::Medium);
+  heading.Place(ui::Anchor::Top, {0, 40}, {900, 60});
+  _product = &MakeLabel(*panel, "Product", "", font::Title, palette::Title);
+  _product->Place(ui::Anchor::Top, {0, 110}, {960, 90});
+  _price = &MakeLabel(*panel, "Price", "", font::Title, palette::Ink);
+  _price->Place(ui::Anchor::Top, {0, 210}, {960, 90});
+
+  auto* answers = panel->AddChild<ui::Node>("Answer");
+  answers->Place(ui::Anchor::Top, {0, 330}, {960, 110});
+  auto& label = MakeLabel(*answers, "Label", "Buy gives:", font::Small, palette::InkSoft, gfx::FontWeight::Medium);
+  label.Place(ui::Anchor::Left, {0, 0}, {230, 90});
+  const char* names[] = {"Pay", "Decline", "Fail"};
+  for (int i = 0; i < 3; ++i) {
+    _options[i] = &MakeButton(*answers, names[i], names[i], palette::Track, palette::Exp);
+    _options[i]->Place(ui::Anchor::Left, {250.0f + i * 240.0f, 0}, {220, 96});
+    _options[i]->OnClick().AddListener([this, i] { SetAnswer(static_cast<Answer>(i)); });
+  }
+
+  auto& buy = MakeButton(*panel, "Buy", "Buy", palette::Confirm, palette::ConfirmDark);
+  buy.Place(ui::Anchor::Bottom, {200, -70}, {400, 140});
+  buy.OnClick().AddListener([this] { Buy(); });
+  auto& cancel = MakeButton(*panel, "Cancel", "Cancel", palette::Cancel, palette::CancelDark);
+  cancel.Place(ui::Anchor::Bottom, {-230, -70}, {340, 140});
+  cancel.OnClick().AddListener([this] { Cancel(); });
+
+  SetAnswer(Answer::Pay);
+  _root->SetActive(false);
+  _store.SetDecisionHook([this](const StoreProduct& product) { Show(product); });
+}
+
+StorePurchaseSheet::~StorePurchaseSheet() { _store.SetDecisionHook(nullptr); }
+
+void StorePurchaseSheet::SetAnswer(Answer answer) {
+  _answer = answer;
+  for (int i = 0; i < 3; ++i) {
+    const bool chosen = static_cast<int>(answer) == i;
+    _options[i]->SetColor(chosen ? palette::Exp : palette::Track);
+    if (auto* caption = dynamic_cast<ui::Text*>(_options[i]->FindChild("Label")))
+      caption->SetColor(chosen ? palette::OnAccent : palette::Ink);
+  }
+}
+
+void StorePurchaseSheet::Show(const StoreProduct& product) {
+  _product->SetText(product.ProductId);
+  _price->SetText(product.LocalizedPriceString);
+  _root->SetActive(true);
+  _root->SetAsLastSibling();
+}
+
+void StorePurchaseSheet::Buy() {
+  _root->SetActive(false);
+  switch (_answer) {
+    case Answer::Pay: _store.ApprovePurchase(); break;
+    case Answer::Decline: _store.DeclinePurchase(PurchaseFailureReason::PaymentDeclined); break;
+    case Answer::Fail: _store.DeclinePurchase(PurchaseFailureReason::Unknown); break;
+  }
+}
+
+void StorePurchaseSheet::Cancel() {
+  _root->SetActive(false);
+  _store.DeclinePurchase(PurchaseFailureReason::UserCancelled);
+}
+
+}  // namespace plumbelle

@@ -1,0 +1,41 @@
+// The sandbox store's purchase sheet: what a phone's store shows when a gem pack is bought. It names the
+// product and its price, and answers the store with "Buy" or "Cancel". For testing, the answer "Buy" gives can
+// be switched to a declined payment or a failed purchase ("StoreSheet/Panel/Answer/Pay|Decline|Fail").
+#pragma once
+
+#include "engine/ui/button.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+
+namespace plumbelle {
+
+class SandboxStore;
+struct StoreProduct;
+
+class StorePurchaseSheet {
+ public:
+  static constexpr const char* kName = "StoreSheet";
+  enum class Answer { Pay, Decline, Fail };
+
+  StorePurchaseSheet(ui::Node& sceneRoot, SandboxStore& store);
+  ~StorePurchaseSheet();
+  StorePurchaseSheet(const StorePurchaseSheet&) = delete;
+  StorePurchaseSheet& operator=(const StorePurchaseSheet&) = delete;
+
+  void SetAnswer(Answer answer);
+  Answer GetAnswer() const { return _answer; }
+
+ private:
+  void Show(const StoreProduct& product);
+  void Buy();
+  void Cancel();
+
+  SandboxStore& _store;
+  ui::Image* _root;
+  ui::Text* _product;
+  ui::Text* _price;
+  ui::Button* _options[3];
+  Answer _answer = Answer::Pay;
+};
+
+}  // namespace plumbelle
