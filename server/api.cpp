@@ -263,9 +263,6 @@ ApiResponse Api::PlayerCall(const ApiRequest& request, PlayerStore& store, const
     return Ok(json{{"code", code}, {"expires_in", _options.LinkCodeLifetimeSeconds}}.dump());
   }
 
-  ApiResponse error;
-  auto body = ObjectBody(request, error);
-  if (!body) return error;
   if (call == "data") {
     auto entries = wire::ReadEntries(request.Body);
     if (!entries.Ok()) return ErrorResponse(entries.Error);
@@ -277,6 +274,9 @@ ApiResponse Api::PlayerCall(const ApiRequest& request, PlayerStore& store, const
     if (!updated.Ok()) return ErrorResponse(updated.Error);
     return Ok(R"({"ok":true})");
   }
+  ApiResponse error;
+  auto body = ObjectBody(request, error);
+  if (!body) return error;
   // damaged: the raw text of an entry the game could not read, kept as it came (it is damaged by definition).
   const std::string key = TextField(*body, "key");
   if (!wire::IsSaveEntryKey(key)) return Invalid("Unknown entry key \"" + key.substr(0, 64) + "\"");

@@ -3,8 +3,6 @@
 
 #include <libpq-fe.h>
 
-#include <nlohmann/json.hpp>
-
 #include "platform/backend/backend_wire.h"
 #include "platform/system/random_id.h"
 
@@ -228,11 +226,17 @@ class PostgresStore final : public PlayerStore {
           "The save is older than the stored one (stored " + std::to_string(*wire::ReadSaveTime(storedTime)) +
               ", sent " + std::to_string(*wire::ReadSaveTime(entries)) + "); the stored save is kept");
     }
-    // All entries in one statement: the object travels as one JSON parameter.
-    Result write(Query("INSERT INTO player_data(player_id, key, value, updated) "
-                       "SELECT $1, e.key, e.value, $3::bigint FROM json_each_text($2::json) AS e "
-                       "ON CONFLICT(player_id, key) DO UPDATE SET value = excluded.value, updated = excluded.updated",
-                       {playerId, nlohmann::json(entries).dump(), std::to_string(now)}));
+    // All entries in one statement; only the number of rows shapes the SQL, every value is a parameter.
+    std::string sql = "INSERT INTO player_data(player_id, key, value, updated) VALUES ";
+    std::vector<std::string> params = {playerId, std::to_string(now)};
+    for (const auto& [key, value] : entries) {
+      if (params.size() > 2) sql += ", ";
+      sql += "($1, $" + std::to_string(params.size() + 1) + ", $" + std::to_string(params.size() + 2) + ", $2::bigint)";
+      params.push_back(key);
+      params.push_back(value);
+    }
+    sql += " ON CONFLICT(player_id, key) DO UPDATE SET value = excluded.value, updated = excluded.updated";
+    Result write(Query(sql.c_str(), params));
     if (!write.Ok()) return Fail<BackendDone>("save the player's entries");
     return BackendResult<BackendDone>::Success({});
   }
