@@ -20,6 +20,8 @@ std::unique_ptr<BoardView> BoardView::Create(ui::Node& parent, BoardDependencies
 
   auto* cells = root->AddChild<ui::Node>("Cells");
   cells->Stretch();
+  // The plate and its tiles stay put: kept as one picture with everything behind them.
+  cells->SetEndsStaticBackdrop(true);
   const float inner = board::kCellSize - 2 * board::look::TileInset;
   for (int y = 0; y < GameBoardState::kRows; ++y) {
     for (int x = 0; x < GameBoardState::kColumns; ++x) {

@@ -39,6 +39,7 @@ Graphics::~Graphics() {
 void Graphics::BeginFrame(Color clear) {
   ++_frame;
   _clips.clear();
+  _clear = clear;
   _renderer->BeginFrame(clear);
 }
 
@@ -390,6 +391,34 @@ void Graphics::DrawText(const Affine& m, const Rect& r, std::string_view text, c
   }
   if (e->texture) DrawImage(m, {x, y, w, h}, e->texture.get(), color);
   if (withEmoji && e->emoji) DrawImage(m, {x, y, w, h}, e->emoji.get(), Color::White().WithAlpha(color.a));
+}
+
+void Graphics::DrawBackdrop(std::size_t signature, const std::function<void()>& draw) {
+  Renderer& r = *_renderer;
+  const auto fold = [](std::size_t h, std::size_t v) { return h ^ (v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2)); };
+  signature = fold(signature, static_cast<std::size_t>(r.OutputWidth()) << 20 | static_cast<std::size_t>(r.OutputHeight()));
+  signature = fold(signature, static_cast<std::size_t>(_clear.R8()) << 24 | static_cast<std::size_t>(_clear.G8()) << 16 |
+                                  static_cast<std::size_t>(_clear.B8()) << 8 | _clear.A8());
+  if (_backdrop && (_backdrop->Width() != r.OutputWidth() || _backdrop->Height() != r.OutputHeight())) {
+    _backdrop.reset();
+    _backdropChecked = false;
+  }
+  if (!_backdrop && !_backdropChecked) {
+    _backdropChecked = true;
+    _backdrop = r.CreateLayer();
+    _backdropSignature = ~signature;
+  }
+  if (!_backdrop) {
+    draw();
+    return;
+  }
+  if (signature != _backdropSignature) {
+    r.BeginLayer(*_backdrop, _clear);
+    draw();
+    r.EndLayer();
+    _backdropSignature = signature;
+  }
+  r.DrawLayer(*_backdrop);
 }
 
 void Graphics::PushClip(const Rect& canvasRect) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -70,6 +71,10 @@ class Graphics {
   // Size in canvas units the text takes when laid out in `width` (0: no wrapping).
   Vec2 MeasureText(std::string_view text, const TextStyle& style, float width = 0.0f);
 
+  // The backdrop: what `draw` draws, kept as one opaque picture of the output and only drawn again when
+  // `signature` changes (or the output's size or clear colour). Back ends without layers draw every time.
+  void DrawBackdrop(std::size_t signature, const std::function<void()>& draw);
+
   // Clip rectangles in canvas units; nested clips intersect.
   void PushClip(const Rect& canvasRect);
   void PopClip();
@@ -95,6 +100,10 @@ class Graphics {
   std::unordered_map<std::string, SDL_Surface*> _emojiStrikes;  // 109-pixel renderings, null when not drawable
   std::vector<std::pair<int, TexturePtr>> _masks;  // radius in pixels → disc texture
   std::vector<Rect> _clips;
+  Color _clear;
+  TexturePtr _backdrop;
+  std::size_t _backdropSignature = 0;
+  bool _backdropChecked = false;  // whether the back end was asked for a layer yet
   std::vector<Vertex> _vertices;
   std::vector<int> _indices;
   std::uint64_t _frame = 0;

@@ -69,6 +69,15 @@ class Renderer {
   virtual int OutputWidth() const = 0;
   virtual int OutputHeight() const = 0;
 
+  // Layers: pictures of the output's size to draw into and copy back whole, to keep what seldom changes.
+  // Null when the back end has none (then everything is drawn every frame).
+  virtual TexturePtr CreateLayer() { return nullptr; }
+  // Until EndLayer, draws into `layer` (of the current output size), cleared as BeginFrame clears the output.
+  virtual void BeginLayer(Texture& /*layer*/, Color /*clear*/) {}
+  virtual void EndLayer() {}
+  // Replaces the whole output with the layer's pixels.
+  virtual void DrawLayer(const Texture& /*layer*/) {}
+
   // Counts since the last BeginFrame (all zero for back ends that keep no pixels).
   virtual DrawStats Stats() const { return {}; }
 

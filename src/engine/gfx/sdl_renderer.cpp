@@ -11,14 +11,68 @@
 namespace plumbelle::gfx {
 
 namespace {
+// A copy of part of a texture resampled to the size it keeps being drawn at (software renderer only).
+struct SizedCopy {
+  SDL_Rect source;
+  int width = 0;
+  int height = 0;
+  SDL_Texture* native = nullptr;  // null while the size has been asked for only once
+  std::uint64_t lastUsed = 0;
+};
+
 class SdlTexture final : public Texture {
  public:
-  SdlTexture(SDL_Texture* texture, int w, int h) : Texture(w, h), native(texture) {}
+  SdlTexture(SDL_Texture* texture, int w, int h, bool readable = false)
+      : Texture(w, h), native(texture), readable(readable) {}
   ~SdlTexture() override {
+    for (auto& copy : sized)
+      if (copy.native) SDL_DestroyTexture(copy.native);
     if (native) SDL_DestroyTexture(native);
   }
   SDL_Texture* native;
+  bool readable;  // streaming: its pixels can be read to make sized copies
+  mutable std::vector<SizedCopy> sized;
 };
+
+// Sizes kept per texture: an item is drawn at a few sizes (on the board, in the info bar, in a popup), and a
+// corner mask as four quarters, each a pixel wider or taller depending on where it lands. A size that changes
+// every frame (a tween of the scale) never gets a copy, as it is asked for only once.
+constexpr std::size_t kSizedCopiesPerTexture = 16;
+
+// Resamples `source` of `texture` to width × height exactly as the software renderer's linear stretch does
+// when it copies the texture at that size, so drawing the copy unscaled gives the same pixels.
+SDL_Texture* MakeSizedCopy(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect& source, int width,
+                           int height) {
+  Uint32 format = 0;
+  int access = 0, w = 0, h = 0;
+  if (SDL_QueryTexture(texture, &format, &access, &w, &h) != 0) return nullptr;
+  SDL_Texture* copy = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STREAMING, width, height);
+  if (!copy) return nullptr;
+  void* inPixels = nullptr;
+  void* outPixels = nullptr;
+  int inPitch = 0, outPitch = 0;
+  bool ok = false;
+  if (SDL_LockTexture(texture, nullptr, &inPixels, &inPitch) == 0) {
+    if (SDL_LockTexture(copy, nullptr, &outPixels, &outPitch) == 0) {
+      SDL_Surface* in = SDL_CreateRGBSurfaceWithFormatFrom(inPixels, w, h, 32, inPitch, format);
+      SDL_Surface* out = SDL_CreateRGBSurfaceWithFormatFrom(outPixels, width, height, 32, outPitch, format);
+      SDL_Rect from = source;
+      ok = in && out && SDL_SoftStretchLinear(in, &from, out, nullptr) == 0;
+      SDL_FreeSurface(in);
+      SDL_FreeSurface(out);
+      SDL_UnlockTexture(copy);
+    }
+    SDL_UnlockTexture(texture);
+  }
+  if (!ok) {
+    SDL_DestroyTexture(copy);
+    return nullptr;
+  }
+  SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+  SDL_GetTextureBlendMode(texture, &blend);
+  SDL_SetTextureBlendMode(copy, blend);
+  return copy;
+}
 }  // namespace
 
 std::unique_ptr<SdlRenderer> SdlRenderer::ForWindow(SDL_Window* window, bool vsync) {
@@ -52,6 +106,8 @@ std::unique_ptr<SdlRenderer> SdlRenderer::Offscreen(int width, int height) {
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* target) : _renderer(renderer), _target(target) {
   SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
+  SDL_RendererInfo info{};
+  _software = SDL_GetRendererInfo(_renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
   RefreshOutputSize();
 }
 
@@ -80,19 +136,67 @@ void SdlRenderer::RefreshOutputSize() {
 
 TexturePtr SdlRenderer::CreateTexture(SDL_Surface* surface) {
   if (!surface) return std::make_shared<Texture>(1, 1);
-  SDL_Texture* t = SDL_CreateTextureFromSurface(_renderer, surface);
+  SDL_Texture* t = _software ? CreateReadableTexture(surface) : nullptr;
+  const bool readable = t != nullptr;
+  if (!t) t = SDL_CreateTextureFromSurface(_renderer, surface);
   if (!t) {
     log::Error(std::string("Cannot create a texture: ") + SDL_GetError());
     return std::make_shared<Texture>(surface->w, surface->h);
   }
   SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-  return std::make_shared<SdlTexture>(t, surface->w, surface->h);
+  return std::make_shared<SdlTexture>(t, surface->w, surface->h, readable);
+}
+
+SDL_Texture* SdlRenderer::CreateReadableTexture(SDL_Surface* surface) {
+  // In the software renderer a streaming texture is a plain surface whose pixels can be read in place.
+  const Uint32 format = surface->format->format;
+  if (surface->format->BytesPerPixel != 4 || !SDL_ISPIXELFORMAT_ALPHA(format)) return nullptr;
+  SDL_Texture* t = SDL_CreateTexture(_renderer, format, SDL_TEXTUREACCESS_STREAMING, surface->w, surface->h);
+  if (!t) return nullptr;
+  if (SDL_UpdateTexture(t, nullptr, surface->pixels, surface->pitch) != 0) {
+    SDL_DestroyTexture(t);
+    return nullptr;
+  }
+  return t;
+}
+
+SDL_Texture* SdlRenderer::SizedCopyOf(const Texture& texture, const SDL_Rect& source, const SDL_FRect& dst) {
+  auto* native = dynamic_cast<const SdlTexture*>(&texture);
+  if (!native || !native->readable) return nullptr;
+  // Only drawn whole: a clipped stretch resamples a clipped part of the source, which a copy would not match.
+  if (dst.x < _clip.x || dst.y < _clip.y || dst.x + dst.w > _clip.x + _clip.w || dst.y + dst.h > _clip.y + _clip.h)
+    return nullptr;
+  const int width = static_cast<int>(dst.w), height = static_cast<int>(dst.h);
+  auto& copies = native->sized;
+  for (auto& copy : copies) {
+    if (copy.width != width || copy.height != height || copy.source.x != source.x || copy.source.y != source.y ||
+        copy.source.w != source.w || copy.source.h != source.h)
+      continue;
+    // Asked for again in a later frame: the size is a steady one, worth a copy.
+    if (!copy.native && copy.lastUsed != _frame) copy.native = MakeSizedCopy(_renderer, native->native, source, width, height);
+    copy.lastUsed = _frame;
+    return copy.native;
+  }
+  if (copies.size() >= kSizedCopiesPerTexture) {
+    auto oldest = std::min_element(copies.begin(), copies.end(),
+                                   [](const SizedCopy& a, const SizedCopy& b) { return a.lastUsed < b.lastUsed; });
+    if (oldest->lastUsed == _frame) return nullptr;  // all in use this frame: this size is stretched as it comes
+    if (oldest->native) SDL_DestroyTexture(oldest->native);
+    copies.erase(oldest);
+  }
+  copies.push_back({source, width, height, nullptr, _frame});
+  return nullptr;
 }
 
 void SdlRenderer::BeginFrame(Color clear) {
   _stats = {};
+  ++_frame;
   RefreshOutputSize();
+  ClearOutput(clear);
+}
+
+void SdlRenderer::ClearOutput(Color clear) {
   _clip = {0, 0, _outputW, _outputH};
   SDL_RenderSetClipRect(_renderer, nullptr);
   SDL_SetRenderDrawColor(_renderer, _barColor.R8(), _barColor.G8(), _barColor.B8(), 255);
@@ -149,13 +253,16 @@ bool SdlRenderer::DrawQuadFast(const Texture* texture, const Vertex* v, const in
   const int y1 = static_cast<int>(std::lround(uv2.y * texture->Height()));
   if (x1 <= x0 || y1 <= y0) return false;
   const SDL_Rect src{x0, y0, x1 - x0, y1 - y0};
-  SDL_SetTextureColorMod(native->native, color.R8(), color.G8(), color.B8());
-  SDL_SetTextureAlphaMod(native->native, color.A8());
-  SDL_RenderCopyF(_renderer, native->native, &src, &dst);
+  const bool stretched = src.w != static_cast<int>(dst.w) || src.h != static_cast<int>(dst.h);
+  SDL_Texture* sized = stretched ? SizedCopyOf(*texture, src, dst) : nullptr;
+  SDL_Texture* drawn = sized ? sized : native->native;
+  SDL_SetTextureColorMod(drawn, color.R8(), color.G8(), color.B8());
+  SDL_SetTextureAlphaMod(drawn, color.A8());
+  SDL_RenderCopyF(_renderer, drawn, sized ? nullptr : &src, &dst);
   ++_stats.drawCalls;
   const std::uint64_t area = ClippedArea(dst);
   _stats.copiedPixels += area;
-  if (src.w != static_cast<int>(dst.w) || src.h != static_cast<int>(dst.h)) _stats.stretchedPixels += area;
+  if (stretched && !sized) _stats.stretchedPixels += area;
   return true;
 }
 
@@ -206,6 +313,40 @@ void SdlRenderer::SetClip(const Rect* canvasRect) {
                       static_cast<int>(std::ceil(r.Bottom()) - std::floor(r.y))};
   SDL_RenderSetClipRect(_renderer, &clip);
   _clip = {clip.x, clip.y, clip.w, clip.h};
+}
+
+TexturePtr SdlRenderer::CreateLayer() {
+  if (_outputW <= 0 || _outputH <= 0) return nullptr;
+  // The output's own format: drawing into the layer then gives exactly the pixels drawing onto the output would.
+  const Uint32 format = _target ? _target->format->format : SDL_PIXELFORMAT_ARGB8888;
+  SDL_Texture* t = SDL_CreateTexture(_renderer, format, SDL_TEXTUREACCESS_TARGET, _outputW, _outputH);
+  if (!t) {
+    log::Warning(std::string("No layers: ") + SDL_GetError());
+    return nullptr;
+  }
+  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
+  return std::make_shared<SdlTexture>(t, _outputW, _outputH);
+}
+
+void SdlRenderer::BeginLayer(Texture& layer, Color clear) {
+  auto* native = dynamic_cast<SdlTexture*>(&layer);
+  if (!native || SDL_SetRenderTarget(_renderer, native->native) != 0) return;
+  ClearOutput(clear);
+}
+
+void SdlRenderer::EndLayer() {
+  SDL_SetRenderTarget(_renderer, nullptr);
+  SetClip(nullptr);
+}
+
+void SdlRenderer::DrawLayer(const Texture& layer) {
+  auto* native = dynamic_cast<const SdlTexture*>(&layer);
+  if (!native || !native->native) return;
+  SDL_RenderSetClipRect(_renderer, nullptr);
+  SDL_RenderCopy(_renderer, native->native, nullptr, nullptr);
+  ++_stats.drawCalls;
+  _stats.filledPixels += static_cast<std::uint64_t>(layer.Width()) * static_cast<std::uint64_t>(layer.Height());
+  SetClip(nullptr);
 }
 
 void SdlRenderer::EndFrame() {

@@ -32,6 +32,10 @@ class SdlRenderer final : public Renderer {
                      int indexCount) override;
   void SetClip(const Rect* canvasRect) override;
   void EndFrame() override;
+  TexturePtr CreateLayer() override;
+  void BeginLayer(Texture& layer, Color clear) override;
+  void EndLayer() override;
+  void DrawLayer(const Texture& layer) override;
   float PixelsPerUnit() const override { return _box.scale; }
   int OutputWidth() const override { return _outputW; }
   int OutputHeight() const override { return _outputH; }
@@ -47,6 +51,10 @@ class SdlRenderer final : public Renderer {
   SdlRenderer(SDL_Renderer* renderer, SDL_Surface* target);
   void RefreshOutputSize();
   void FillOutputRect(const SDL_FRect& rect, Color color);
+  void ClearOutput(Color clear);
+  SDL_Texture* CreateReadableTexture(SDL_Surface* surface);
+  // A copy of `source` resampled to the size of `dst`, made once that size is asked for in two frames.
+  SDL_Texture* SizedCopyOf(const Texture& texture, const SDL_Rect& source, const SDL_FRect& dst);
   bool DrawQuadFast(const Texture* texture, const Vertex* vertices, const int* indices);
 
   SDL_Renderer* _renderer;
@@ -60,6 +68,8 @@ class SdlRenderer final : public Renderer {
   std::vector<SDL_Vertex> _scratch;
   struct { int x = 0, y = 0, w = 0, h = 0; } _clip;
   DrawStats _stats;
+  bool _software = false;
+  std::uint64_t _frame = 0;
 };
 
 }  // namespace plumbelle::gfx

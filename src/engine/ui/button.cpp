@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "engine/ui/look_hash.h"
+
 namespace plumbelle::ui {
 
 Button::Button(std::string name) : Image(std::move(name)) {}
@@ -35,6 +37,10 @@ void Button::OnUpdate(double dt) {
   _feedback += (target - _feedback) * k;
   if (std::abs(_feedback - target) < 0.002f) _feedback = target;
   SetFeedbackScale(_feedback);
+}
+
+std::size_t Button::LookSignature() const {
+  return LookHash().Add(static_cast<std::uint64_t>(Image::LookSignature())).Add(_interactable).Value();
 }
 
 void Button::Draw(const DrawState& state) const {

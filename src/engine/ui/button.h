@@ -26,6 +26,7 @@ class Button : public Image, public PointerHandler {
   void OnPointerClick(const PointerEvent&) override;
   void OnUpdate(double dt) override;
   void Draw(const DrawState& state) const override;
+  std::size_t LookSignature() const override;
 
  private:
   ListenerList<> _onClick;

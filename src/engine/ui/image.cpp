@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/ui/look_hash.h"
+
 namespace plumbelle::ui {
 
 Image::Image(std::string name) : Node(std::move(name)) { SetRaycastTarget(true); }
@@ -56,6 +58,16 @@ Image& Image::SetFillAmount(float amount) {
 Image& Image::SetPreserveAspect(bool preserve) {
   _preserveAspect = preserve;
   return *this;
+}
+
+std::size_t Image::LookSignature() const {
+  LookHash h;
+  h.Add(LocalRect()).Add(std::string_view(_sprite)).Add(_color).Add(_cornerRadius).Add(_outlineWidth);
+  h.Add(_outlineColor).Add(_shadowOffset).Add(_shadowSoftness).Add(static_cast<int>(_fillMethod)).Add(_fillAmount);
+  h.Add(_preserveAspect).Add(_gradientBottom.has_value()).Add(_shadowColor.has_value());
+  if (_gradientBottom) h.Add(*_gradientBottom);
+  if (_shadowColor) h.Add(*_shadowColor);
+  return h.Value();
 }
 
 void Image::Draw(const DrawState& state) const {

@@ -35,6 +35,7 @@ class Image : public Node {
   Image& SetPreserveAspect(bool preserve);
 
   void Draw(const DrawState& state) const override;
+  std::size_t LookSignature() const override;
 
  private:
   std::string _sprite;

@@ -157,6 +157,10 @@ class Node : public std::enable_shared_from_this<Node> {
   // Children are drawn and hit only inside this node's rectangle.
   bool ClipsChildren() const { return _clipChildren; }
   void SetClipsChildren(bool clip) { _clipChildren = clip; }
+  // Everything drawn up to the end of this subtree (the nodes before it too) changes seldom: it is kept as one
+  // opaque picture and redrawn only when one of those nodes looks different (see LookSignature).
+  bool EndsStaticBackdrop() const { return _endsStaticBackdrop; }
+  void SetEndsStaticBackdrop(bool ends) { _endsStaticBackdrop = ends; }
   // A transient scale on top of the node's own (button press feedback), kept apart from tweens of the scale.
   void SetFeedbackScale(float scale) { _feedbackScale = scale; }
 
@@ -189,6 +193,9 @@ class Node : public std::enable_shared_from_this<Node> {
   // ---- Frame ----
   // Draws this node's own content (not its children).
   virtual void Draw(const DrawState&) const {}
+  // A hash of everything Draw depends on besides the transform and alpha: a node that draws must change it
+  // whenever its picture would change, or a kept backdrop would show it stale.
+  virtual std::size_t LookSignature() const { return 0; }
   // Runs every frame on active nodes after their components.
   virtual void OnUpdate(double /*dt*/) {}
 
@@ -223,6 +230,7 @@ class Node : public std::enable_shared_from_this<Node> {
   bool _active = true;
   bool _raycastTarget = false;
   bool _clipChildren = false;
+  bool _endsStaticBackdrop = false;
   bool _pathRoot = false;
   bool _destroyPending = false;
   std::optional<int> _sortingOrder;

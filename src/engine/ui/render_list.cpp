@@ -1,8 +1,10 @@
 #include "engine/ui/render_list.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "engine/gfx/graphics.h"
+#include "engine/ui/look_hash.h"
 
 namespace plumbelle::ui {
 
@@ -49,11 +51,41 @@ void CollectRenderList(Node& root, std::vector<RenderItem>& out) {
   std::stable_sort(out.begin(), out.end(), [](const RenderItem& a, const RenderItem& b) { return a.layer < b.layer; });
 }
 
-void RenderTree(Node& root, gfx::Graphics& graphics) {
-  thread_local std::vector<RenderItem> items;
-  CollectRenderList(root, items);
+namespace {
+bool IsInside(const Node* node, const Node* ancestor) {
+  for (; node; node = node->Parent())
+    if (node == ancestor) return true;
+  return false;
+}
+
+// How many items from the front make the static backdrop: all of them up to the end of the last subtree that
+// ends it. Zero when no node ends one.
+std::size_t BackdropLength(const std::vector<RenderItem>& items) {
+  std::size_t length = 0;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (!items[i].node->EndsStaticBackdrop()) continue;
+    std::size_t end = i + 1;
+    while (end < items.size() && IsInside(items[end].node, items[i].node)) ++end;
+    length = end;
+  }
+  return length;
+}
+
+std::size_t BackdropSignature(const std::vector<RenderItem>& items, std::size_t length) {
+  LookHash h;
+  for (std::size_t i = 0; i < length; ++i) {
+    const RenderItem& item = items[i];
+    h.Add(static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(item.node))).Add(item.world).Add(item.alpha);
+    h.Add(item.clip.has_value()).Add(item.clip.value_or(Rect{}));
+    h.Add(static_cast<std::uint64_t>(item.node->LookSignature()));
+  }
+  return h.Value();
+}
+
+void DrawItems(const std::vector<RenderItem>& items, std::size_t begin, std::size_t end, gfx::Graphics& graphics) {
   std::optional<Rect> currentClip;
-  for (const auto& item : items) {
+  for (std::size_t i = begin; i < end; ++i) {
+    const RenderItem& item = items[i];
     if (item.alpha <= 0.001f) continue;
     if (item.clip != currentClip) {
       currentClip = item.clip;
@@ -62,6 +94,16 @@ void RenderTree(Node& root, gfx::Graphics& graphics) {
     item.node->Draw({graphics, item.world, item.alpha});
   }
   if (currentClip) graphics.GetRenderer().SetClip(nullptr);
+}
+}  // namespace
+
+void RenderTree(Node& root, gfx::Graphics& graphics) {
+  thread_local std::vector<RenderItem> items;
+  CollectRenderList(root, items);
+  const std::size_t backdrop = BackdropLength(items);
+  if (backdrop > 0)
+    graphics.DrawBackdrop(BackdropSignature(items, backdrop), [&] { DrawItems(items, 0, backdrop, graphics); });
+  DrawItems(items, backdrop, items.size(), graphics);
 }
 
 std::vector<HitResult> HitTestAll(Node& root, Vec2 canvasPoint) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/ui/look_hash.h"
+
 namespace plumbelle::ui {
 
 Text::Text(std::string name) : Node(std::move(name)) { SetRaycastTarget(false); }
@@ -62,6 +64,15 @@ gfx::TextStyle Text::FittedStyle(gfx::Graphics& graphics) const {
     style.size = std::max(_shrinkMinSize, style.size * 0.92f);
   }
   return style;
+}
+
+std::size_t Text::LookSignature() const {
+  LookHash h;
+  h.Add(LocalRect()).Add(std::string_view(_text)).Add(_color).Add(_style.size).Add(static_cast<int>(_style.weight));
+  h.Add(static_cast<int>(_style.hAlign)).Add(static_cast<int>(_style.vAlign)).Add(_style.wrap).Add(_shrinkMinSize);
+  h.Add(_shadowColor.has_value()).Add(_shadowOffset);
+  if (_shadowColor) h.Add(*_shadowColor);
+  return h.Value();
 }
 
 void Text::Draw(const DrawState& state) const {

@@ -35,6 +35,7 @@ class Text : public Node {
   Text& SetShadow(Color color, Vec2 offset = {0, 4});
 
   void Draw(const DrawState& state) const override;
+  std::size_t LookSignature() const override;
 
  private:
   std::string _text;
