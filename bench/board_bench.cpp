@@ -169,7 +169,7 @@ struct FullBoard {
   runtime::Runtime runtime;
   BenchPlayerData playerData;
   SilentHost host;
-  NoItemRequirements requirements;
+  ItemRequirementsRelay requirements;  // no order tracking: nothing is wanted
   MemoryPreferenceStore preferences;
   SharedValues shared;
   PreferenceHelper prefHelper{preferences, runtime.GetClock(), runtime.GetScheduler(), shared};

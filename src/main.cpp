@@ -17,6 +17,7 @@
 #include "engine/log/log.h"
 #include "engine/runtime/runtime.h"
 #include "platform/system/data_directory.h"
+#include "tasks/view/orders_part.h"
 
 
 namespace {
@@ -141,6 +142,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   runtime::Runtime::InstallQuitSignalHandlers();
+  options.sceneParts.push_back(CreateOrdersPart(&rt));
   Application app(rt, options);
   if (!app.Ok()) {
     log::Error(app.Error());

@@ -151,7 +151,8 @@ void GameScene::AttachTasks(PlayerDataAdapter& playerData) {
         })
         .Release();
   });
-  _sceneBoard = std::make_unique<SceneBoard>(SceneBoard{_board->Core(), _board->Grid(), events, *_tasks});
+  _sceneBoard = std::make_unique<SceneBoard>(
+      SceneBoard{_board->Core(), _board->Grid(), events, *_tasks, _board->Requirements()});
   _tasksReady.Add(playerData.IsDataReady().Subscribe([this, &playerData](const bool& ready) {
     if (ready) _tasks->Init(playerData.GetCurrentState().taskGameState);
   }));

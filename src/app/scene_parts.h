@@ -27,14 +27,16 @@ class MergeCore;
 class GameGrid;
 struct BoardEvents;
 class TasksCore;
+class ItemRequirementsRelay;
 
-// The scene's board as its parts see it: the merge engine, the board controller, the board's events and the
-// order tracker that follows them.
+// The scene's board as its parts see it: the merge engine, the board controller, the board's events, the
+// order tracker that follows them and the socket for the order bookkeeping behind the board's order marks.
 struct SceneBoard {
   MergeCore& mergeCore;
   GameGrid& grid;
   BoardEvents& events;
   TasksCore& tasks;
+  ItemRequirementsRelay& orderMarks;
 };
 
 struct GameSceneContext {

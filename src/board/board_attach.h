@@ -55,13 +55,15 @@ class AttachedBoard {
   BoardEvents& Events() { return _events; }
   BoardView& View() { return *_view; }
   GameGrid& Grid();
+  // Where the order tracking plugs in: the board's green order-match marks ask it.
+  ItemRequirementsRelay& Requirements() { return _requirements; }
 
  private:
   class TutorialPreferenceView;
 
   runtime::Runtime& _runtime;
   std::unique_ptr<TutorialPreferenceView> _preferences;
-  NoItemRequirements _requirements;
+  ItemRequirementsRelay _requirements;
   BoardEvents _events;
   MergeCore _core;
   std::unique_ptr<BoardView> _view;

@@ -51,10 +51,25 @@ class IItemRequirements {
   rx::Subject<bool> SatisfiedRequirementsChanged;
 };
 
-// Until orders are tracked on the board nothing is asked for.
-class NoItemRequirements final : public IItemRequirements {
+// Stands between the board and the order tracking, which joins the scene after the board: asks whoever is
+// set (nothing is wanted while nobody is) and passes their change notices on.
+class ItemRequirementsRelay final : public IItemRequirements {
  public:
-  bool CheckRequirenmentMet(ElementKey, int) const override { return false; }
+  bool CheckRequirenmentMet(ElementKey key, int level) const override {
+    return _target && _target->CheckRequirenmentMet(key, level);
+  }
+  void SetTarget(IItemRequirements* target) {
+    _relay.Dispose();
+    _target = target;
+    if (_target)
+      _relay = _target->SatisfiedRequirementsChanged.Subscribe([this](const bool& v) { SatisfiedRequirementsChanged.OnNext(v); });
+    SatisfiedRequirementsChanged.OnNext(true);
+  }
+  ~ItemRequirementsRelay() override { _relay.Dispose(); }
+
+ private:
+  IItemRequirements* _target = nullptr;
+  rx::Disposable _relay;
 };
 
 }  // namespace plumbelle

@@ -27,13 +27,15 @@ void NavigationSystem::Show(ScreenPresenter& screenPresenter, std::any extraData
   }
   if (delayed) {
     if (!Holds(delayedScreenInfos, screenPresenter))
-      delayedScreenInfos.push_back({screenPresenter.weak_from_this(), std::move(extraData), setAsLastSibling});
+      delayedScreenInfos.push_back(
+          {screenPresenter.weak_from_this(), std::move(extraData), setAsLastSibling, std::move(onDone)});
     return;
   }
   if (!currentAnimatedScreenPresenter.expired()) {
     log::Info("animation of another screen in stack is still running (WAITING)");
     if (!Holds(waitingScreenInfos, screenPresenter))
-      waitingScreenInfos.push_back({screenPresenter.weak_from_this(), std::move(extraData), setAsLastSibling});
+      waitingScreenInfos.push_back(
+          {screenPresenter.weak_from_this(), std::move(extraData), setAsLastSibling, std::move(onDone)});
     return;
   }
   ShowNow(screenPresenter, extraData, setAsLastSibling, std::move(onDone));
@@ -97,7 +99,8 @@ void NavigationSystem::RemoveScreenFromStack(ScreenPresenter& screen) {
   if (!queue) return;
   NextScreenInfo next = std::move(queue->front());
   queue->pop_front();
-  if (auto s = next.screenPresenter.lock()) Show(*s, std::move(next.extraData), next.setAsLastSibling);
+  if (auto s = next.screenPresenter.lock())
+    Show(*s, std::move(next.extraData), next.setAsLastSibling, false, std::move(next.onDone));
 }
 
 void NavigationSystem::ForceCloseCurrentScreen() {

@@ -24,6 +24,7 @@ struct NextScreenInfo {
   std::weak_ptr<ScreenPresenter> screenPresenter;
   std::any extraData;
   bool setAsLastSibling = true;
+  std::function<void()> onDone;  // a screen that waits its turn still tells its opener when it closes
 };
 
 class NavigationSystem {

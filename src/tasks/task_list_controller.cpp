@@ -62,7 +62,8 @@ void TaskListController::Start() {
     log::Error("TaskList: the game state has no story progress; the list stays empty");
     return;
   }
-  _services.tasksCore.Init(state.taskGameState);
+  // The scene starts the tracker when the data is ready; a list on its own starts it itself.
+  if (_services.tasksCore.State() != state.taskGameState.get()) _services.tasksCore.Init(state.taskGameState);
   _started = true;
   BuildDay();
 }
@@ -192,7 +193,6 @@ bool TaskListController::HandIn(Character character) {
     Send("engage.task_completed", {{"task", AnalyticsValue{*number}}});
   }
   const std::vector<ElementPtr> elements = card->model->FindTheElementData();
-  TutorialCompleteClicked();
 
   if (_services.screens.playHandInSound) _services.screens.playHandInSound();
   const Requirement* gold = GoldRequirementOf(task.requirements);
@@ -337,23 +337,6 @@ void TaskListController::RewardPlayer(const TaskData& task) {
   for (const auto* extra : {&task.crateReward, &task.piggyReward, &task.energyReward})
     if (IsRewardPresent(*extra)) state.EnqueueAvailableElement((*extra)->itemId, (*extra)->linkedTable);
   if (_services.setDirty) _services.setDirty();
-}
-
-void TaskListController::TutorialCompleteClicked() {
-  if (DayId() != "1" || !_services.tutorialStep) return;
-  const int step = _services.tutorialStep->Value();
-  if (step != 9 && step != 13) return;
-  if (_services.analytics) _services.analytics->SetEventWith("progress.tutorial.step" + std::to_string(step) + ".completed");
-  _services.tutorialStep->SetValueAndForceNotify(step + 1);
-}
-
-void TaskListController::OnBackToBoard() {
-  if (DayId() != "1" || !_services.tutorialStep) return;
-  const int step = _services.tutorialStep->Value();
-  if (step != 10 && step != 14) return;
-  if (_services.saveNow) _services.saveNow();
-  if (_services.analytics) _services.analytics->SetEventWith("progress.tutorial.step" + std::to_string(step) + ".completed");
-  _services.tutorialStep->SetValueAndForceNotify(step + 1);
 }
 
 }  // namespace plumbelle

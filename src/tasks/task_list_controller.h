@@ -51,10 +51,8 @@ class TaskListController {
     rx::Scheduler& scheduler;
     TaskListScreens screens;
     AnalyticsManager* analytics = nullptr;            // may be null
-    rx::ReactiveProperty<int>* tutorialStep = nullptr;  // may be null
     std::function<void()> setDirty;                   // may be empty
     std::function<void()> checkNewLevelReached;       // may be empty
-    std::function<void()> saveNow;                    // may be empty: the tutorial's end saves at once
   };
 
   struct Card {
@@ -85,8 +83,6 @@ class TaskListController {
   void Accept(Character character);
   // A card's complete button; false when the order cannot be handed in now.
   bool HandIn(Character character);
-  // The list's button back to the board (tutorial steps follow it).
-  void OnBackToBoard();
 
   const std::vector<Card>& Cards() const { return _cards; }
   const Card* FindCard(Character character) const;
@@ -119,7 +115,6 @@ class TaskListController {
   void EndDay(const TaskData& lastTask);
   void RewardPlayer(const TaskData& task);
   void Send(const std::string& name, EventValues values);
-  void TutorialCompleteClicked();
   const TaskData* FollowUpOf(const TaskData& task) const;
   int CardNumberOf(const TaskData& task) const;
   void Later(double seconds, std::function<void()> action);

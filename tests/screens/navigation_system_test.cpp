@@ -113,7 +113,9 @@ TEST_F(NavigationSystemTest, SecondQueuedRequestForTheSameScreenIsDroppedAndTheF
   EXPECT_EQ(events, (std::vector<std::string>{"show A", "show B 1", "hide A"}));
 }
 
-TEST_F(NavigationSystemTest, QueuedRequestLosesItsOnDone) {
+// A request that waited its turn still tells its opener when its screen closes: chains of popups (a reward
+// paid after its popup, the next popup after that) must not stall because one of them had to wait.
+TEST_F(NavigationSystemTest, QueuedRequestKeepsItsOnDone) {
   auto& a = MakeScreen("A");
   auto& b = MakeScreen("B", false);
   nav.Show(a);
@@ -123,8 +125,9 @@ TEST_F(NavigationSystemTest, QueuedRequestLosesItsOnDone) {
   Close(a);
   env.h.Wait(0.4);
   ASSERT_EQ(nav.GetNavigationPeek(), &b);
-  Close(b);
   EXPECT_FALSE(done);
+  Close(b);
+  EXPECT_TRUE(done);
 }
 
 TEST_F(NavigationSystemTest, OnDoneRunsWhenTheHideTransitionStarts) {

@@ -33,8 +33,7 @@ struct TaskListControllerTest : ::testing::Test, test::OrdersFixture {
     if (!list) {
       list = std::make_unique<TaskListController>(TaskListController::Services{
           tasksCore, store, core, [this]() -> GameState& { return state; },
-          [this]() -> const ISettings& { return settings; }, scheduler, screens, nullptr, &step, nullptr, nullptr,
-          nullptr});
+          [this]() -> const ISettings& { return settings; }, scheduler, screens, nullptr, nullptr, nullptr});
     }
     return *list;
   }
@@ -48,7 +47,6 @@ struct TaskListControllerTest : ::testing::Test, test::OrdersFixture {
   }
 
   TaskListScreens screens;
-  rx::ReactiveProperty<int> step{0};
   std::vector<std::string> opened;
   std::function<void()> pending;
   std::unique_ptr<TaskListController> list;
@@ -123,19 +121,6 @@ TEST_F(TaskListControllerTest, AWholeDayByHandInsFollowUpsRewardsAndTheNextDay) 
   Close(0.5);
   EXPECT_EQ(state.gems.Value(), 13);
   EXPECT_FLOAT_EQ(List().Progress(), 0.5f);
-}
-
-TEST_F(TaskListControllerTest, DayOneTutorialStepsFollowTheCompleteAndBackButtons) {
-  List().Start();
-  Give(ElementKey::Fruits, 3, 2);
-  step.Value();
-  step.SetValueAndForceNotify(9);
-  ASSERT_TRUE(List().HandIn(Character::Valery));
-  EXPECT_EQ(step.Value(), 10);
-  List().OnBackToBoard();
-  EXPECT_EQ(step.Value(), 11);
-  List().OnBackToBoard();
-  EXPECT_EQ(step.Value(), 11);
 }
 
 TEST_F(TaskListControllerTest, AFinishedButNotRolledDayMovesOnWhenTheListStarts) {

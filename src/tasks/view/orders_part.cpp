@@ -1,0 +1,196 @@
+#include "tasks/view/orders_part.h"
+
+#include <algorithm>
+
+#include "app/application.h"
+#include "board/board_events.h"
+#include "board/board_services.h"
+#include "app/game_controller.h"
+#include "app/player_data_adapter.h"
+#include "app/sound_manager.h"
+#include "board/game_grid.h"
+#include "data/shared_values.h"
+#include "engine/log/log.h"
+#include "engine/runtime/runtime.h"
+#include "engine/runtime/script_runner.h"
+#include "screens/header_view.h"
+#include "screens/main_screen_navigation_system.h"
+#include "tasks/order_requirements.h"
+#include "tasks/order_screens.h"
+#include "tasks/task_list_controller.h"
+#include "tasks/tasks_core.h"
+#include "tasks/view/nav_bar_view.h"
+#include "tasks/view/story_screens.h"
+#include "tasks/view/task_list_view.h"
+
+namespace plumbelle {
+
+namespace {
+
+// The board's order-match marks, answered from the order bookkeeping.
+class OrderMarks final : public IItemRequirements {
+ public:
+  explicit OrderMarks(OrderRequirements& requirements) : _requirements(requirements) {
+    _changes = requirements.satisfiedRequirementsChanged.SubscribeChanges(
+        [this](const bool& v) { SatisfiedRequirementsChanged.OnNext(v); });
+  }
+  ~OrderMarks() override { _changes.Dispose(); }
+  bool CheckRequirenmentMet(ElementKey key, int level) const override {
+    return _requirements.CheckRequirenmentMet(key, level);
+  }
+
+ private:
+  OrderRequirements& _requirements;
+  rx::Disposable _changes;
+};
+
+class OrdersPart {
+ public:
+  explicit OrdersPart(GameSceneContext& c)
+      : _board(*c.board),
+        _playerData(c.playerData),
+        _screens(c.screens),
+        _requirements({c.app.TaskStore(), [this]() -> GameState& { return _playerData.GetCurrentState(); },
+                       &c.app.Shared().tutorialStep, [this] { _screens.ShowMergingWord(); }}),
+        _marks(_requirements),
+        _list(TaskListController::Services{
+            c.board->tasks, c.app.TaskStore(), c.board->mergeCore,
+            [this]() -> GameState& { return _playerData.GetCurrentState(); },
+            [this]() -> const ISettings& { return _playerData.GetCurrentGameSettings(); },
+            c.runtime.GetScheduler(), Screens(c), &c.app.Analytics(),
+            [this] { _playerData.SetDirty(); }, [this] { _playerData.CheckNewLevelReached(); }}) {
+    auto settings = [this]() -> const ISettings& { return _playerData.GetCurrentGameSettings(); };
+    TaskListView::Actions listActions;
+    listActions.backToBoard = [this] { _nav->ToGameGrid(); };
+    listActions.cannotComplete = [this] { _screens.ShowSimpleMessage("Merge the items to complete the task", 1.5f); };
+    _listView = std::make_unique<TaskListView>(c.screensRoot, _list, listActions, _screens);
+    _dialog = std::make_unique<BakeryDialogScreen>(c.screensRoot, settings, _screens);
+    _nextTask = std::make_unique<NextTaskPopup>(c.screensRoot, settings, _screens);
+    HeaderView& header = c.header;
+    runtime::Runtime& rt = c.runtime;
+    _rewards = std::make_unique<RewardsPopup>(c.screensRoot, settings, [&header] { return header.GetExpIconWorldPos(); },
+                                              [&rt](bool on) { rt.Input().SetEnabled(on); }, _screens);
+    _nextDay = std::make_unique<NextDayPopup>(c.screensRoot, _screens);
+
+    ui::Node* game = c.sceneRoot.FindChild("Game");
+    NavBarView::Actions navActions;
+    navActions.openTasks = [this] { _screens.ShowTaskListPopup(); };
+    navActions.closeTasks = [this] { _screens.HideTaskListPopup(); };
+    navActions.openShop = [this] { _screens.ShowShop(); };
+    navActions.openSettings = [this] { _screens.ShowSettings(); };
+    _nav = std::make_unique<NavBarView>(game ? *game : c.sceneRoot, navActions);
+
+    _board.orderMarks.SetTarget(&_marks);
+    _subscriptions.Add(_board.tasks.OnBoardChange.Subscribe([this](const BoardChange& change) {
+      _requirements.HandleBoardChange(change);
+    }));
+    _subscriptions.Add(_requirements.satisfiedRequirementsChanged.SubscribeChanges([this](const bool&) { UpdateBadge(); }));
+    _subscriptions.Add(_board.tasks.taskCompleted.Subscribe([this](const bool&) {
+      _requirements.SetRequirements();
+      UpdateBadge();
+    }));
+    _subscriptions.Add(_list.requirementsNeedSet.Subscribe([this] { _requirements.SetRequirements(); }));
+    _boardNeedsSet = _board.events.OnRequirementsNeedSet.Subscribe([this] { _requirements.SetRequirements(); });
+    _subscriptions.Add(_playerData.IsDataReady().Subscribe([this](const bool& ready) {
+      if (!ready || _list.Started()) return;
+      _list.Start();
+      _requirements.SetRequirements();
+    }));
+  }
+
+  // Puts items on the first free cells through the rules; an error text when that cannot be done.
+  std::string Give(ElementKey key, int level, int count) {
+    const ElementInfoPtr entry = _playerData.GetCurrentGameSettings().FindInfoWithKeyLevel(key, level);
+    if (!entry) return "the catalogue has no " + std::string(ToString(key)) + " of level " + std::to_string(level);
+    if (count < 1) return "give wants a count of at least 1";
+    if (!_board.mergeCore.SpawnElementSet(*entry, count, ElementStatus::enabled, SpawnSorceType::FromAnotherElement))
+      return "the board has no free cell left";
+    _playerData.SetDirty();
+    return {};
+  }
+
+  ~OrdersPart() {
+    _subscriptions.Dispose();
+    _board.orderMarks.SetTarget(nullptr);
+  }
+
+ private:
+  TaskListScreens Screens(GameSceneContext& c) {
+    TaskListScreens screens;
+    MainScreenNavigationSystem& opener = c.screens;
+    SoundManager& sound = c.sound;
+    // A popup the scene does not have counts as closed at once, so the story never waits for it.
+    auto open = [&opener](auto key, auto payload, std::function<void()> done) {
+      using Key = decltype(key);
+      if (!opener.Open<Key>(std::move(payload), {.onDone = done}) && done) done();
+    };
+    screens.showBakeryDialog = [open](const TaskData& task, std::function<void()> done) {
+      open(screen::BakeryDialog{}, &task, std::move(done));
+    };
+    screens.showRewards = [open](const TaskData& task, std::function<void()> done) {
+      open(screen::Rewards{}, &task, std::move(done));
+    };
+    screens.showNextTask = [open](const TaskData& task, std::function<void()> done) {
+      open(screen::NextTask{}, &task, std::move(done));
+    };
+    screens.showNextDay = [open](const std::string& day, std::function<void()> done) {
+      open(screen::NextDay{}, day, std::move(done));
+    };
+    // The rate-us popup is the settings' own; without one nothing opens.
+    screens.showRateUs = [&opener] {
+      if (opener.Find<screen::RateUs>()) opener.ShowRateUsPopUp();
+    };
+    screens.playHandInSound = [&sound] { sound.PlaySound(Audio::task_completion, false, 1); };
+    return screens;
+  }
+
+  void UpdateBadge() {
+    if (_nav) _nav->SetReadyOrders(_requirements.CheckAllRequirementsMet());
+  }
+
+  SceneBoard& _board;
+  PlayerDataAdapter& _playerData;
+  MainScreenNavigationSystem& _screens;
+  OrderRequirements _requirements;
+  OrderMarks _marks;
+  TaskListController _list;
+  std::unique_ptr<TaskListView> _listView;
+  std::unique_ptr<BakeryDialogScreen> _dialog;
+  std::unique_ptr<NextTaskPopup> _nextTask;
+  std::unique_ptr<RewardsPopup> _rewards;
+  std::unique_ptr<NextDayPopup> _nextDay;
+  std::unique_ptr<NavBarView> _nav;
+  rx::CompositeDisposable _subscriptions;
+  rx::Subscription _boardNeedsSet;
+};
+
+}  // namespace
+
+GameScenePart CreateOrdersPart(runtime::Runtime* scripts) {
+  // The scene part of the moment, for the script command.
+  auto current = std::make_shared<std::weak_ptr<OrdersPart>>();
+  if (scripts) {
+    scripts->RegisterScriptCommand("give", "give FAMILY LEVEL [COUNT]", [current](const runtime::ScriptArgs& args) {
+      args.ExpectCount(2, 3);
+      const auto part = current->lock();
+      if (!part) throw runtime::ScriptError("there is no board to give items to");
+      const auto named = std::find(kElementKeyNames.begin(), kElementKeyNames.end(), args.String(0));
+      if (named == kElementKeyNames.end()) throw runtime::ScriptError("no item family \"" + args.String(0) + "\"");
+      const int count = args.Count() > 2 ? args.Integer(2) : 1;
+      const std::string error =
+          part->Give(static_cast<ElementKey>(named - kElementKeyNames.begin()), args.Integer(1), count);
+      if (!error.empty()) throw runtime::ScriptError(error);
+    });
+  }
+  return [current](GameSceneContext& context) -> std::shared_ptr<void> {
+    if (!context.board) {
+      log::Warning("No board in this scene: the orders and the story stay away");
+      return nullptr;
+    }
+    auto part = std::make_shared<OrdersPart>(context);
+    *current = part;
+    return part;
+  };
+}
+
+}  // namespace plumbelle
