@@ -34,17 +34,17 @@ struct TutorialSceneLinks {
   std::function<void(const std::string&)> sendEvent;
   ui::Node& screensRoot;  // the opening popup and the overlay go with the other screens
   ScreenOpener& opener;
-  std::function<std::optional<Vec2>(int, int)> cellPosition;  // canvas centre of a board cell
-  std::function<std::optional<Rect>()> boardRect;
-  std::function<void(bool)> setBoardInput;
-  std::function<std::vector<const ui::Node*>(Vec2)> hitTest;
+  std::function<std::optional<Vec2>(int, int)> cellPosition = nullptr;  // canvas centre of a board cell
+  std::function<std::optional<Rect>()> boardRect = nullptr;
+  std::function<void(bool)> setBoardInput = nullptr;
+  std::function<std::vector<const ui::Node*>(Vec2)> hitTest = nullptr;
   // Opens the first order's story dialog, running the callback when it closes; false without one.
-  std::function<bool(std::function<void()>)> showFirstBakeryScene;
+  std::function<bool(std::function<void()>)> showFirstBakeryScene = nullptr;
   // Buttons of other screens, looked up when they are needed (null while they are not there).
-  std::function<ui::Button*()> taskButton;      // the board's way to the task list
-  std::function<ui::Button*()> completeButton;  // the day's card's hand-in button
-  std::function<ui::Button*()> toGameBoard;     // the task list's way back
-  std::function<ui::Node*()> infoPanel;         // the item info panel under the board
+  std::function<ui::Button*()> taskButton = nullptr;      // the board's way to the task list
+  std::function<ui::Button*()> completeButton = nullptr;  // the day's card's hand-in button
+  std::function<ui::Button*()> toGameBoard = nullptr;     // the task list's way back
+  std::function<ui::Node*()> infoPanel = nullptr;         // the item info panel under the board
 };
 
 class TutorialScene {
