@@ -19,6 +19,7 @@
 #include "engine/gfx/renderer.h"
 #include "engine/runtime/runtime.h"
 #include "engine/ui/render_list.h"
+#include "engine/ui/ui_helpers.h"
 
 using plumbelle::runtime::Runtime;
 
@@ -51,6 +52,24 @@ nlohmann::json Summary(std::vector<double> values) {
           {"max", values.back()}};
 }
 
+// A phone's notch and home bar: the page's safe-area insets (CSS pixels, the padding of its #safe-area
+// element), in canvas units, so the header and the bottom bar keep clear of them.
+void TellTheSafeArea() {
+  const double top = EM_ASM_DOUBLE({
+    const e = document.getElementById('safe-area');
+    return e ? parseFloat(getComputedStyle(e).paddingTop) || 0 : 0;
+  });
+  const double bottom = EM_ASM_DOUBLE({
+    const e = document.getElementById('safe-area');
+    return e ? parseFloat(getComputedStyle(e).paddingBottom) || 0 : 0;
+  });
+  double width = 0, height = 0;
+  emscripten_get_element_css_size("#canvas", &width, &height);
+  const auto box = plumbelle::gfx::ComputeLetterbox(plumbelle::gfx::kCanvasSize, static_cast<float>(width),
+                                                     static_cast<float>(height));
+  plumbelle::ui::SetSafeArea({static_cast<float>(top) / box.scale, static_cast<float>(bottom) / box.scale});
+}
+
 void Frame() {
   const double started = emscripten_get_now();
   const Uint64 now = SDL_GetPerformanceCounter();
@@ -58,6 +77,7 @@ void Frame() {
   if (g_stats.frames > 0) g_stats.Add(g_stats.interval, dt * 1000.0);
   g_lastCounter = now;
   g_runtime->PumpEvents();
+  TellTheSafeArea();
   g_runtime->Step(dt);
   g_stats.Add(g_stats.work, emscripten_get_now() - started);
   ++g_stats.frames;

@@ -5,6 +5,7 @@
 #include "core/game_settings.h"
 #include "data/game_state.h"
 #include "data/global_constant.h"
+#include "engine/ui/ui_components.h"
 #include "engine/ui/ui_helpers.h"
 #include "screens/click_listener.h"
 #include "screens/exp_level_model.h"
@@ -62,6 +63,7 @@ HeaderView::HeaderView(ui::Node& parent) {
   _root = parent.AddChild<ui::Image>(kName);
   _root->Place(ui::Anchor::Top, {0, 24}, {1040, 150});
   _root->SetColor(Color::Clear());
+  _root->AddComponent<ui::KeepInSafeArea>();  // under a phone's notch, never behind it
 
   // Level star and experience bar, the experience written on the bar.
   expValue = &MakeBar(*_root, "Exp", kExpFill);

@@ -5,6 +5,7 @@
 
 #include "data/player_data_access.h"
 #include "screens/consent_dialog.h"
+#include "engine/ui/ui_components.h"
 #include "screens/ui_style.h"
 
 namespace plumbelle {
@@ -51,10 +52,32 @@ void LoadingScreen::OnDataReady() {
   if (_loadGame) _loadGame();
 }
 
+namespace {
+
+// The backdrop on a screen of any shape, never stretched: the portrait picture covers phones and tablets (its
+// sides trimmed a little on tall phones), the landscape one covers screens wider than they are tall.
+class FitBackdrop final : public ui::Component {
+ public:
+  explicit FitBackdrop(ui::Image& picture) : _picture(picture) {}
+
+ protected:
+  void Update(double) override {
+    const Vec2 size = GetNode().RectSize();
+    const bool wide = size.y > 0 && size.x > size.y;
+    _picture.SetSprite(wide ? "backgrounds/loading_wide" : "backgrounds/loading");
+  }
+
+ private:
+  ui::Image& _picture;
+};
+
+}  // namespace
+
 LoadingScreen& BuildLoadingScreen(ui::Node& root) {
   auto* background = root.AddChild<ui::Image>("Background");
   background->Stretch();
-  background->SetSprite("backgrounds/loading");
+  background->SetSprite("backgrounds/loading").SetCoverAspect(true);
+  root.AddComponent<FitBackdrop>(*background);
   // A picture only: touches pass to the consent dialog as soon as it takes them.
   background->SetRaycastTarget(false);
 
@@ -70,6 +93,7 @@ LoadingScreen& BuildLoadingScreen(ui::Node& root) {
 
   auto* plate = root.AddChild<ui::Image>("Progress");
   plate->Place(ui::Anchor::Bottom, {0, -150}, {840, 200});
+  plate->AddComponent<ui::KeepInSafeArea>()->edge = ui::KeepInSafeArea::Edge::Bottom;
   MakePlate(*plate, radius::Panel);
   auto& bar = MakeBar(*plate, "Bar", palette::Accent);
   bar.Place(ui::Anchor::Top, {0, 40}, {740, 64});

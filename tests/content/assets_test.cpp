@@ -272,6 +272,7 @@ std::vector<Wanted> FixedAssetsWanted() {
     out.push_back({"ui", picture, "board, clouds and tutorial"});
   }
   out.push_back({"backgrounds", "loading", "loading screen"});
+  out.push_back({"backgrounds", "loading_wide", "loading screen on a landscape screen"});
   out.push_back({"backgrounds", "board", "board screen"});
   for (const char* font : {"Quicksand-Bold", "Quicksand-Regular"}) out.push_back({"fonts", font, "UI text"});
   return out;

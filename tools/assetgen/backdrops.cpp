@@ -26,7 +26,10 @@ std::vector<GradientStop> Stops(const nlohmann::json& colours) {
 
 class Scene {
  public:
-  Scene(EmojiFont& font, int w, int h) : _font(font), _c(w, h), _w(static_cast<float>(w)), _h(static_cast<float>(h)), _u(_w / 1080) {}
+  // Lengths are pixels of the 1080 × 1920 portrait; a picture of another shape scales them by its smaller
+  // ratio, so a landscape one spreads the same scene out rather than blowing it up.
+  Scene(EmojiFont& font, int w, int h)
+      : _font(font), _c(w, h), _w(static_cast<float>(w)), _h(static_cast<float>(h)), _u(std::min(_w / 1080, _h / 1920)) {}
 
   Canvas Take() { return std::move(_c); }
 
@@ -191,8 +194,10 @@ void MakeBackdrops(const nlohmann::json& recipe, EmojiFont& font, Output& out) {
   const int w = recipe.at("size").at(0).get<int>(), h = recipe.at("size").at(1).get<int>();
   for (const auto& scene : recipe.at("scenes")) {
     const std::string name = scene.at("name").get<std::string>();
-    out.QueuePicture("backgrounds", name, "backgrounds/" + name + ".png", [&font, &scene, w, h] {
-      Scene painter(font, w, h);
+    const int sw = scene.contains("size") ? scene["size"].at(0).get<int>() : w;
+    const int sh = scene.contains("size") ? scene["size"].at(1).get<int>() : h;
+    out.QueuePicture("backgrounds", name, "backgrounds/" + name + ".png", [&font, &scene, sw, sh] {
+      Scene painter(font, sw, sh);
       for (const auto& layer : scene.at("layers")) painter.Layer(layer);
       return painter.Take();
     });

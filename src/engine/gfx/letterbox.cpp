@@ -6,11 +6,16 @@ namespace plumbelle::gfx {
 
 Letterbox ComputeLetterbox(Vec2 canvasSize, float outputWidth, float outputHeight) {
   Letterbox box;
-  if (canvasSize.x <= 0 || canvasSize.y <= 0 || outputWidth <= 0 || outputHeight <= 0) return box;
+  if (canvasSize.x <= 0 || canvasSize.y <= 0 || outputWidth <= 0 || outputHeight <= 0) {
+    box.screen = {0, 0, canvasSize.x, canvasSize.y};
+    return box;
+  }
   box.scale = std::min(outputWidth / canvasSize.x, outputHeight / canvasSize.y);
   const Vec2 used = canvasSize * box.scale;
   box.offset = {(outputWidth - used.x) / 2.0f, (outputHeight - used.y) / 2.0f};
-  box.viewport = {box.offset.x, box.offset.y, used.x, used.y};
+  box.viewport = {0, 0, outputWidth, outputHeight};
+  box.screen = {-box.offset.x / box.scale, -box.offset.y / box.scale, outputWidth / box.scale,
+                outputHeight / box.scale};
   return box;
 }
 

@@ -1,4 +1,6 @@
-// Letterboxing: fits the fixed portrait canvas into any output, centred, keeping its proportions.
+// Fitting the portrait design canvas (1080 × 1920) into any output: the whole design canvas shows, centred at
+// the largest scale that keeps its proportions, and the game draws over the rest of the screen as well (its
+// backdrops and edge-anchored parts reach every edge: no bars).
 #pragma once
 
 #include "engine/gfx/geometry.h"
@@ -8,7 +10,8 @@ namespace plumbelle::gfx {
 struct Letterbox {
   float scale = 1.0f;  // output pixels per canvas unit
   Vec2 offset;         // output pixel of canvas (0, 0)
-  Rect viewport;       // the canvas area in output pixels
+  Rect viewport;       // where the game draws, in output pixels: the whole output
+  Rect screen;         // the whole output in canvas units: the design canvas and the margins around it
 
   Vec2 CanvasToOutput(Vec2 p) const { return offset + p * scale; }
   Vec2 OutputToCanvas(Vec2 p) const { return (p - offset) / scale; }

@@ -145,6 +145,7 @@ void Runtime::Step(double realDt) {
   _realTime += realDt;
   ++_frames;
   if (_fakeClock) _fakeClock->AdvanceFractional(realDt);
+  FitRootToScreen();
   if (_paused) {
     if (!_config.headless) Render();
     return;
@@ -158,11 +159,21 @@ void Runtime::Step(double realDt) {
   if (!_config.headless) Render();
 }
 
+void Runtime::FitRootToScreen() {
+  const auto& r = _graphics->GetRenderer();
+  const auto box = gfx::ComputeLetterbox(gfx::kCanvasSize, static_cast<float>(r.OutputWidth()),
+                                         static_cast<float>(r.OutputHeight()));
+  if (box.screen.IsEmpty()) return;
+  _root->SetPosition(box.screen.Min());
+  _root->SetSize(box.screen.Size());
+}
+
 void Runtime::Render() {
   // A minimised window has nothing to show (and no size to lay text out at).
   if (_window && (SDL_GetWindowFlags(_window) & SDL_WINDOW_MINIMIZED)) return;
   auto& g = *_graphics;
   g.BeginFrame(_config.clearColor);
+  FitRootToScreen();  // the frame starts at the window's current size
   ui::RenderTree(*_root, g);
   g.EndFrame();
   ui::SetScreenSize(g.GetRenderer().OutputWidth(), g.GetRenderer().OutputHeight());

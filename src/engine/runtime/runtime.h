@@ -120,6 +120,8 @@ class Runtime {
   bool InitWindow();
   void HandleEvent(const SDL_Event& event);
   void Render();
+  // The root covers the whole screen (the design canvas and its margins), so edge anchors reach the edges.
+  void FitRootToScreen();
   gfx::Graphics* ScreenshotGraphics();
 
   RuntimeConfig _config;

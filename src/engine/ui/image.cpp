@@ -64,10 +64,15 @@ std::size_t Image::LookSignature() const {
   LookHash h;
   h.Add(LocalRect()).Add(std::string_view(_sprite)).Add(_color).Add(_cornerRadius).Add(_outlineWidth);
   h.Add(_outlineColor).Add(_shadowOffset).Add(_shadowSoftness).Add(static_cast<int>(_fillMethod)).Add(_fillAmount);
-  h.Add(_preserveAspect).Add(_gradientBottom.has_value()).Add(_shadowColor.has_value());
+  h.Add(_preserveAspect).Add(_coverAspect).Add(_gradientBottom.has_value()).Add(_shadowColor.has_value());
   if (_gradientBottom) h.Add(*_gradientBottom);
   if (_shadowColor) h.Add(*_shadowColor);
   return h.Value();
+}
+
+Image& Image::SetCoverAspect(bool cover) {
+  _coverAspect = cover;
+  return *this;
 }
 
 void Image::Draw(const DrawState& state) const {
@@ -88,9 +93,9 @@ void Image::Draw(const DrawState& state) const {
   if (!_sprite.empty()) {
     auto texture = g.Sprites().Get(_sprite);
     Rect dst = r;
-    if (_preserveAspect && texture && texture->Width() > 0 && texture->Height() > 0) {
+    if ((_preserveAspect || _coverAspect) && texture && texture->Width() > 0 && texture->Height() > 0) {
       const float aspect = static_cast<float>(texture->Width()) / texture->Height();
-      if (r.w / r.h > aspect) {
+      if ((r.w / r.h > aspect) != _coverAspect) {
         const float w = r.h * aspect;
         dst = {r.x + (r.w - w) / 2, r.y, w, r.h};
       } else {

@@ -33,6 +33,9 @@ class Image : public Node {
   Image& SetFillAmount(float amount);
   // Keeps the sprite's proportions, centred inside the rectangle.
   Image& SetPreserveAspect(bool preserve);
+  // Keeps the sprite's proportions and covers the whole rectangle, reaching past two of its sides (a
+  // backdrop on a screen of any shape).
+  Image& SetCoverAspect(bool cover);
 
   void Draw(const DrawState& state) const override;
   std::size_t LookSignature() const override;
@@ -50,6 +53,7 @@ class Image : public Node {
   gfx::FillMethod _fillMethod = gfx::FillMethod::None;
   float _fillAmount = 1.0f;
   bool _preserveAspect = false;
+  bool _coverAspect = false;
 };
 
 }  // namespace plumbelle::ui

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/gfx/renderer.h"
 #include "engine/ui/ui_helpers.h"
 
 namespace plumbelle::ui {
@@ -31,6 +32,17 @@ void ProgressBarHelper::Update(double) {
 void SunRaysRotator::Update(double dt) {
   Node& n = GetNode();
   n.SetRotation(n.Rotation() + _sunRaysRotationSpeed * static_cast<float>(dt));
+}
+
+void KeepInSafeArea::Start() { _placed = GetNode().Position(); }
+
+void KeepInSafeArea::Update(double) {
+  const Node* screen = &GetNode();
+  while (screen->Parent()) screen = screen->Parent();
+  const SafeAreaInsets safe = SafeArea();
+  const float spare = std::max(0.0f, screen->RectSize().y - gfx::kCanvasSize.y - safe.top - safe.bottom);
+  const float shift = edge == Edge::Top ? safe.top + spare * spareShare : -(safe.bottom + spare * spareShare);
+  GetNode().SetPosition(_placed + Vec2{0, shift});
 }
 
 void AdjustBackground::OnEnable() {

@@ -48,6 +48,23 @@ class SunRaysRotator final : public Component {
   void Update(double dt) override;
 };
 
+// Keeps a node anchored at the top or bottom of the screen clear of the safe area's inset there, and moves it
+// by `spareShare` of the height a screen taller than the design canvas has to spare (0: it stays at its edge).
+// Its placed position is taken when it starts; every frame it sits at that position plus the shift.
+class KeepInSafeArea final : public Component {
+ public:
+  enum class Edge { Top, Bottom };
+  Edge edge = Edge::Top;
+  float spareShare = 0.0f;
+
+ protected:
+  void Start() override;
+  void Update(double) override;
+
+ private:
+  Vec2 _placed;
+};
+
 // Chooses the `ipad` picture on screens wider than 0.7 (width ÷ height), else `android`, for `background`
 // (or the node's own image).
 class AdjustBackground final : public Component {

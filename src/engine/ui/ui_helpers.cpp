@@ -7,6 +7,7 @@ namespace plumbelle::ui {
 
 namespace {
 Vec2 g_screen{540, 960};
+SafeAreaInsets g_safeArea;
 }
 
 void SetAlpha(Image& image, float alpha) { image.SetAlpha(alpha); }
@@ -33,6 +34,8 @@ Vec2 WorldToScreenPixels(const Node& node, Vec2 local) {
 
 void SetScreenSize(int width, int height) { g_screen = {static_cast<float>(width), static_cast<float>(height)}; }
 Vec2 ScreenSize() { return g_screen; }
+void SetSafeArea(SafeAreaInsets insets) { g_safeArea = insets; }
+SafeAreaInsets SafeArea() { return g_safeArea; }
 float ScreenAspect() { return g_screen.y > 0 ? g_screen.x / g_screen.y : 0.5625f; }
 
 }  // namespace plumbelle::ui

@@ -27,4 +27,13 @@ void SetScreenSize(int width, int height);
 Vec2 ScreenSize();
 float ScreenAspect();
 
+// The part of the screen a phone keeps for its notch or camera (top) and home bar (bottom), in canvas units;
+// told by the platform (the browser's safe-area insets), zero elsewhere.
+struct SafeAreaInsets {
+  float top = 0.0f;
+  float bottom = 0.0f;
+};
+void SetSafeArea(SafeAreaInsets insets);
+SafeAreaInsets SafeArea();
+
 }  // namespace plumbelle::ui

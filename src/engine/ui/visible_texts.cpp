@@ -1,15 +1,13 @@
 #include "engine/ui/visible_texts.h"
 
-#include "engine/gfx/renderer.h"
 #include "engine/ui/render_list.h"
 #include "engine/ui/text.h"
 
 namespace plumbelle::ui {
 
 namespace {
-bool OnCanvas(const RenderItem& item) {
+bool OnScreen(const RenderItem& item, const Rect& canvas) {
   const Rect bounds = item.world.MapRectBounds(item.node->LocalRect());
-  const Rect canvas{0, 0, gfx::kCanvasSize.x, gfx::kCanvasSize.y};
   Rect shown = bounds.Intersect(canvas);
   if (item.clip) shown = shown.Intersect(*item.clip);
   return !shown.IsEmpty() || (bounds.w == 0 && bounds.h == 0 && canvas.Contains(bounds.Min()));
@@ -19,11 +17,13 @@ bool OnCanvas(const RenderItem& item) {
 std::vector<VisibleText> CollectVisibleTexts(Node& root) {
   std::vector<RenderItem> items;
   CollectRenderList(root, items);
+  // The root covers the screen: what lies inside it can be seen.
+  const Rect screen = root.WorldMatrix().MapRectBounds(root.LocalRect());
   std::vector<VisibleText> out;
   for (const auto& item : items) {
     const auto* text = dynamic_cast<const Text*>(item.node);
     if (!text || text->GetText().empty()) continue;
-    if (item.alpha * text->GetColor().a <= 0.01f || !OnCanvas(item)) continue;
+    if (item.alpha * text->GetColor().a <= 0.01f || !OnScreen(item, screen)) continue;
     out.push_back({text->Path(), text->GetText()});
   }
   return out;
@@ -33,8 +33,10 @@ bool IsVisible(Node& root, const Node& node) {
   if (!node.ActiveInHierarchy()) return false;
   std::vector<RenderItem> items;
   CollectRenderList(root, items);
+  // The root covers the screen: what lies inside it can be seen.
+  const Rect screen = root.WorldMatrix().MapRectBounds(root.LocalRect());
   for (const auto& item : items)
-    if (item.node == &node) return item.alpha > 0.01f && OnCanvas(item);
+    if (item.node == &node) return item.alpha > 0.01f && OnScreen(item, screen);
   return false;
 }
 

@@ -17,26 +17,36 @@ struct WindowCase {
   const char* name;
   float width, height;
   float scale;
-  Rect viewport;  // where the canvas lands, output pixels
+  Rect design;  // where the 1080 × 1920 design canvas lands, output pixels
 };
 
 class Letterboxing : public ::testing::TestWithParam<WindowCase> {};
 
-TEST_P(Letterboxing, FitsTheWholeCanvasCentredWithItsProportions) {
+TEST_P(Letterboxing, ShowsTheWholeDesignCanvasCentredAndDrawsToEveryEdge) {
   const auto& c = GetParam();
   const auto box = ComputeLetterbox(gfx::kCanvasSize, c.width, c.height);
   EXPECT_NEAR(box.scale, c.scale, 1e-4f);
-  EXPECT_NEAR(box.viewport.x, c.viewport.x, 0.01f);
-  EXPECT_NEAR(box.viewport.y, c.viewport.y, 0.01f);
-  EXPECT_NEAR(box.viewport.w, c.viewport.w, 0.01f);
-  EXPECT_NEAR(box.viewport.h, c.viewport.h, 0.01f);
-  // The canvas corners land on the viewport's corners and back.
-  const Vec2 far = box.CanvasToOutput(gfx::kCanvasSize);
-  EXPECT_NEAR(far.x, c.viewport.Right(), 0.01f);
-  EXPECT_NEAR(far.y, c.viewport.Bottom(), 0.01f);
+  // The design canvas's corners land on its rectangle and back.
+  const Vec2 near = box.CanvasToOutput({0, 0}), far = box.CanvasToOutput(gfx::kCanvasSize);
+  EXPECT_NEAR(near.x, c.design.x, 0.01f);
+  EXPECT_NEAR(near.y, c.design.y, 0.01f);
+  EXPECT_NEAR(far.x, c.design.Right(), 0.01f);
+  EXPECT_NEAR(far.y, c.design.Bottom(), 0.01f);
   const Vec2 back = box.OutputToCanvas(far);
   EXPECT_NEAR(back.x, 1080, 0.01f);
   EXPECT_NEAR(back.y, 1920, 0.01f);
+  // No bars: the game draws over the whole output, and the screen in canvas units maps onto it exactly.
+  EXPECT_EQ(box.viewport.x, 0);
+  EXPECT_EQ(box.viewport.y, 0);
+  EXPECT_NEAR(box.viewport.w, c.width, 0.01f);
+  EXPECT_NEAR(box.viewport.h, c.height, 0.01f);
+  const Vec2 screenNear = box.CanvasToOutput(box.screen.Min()), screenFar = box.CanvasToOutput(box.screen.Max());
+  EXPECT_NEAR(screenNear.x, 0, 0.01f);
+  EXPECT_NEAR(screenNear.y, 0, 0.01f);
+  EXPECT_NEAR(screenFar.x, c.width, 0.05f);
+  EXPECT_NEAR(screenFar.y, c.height, 0.05f);
+  EXPECT_GE(box.screen.w, 1080 - 0.01f);
+  EXPECT_GE(box.screen.h, 1920 - 0.01f);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -44,8 +54,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(WindowCase{"DefaultWindow", 540, 960, 0.5f, {0, 0, 540, 960}},
                       WindowCase{"FullHdPhone", 1080, 1920, 1.0f, {0, 0, 1080, 1920}},
                       WindowCase{"HighDpiDrawable", 2160, 3840, 2.0f, {0, 0, 2160, 3840}},
-                      WindowCase{"TallPhoneBarsAboveAndBelow", 1080, 2400, 1.0f, {0, 240, 1080, 1920}},
-                      WindowCase{"WideWindowBarsOnTheSides", 1000, 960, 0.5f, {230, 0, 540, 960}},
+                      WindowCase{"TallPhoneRoomAboveAndBelow", 1080, 2400, 1.0f, {0, 240, 1080, 1920}},
+                      WindowCase{"Phone9By19", 390, 844, 0.36111f, {0, 75.33f, 390, 693.33f}},
+                      WindowCase{"WideWindowRoomOnTheSides", 1000, 960, 0.5f, {230, 0, 540, 960}},
                       WindowCase{"LandscapeMonitor", 1920, 1080, 0.5625f, {656.25f, 0, 607.5f, 1080}},
                       WindowCase{"Square", 800, 800, 0.41667f, {175, 0, 450, 800}},
                       WindowCase{"TinyWindow", 90, 160, 1.0f / 12, {0, 0, 90, 160}}),

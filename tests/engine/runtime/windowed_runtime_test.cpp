@@ -101,7 +101,7 @@ TEST_F(WindowedRuntime, MouseClicksInTheWindowReachTheCanvasPointUnderThem) {
   EXPECT_EQ(clicks, 1);
 }
 
-TEST_F(WindowedRuntime, AResizedWindowLetterboxesTheCanvasAtItsNewSize) {
+TEST_F(WindowedRuntime, AResizedWindowKeepsTheDesignCanvasWholeAndCentredAndTheRootCoversTheScreen) {
   rt.Step(1.0 / 60);
   EXPECT_FLOAT_EQ(rt.GetGraphics().GetRenderer().PixelsPerUnit(), 0.5f);
   SDL_Window* window = SDL_GetWindowFromID(1);
@@ -113,10 +113,13 @@ TEST_F(WindowedRuntime, AResizedWindowLetterboxesTheCanvasAtItsNewSize) {
   EXPECT_FLOAT_EQ(rt.GetGraphics().GetRenderer().PixelsPerUnit(), 0.5f);
   int clicks = 0;
   auto* button = rt.UiRoot().AddChild<ui::Button>("Ok");
-  button->Place(ui::Anchor::TopLeft, {440, 900}, {200, 120});
+  button->Place(ui::Anchor::Center, {0, 0}, {200, 120});  // in the middle of the screen
   button->SetRaycastTarget(true);
   button->OnClick().AddListener([&] { ++clicks; });
-  // The canvas now sits between 230-pixel bars: its centre is the window's centre.
+  // The design canvas sits in the middle with 230 pixels of screen on either side, which the root covers too.
+  EXPECT_NEAR(rt.UiRoot().RectSize().x, 2000, 0.5f);
+  EXPECT_NEAR(rt.UiRoot().RectSize().y, 1920, 0.5f);
+  EXPECT_NEAR(rt.UiRoot().CanvasPivot().x, -460, 0.5f);
   Mouse(SDL_MOUSEBUTTONDOWN, 500, 480);
   Mouse(SDL_MOUSEBUTTONUP, 500, 480);
   EXPECT_EQ(clicks, 1);
