@@ -10,6 +10,7 @@
 #include "core/game_settings.h"
 #include "core/merge_core.h"
 #include "engine/random/random.h"
+#include "data/preference_helper.h"
 #include "platform/prefs/preference_store.h"
 #include "tasks/tasks_core.h"
 
@@ -86,8 +87,9 @@ struct Scene {
   ZeroRandom random;
   GameSettings settings{&random};
   MemoryPreferenceStore preferences;
+  StoredTutorialProgress tutorial{preferences};
   GameBoardState board;
-  MergeCore core{random, preferences};
+  MergeCore core{random, tutorial};
   rx::Subject<MergedByDrop> onMerged;
   TasksCore::FollowMerges FollowMerges() {
     return [this](TasksCore::MergedHandler handler) {

@@ -1,6 +1,7 @@
 #include "app/game_controller.h"
 
 #include "data/player_data_access.h"
+#include "data/player_progress.h"
 #include "data/game_state.h"
 #include "data/global_constant.h"
 #include "data/preference_helper.h"
@@ -63,15 +64,15 @@ void GameController::EnergyTick() {
   if (state.energy.Value() >= GlobalConstant::maxEnergy) return;
   const std::int64_t now = _clock.NowUtcSeconds();
   timeToNextEnergyEmission = SecondsToNextEnergyPoint();
-  if (timeToNextEnergyEmission.Value() == 0) {
-    state.IncrementEnergy(1);
-    _preferences.SaveEnergyTime(now);
+  const EnergyRefill refill = TickEnergy(state.energy.Value(), _preferences.GetEnergyTime(), now);
+  if (refill.points > 0) {
+    state.IncrementEnergy(refill.points);
+    _preferences.SaveEnergyTime(refill.energyTime);
   }
 }
 
 int GameController::SecondsToNextEnergyPoint() const {
-  const std::int64_t left = GlobalConstant::timeToRechargeEnergy + _preferences.GetEnergyTime() - _clock.NowUtcSeconds();
-  return static_cast<int>(std::max<std::int64_t>(left, 0));
+  return plumbelle::SecondsToNextEnergyPoint(_preferences.GetEnergyTime(), _clock.NowUtcSeconds());
 }
 
 void GameController::TutorialCheck() {

@@ -59,10 +59,7 @@ class AttachedBoard {
   ItemRequirementsRelay& Requirements() { return _requirements; }
 
  private:
-  class TutorialPreferenceView;
-
   runtime::Runtime& _runtime;
-  std::unique_ptr<TutorialPreferenceView> _preferences;
   ItemRequirementsRelay _requirements;
   BoardEvents _events;
   MergeCore _core;

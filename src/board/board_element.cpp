@@ -15,10 +15,6 @@ namespace {
 
 constexpr float kViewSize = board::kCellSize;
 
-bool IsMysteryBoxFamily(ElementKey key) {
-  return key == ElementKey::YellowMysteryBox || key == ElementKey::RedMysteryBox ||
-         key == ElementKey::GreenMysteryBox || key == ElementKey::MysteryBox;
-}
 
 // A soft pastel per family for items that have no picture.
 Color FamilyTint(ElementKey key) {

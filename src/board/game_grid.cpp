@@ -11,11 +11,6 @@ namespace plumbelle {
 
 namespace {
 
-bool IsMysteryBoxFamily(ElementKey key) {
-  return key == ElementKey::YellowMysteryBox || key == ElementKey::RedMysteryBox ||
-         key == ElementKey::GreenMysteryBox;
-}
-
 // Sources that arrive from the queue with a crackle.
 bool PlaysThunderWhenPlaced(ElementKey key) {
   return key == ElementKey::EnergyChest || key == ElementKey::FoodCrate || key == ElementKey::ToolCrate ||
@@ -28,6 +23,7 @@ bool PlaysThunderWhenPlaced(ElementKey key) {
 
 void GameGrid::Construct(Services services, BoardElement& queueSlot) {
   _services = std::make_unique<Services>(services);
+  _rules.emplace(_services->mergeCore, _services->preferences, _services->clock);
   currentAvailableBoardElement = &queueSlot;
   if (IsActiveAndEnabled()) OnEnable();
   _lifetime.Add(_services->playerData.IsDataReady().Subscribe([this](const bool& ready) {
@@ -109,6 +105,7 @@ void GameGrid::StartBoard() {
   }
   if (!state.extraData) state.extraData = std::make_shared<PlayerExtraData>();
   _services->mergeCore.Init(board, Settings());
+  _rules->Init(state, Settings());
   if (board.elements.empty()) SpawnInitElements();
   CheckAvailableElements();
   ConfigureGrid();
@@ -202,15 +199,7 @@ BoardElement* GameGrid::CreateNewBoardElement(const ElementPtr& item) {
       const ElementPtr bubble = weakItem.lock();
       if (!done || !bubble || !alive.lock()) return;
       if (bubble->isBubble) {
-        const ElementInfoPtr gold = Settings().FindInfoWithKeyLevel(ElementKey::Gold, 2);
-        const int x = bubble->xIndex;
-        const int y = bubble->yIndex;
-        _services->mergeCore.ConsumeElement(bubble);
-        if (gold) {
-          _services->mergeCore.SpawnInitElement(*gold, x, y, ElementStatus::enabled);
-        } else {
-          log::Error("No level-2 Gold item in the catalogue to replace a burst bubble");
-        }
+        _rules->BurstBubble(bubble);
         _tapCount = 0;
       } else {
         if (BoardElement* bought = FindBoardElementWithBoardId(bubble->boardId)) bought->ConfigureElement();
@@ -279,83 +268,25 @@ void GameGrid::OnClickElement(BoardElement& view) {
 }
 
 void GameGrid::TapSource(BoardElement& view, const ElementPtr& item) {
-  MergeCore& core = _services->mergeCore;
-  GameState& state = State();
-  const int playerLevel = state.level.Value();
   const ElementInfoPtr entry = view.TryGetElementInfo();
   if (!entry) return;
-  if (entry->isCrate) {
-    // A crate hands out its contents even with no energy left, and charges one point a tap.
-    if (core.SpawnFromSource(item, playerLevel, false)) {
-      _services->host.PlaySound(Audio::source_tap_spawn);
-      state.DecrementEnergy(1);
-      return;
-    }
-    if (entry->isBox) {
-      TapBox(view, item);
-      return;
-    }
-    // Otherwise it goes on as an ordinary source (a full board: nothing is placed there either).
-  } else if (entry->isBox) {
-    TapBox(view, item);
-    return;
+  const TapOutcome outcome = _rules->TapSource(item, *entry, _tapCount > 0);
+  if (outcome.outOfEnergy) _services->host.ShowOutOfEnergyPopUp();
+  if (outcome.lastTapOfCharge)
+    _services->shared.timeSetOnCooldown = static_cast<std::int32_t>(_services->clock.NowUtcSeconds());
+  if (outcome.boxStartedOpening) {
+    ResetTapCount();
+    _services->playerData.SetDirty();
+    _services->events.OnDoubleTapBox.OnNext(
+        {item, Settings().FindInfoWithKeyLevel(item->key, item->level), item->boardId});
   }
-
-  if (!IsTutorFinished()) {
-    if (core.SpawnFromSource(item, playerLevel, true)) {
-      _services->host.PlaySound(Audio::source_tap_spawn);
-      state.DecrementEnergy(1);
-    }
-    return;
-  }
-  if (state.energy.Value() <= 0) {
-    _services->host.ShowOutOfEnergyPopUp();
-    return;
-  }
-  if (item->CheckTaps() <= 0) return;  // cooling down
-  if (core.SpawnFromSource(item, playerLevel, false)) {
-    if (item->CheckTaps() == 1) _services->shared.timeSetOnCooldown = static_cast<std::int32_t>(_services->clock.NowUtcSeconds());
-    item->DecrementTaps();
-    _services->host.PlaySound(Audio::source_tap_spawn);
-    state.DecrementEnergy(1);
-  }
-}
-
-bool GameGrid::TapBox(BoardElement& /*view*/, const ElementPtr& item) {
-  MergeCore& core = _services->mergeCore;
-  const int playerLevel = State().level.Value();
-  if (item->key == ElementKey::EnergyChest || item->key == ElementKey::PiggyBank) {
-    if (core.SpawnFromSource(item, playerLevel, false)) _services->host.PlaySound(Audio::source_tap_spawn);
-    return true;
-  }
-  if (IsMysteryBoxFamily(item->key)) {
-    MysteryData* box = item->mystery_data.get();
-    if (box && box->isLocked && !box->isUnlocking && _tapCount > 0) {
-      ResetTapCount();
-      box->unlockingStartTime = static_cast<std::int32_t>(_services->clock.NowUtcSeconds());
-      box->StartOpenProcess();
-      _services->playerData.SetDirty();
-      _services->events.OnDoubleTapBox.OnNext({item, Settings().FindInfoWithKeyLevel(item->key, item->level), item->boardId});
-    }
-    if (box && box->isLocked) return true;
-    if (core.SpawnFromSource(item, playerLevel, false)) _services->host.PlaySound(Audio::source_tap_spawn);
-    return true;
-  }
-  return true;
+  if (outcome.spawned) _services->host.PlaySound(Audio::source_tap_spawn);
 }
 
 void GameGrid::CollectConsumable(BoardElement& view, const ElementPtr& item) {
-  const ElementInfoPtr entry = Settings().FindInfoWithKeyLevel(item->key, item->level);
   ResetTapCount();
-  std::optional<Resource> resource;
-  switch (item->key) {
-    case ElementKey::Energy: resource = Resource::Energy; break;
-    case ElementKey::Gem: resource = Resource::Gems; break;
-    case ElementKey::Gold: resource = Resource::Gold; break;
-    case ElementKey::Exps: resource = Resource::Exp; break;
-    default: break;
-  }
-  if (!resource) {
+  const std::optional<CollectReward> reward = _rules->RewardOf(*item);
+  if (!reward) {
     _services->mergeCore.ConsumeElement(item);
     return;
   }
@@ -363,23 +294,11 @@ void GameGrid::CollectConsumable(BoardElement& view, const ElementPtr& item) {
   _services->host.PlaySound(Audio::collectables_tap);
   view.SetSortingOrder();
   view.KillHintAnim();
-  const int reward = entry ? entry->GetReward() : 0;
-  const Resource kind = *resource;
-  auto collect = [this, &view, item, reward, kind] {
-    GameState& state = State();
-    switch (kind) {
-      case Resource::Energy: state.IncrementEnergy(reward); break;
-      case Resource::Gems: state.IncrementGemsCash(reward); break;
-      case Resource::Gold: state.IncrementGold(reward); break;
-      case Resource::Exp:
-        state.IncrementExp(reward);
-        _services->playerData.CheckNewLevelReached();
-        break;
-    }
-    if (IsOnBoard(item)) _services->mergeCore.ConsumeElement(item);
+  auto collect = [this, &view, item, reward = *reward] {
+    if (_rules->Collect(item, reward)) _services->playerData.CheckNewLevelReached();
     view.ResetSortingOrderAndDeselect();
   };
-  const std::optional<Vec2> target = _services->host.HeaderTarget(kind);
+  const std::optional<Vec2> target = _services->host.HeaderTarget(reward->resource);
   if (!target) {
     collect();
     return;
@@ -454,27 +373,9 @@ void GameGrid::CheckAvailableElements() {
 }
 
 void GameGrid::SpawnAvailableElementToBoard() {
-  GameState& state = State();
-  const auto queued = state.PeekAvailableElement();
-  if (!queued) return;
-  const ElementInfoPtr entry = Settings().FindElementWithId(queued->itemId);
-  if (!entry) {
-    log::Error("The queued item \"" + queued->itemId + "\" is not in the catalogue");
-    return;
-  }
-  entry->OnPlayerLevelReceived = queued->onPlayerLevelReceived;
-  entry->mysteryBoxLevel.reset();
-  for (const auto& row : Settings().MysteryBoxLevels.mystery_box_levels) {
-    if (row.level == queued->onPlayerLevelReceived) {
-      entry->mysteryBoxLevel = row;
-      break;
-    }
-  }
-  entry->crateLinkedTable = queued->crateLinkedTable;
-  const ElementPtr placed =
-      _services->mergeCore.SpawnElementSet(*entry, 1, ElementStatus::enabled, SpawnSorceType::FromBottom);
-  if (!placed) return;  // no free cell: it stays queued
-  state.DequeueAvailableElement();
+  const QueueOutcome outcome = _rules->PlaceQueuedItem();
+  if (outcome.kind != QueueOutcome::Kind::Placed) return;  // a full board: it stays queued
+  const ElementPtr& placed = outcome.placed;
   BoardElement* view = FindBoardElementWithBoardId(placed->boardId);
   if (view && placed->isSource && PlaysThunderWhenPlaced(placed->key)) view->PlayThunderAnim();
   std::weak_ptr<ElementData> weakPlaced = placed;

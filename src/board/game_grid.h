@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -15,6 +16,7 @@
 #include "board/board_services.h"
 #include "board/cloud_system.h"
 #include "core/merge_core.h"
+#include "data/board_rules.h"
 #include "data/preference_helper.h"
 #include "data/shared_values.h"
 #include "engine/rx/disposable.h"
@@ -89,7 +91,6 @@ class GameGrid final : public ui::Component {
   void OnReveal(const ElementPtr& item);
   void OnClickElement(BoardElement& view);
   void TapSource(BoardElement& view, const ElementPtr& item);
-  bool TapBox(BoardElement& view, const ElementPtr& item);
   void CollectConsumable(BoardElement& view, const ElementPtr& item);
   void DeselectElement(BoardElement& view, const ElementPtr& item, Vec2 position);
   void MergedElementRoutine(const ElementPtr& merged, const ElementPtr& transformed, const ElementPtr& consumed);
@@ -106,6 +107,7 @@ class GameGrid final : public ui::Component {
   GameSettings& Settings() const;
 
   std::unique_ptr<Services> _services;
+  std::optional<BoardRules> _rules;
   // Items outlive the board (they are part of the saved state): what they call back checks this first.
   std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
   BoardElement* currentAvailableBoardElement = nullptr;

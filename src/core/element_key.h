@@ -26,6 +26,9 @@ inline constexpr std::string_view ToString(ElementKey key) {
   return i < kElementKeyNames.size() ? kElementKeyNames[i] : std::string_view{};
 }
 
+// The families with a mystery-box unlock state: every family whose name contains "MysteryBox".
+inline constexpr bool IsMysteryBoxFamily(ElementKey key) { return ToString(key).find("MysteryBox") != std::string_view::npos; }
+
 enum class ElementStatus : std::int32_t { enabled = 0, disabled = 1, hidden = 2 };
 
 inline constexpr std::array<std::string_view, 3> kElementStatusNames = {"enabled", "disabled", "hidden"};

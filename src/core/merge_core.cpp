@@ -8,11 +8,6 @@
 namespace plumbelle {
 
 namespace {
-// Asked for every pair of the hint search: one text made once.
-const std::string& TutorFinishedKey() {
-  static const std::string key = "key_tutor_finished";
-  return key;
-}
 constexpr int kExperienceFromLevel = 3;  // merges above this level drop an experience item
 
 // While the tutorial runs only its scripted merges are allowed; each is known by the cell its target was born in.
@@ -47,8 +42,8 @@ void ApplySourceTuning(ElementData& element, const ElementInfo& info) {
   element.cooldown = SourceNumber(info.cooldown_timer, kDefaultCooldownSeconds, "cooldown_timer", info);
 }
 
-MergeCore::MergeCore(Random& random, const IPreferenceStore& preferences, ItemTimers timers)
-    : _elementFactory(timers), _random(random), _preferences(preferences) {}
+MergeCore::MergeCore(Random& random, const ITutorialProgress& tutorial, ItemTimers timers)
+    : _elementFactory(timers), _random(random), _tutorial(tutorial) {}
 
 void MergeCore::Init(GameBoardState& gameBoardState, ISettings& settings) {
   _gameBoardState = &gameBoardState;
@@ -62,7 +57,7 @@ void MergeCore::Init(GameBoardState& gameBoardState, ISettings& settings) {
   }
 }
 
-bool MergeCore::TutorialFinished() const { return _preferences.GetInt(TutorFinishedKey(), 0) == 1; }
+bool MergeCore::TutorialFinished() const { return _tutorial.IsTutorFinished(); }
 
 MergeResult MergeCore::CheckMergeCondition(const ElementData& from, const ElementData& to, int step) const {
   if (!TutorialFinished()) {

@@ -18,7 +18,7 @@
 #include "core/tasks_merge_core.h"
 #include "engine/random/random.h"
 #include "engine/rx/subject.h"
-#include "platform/prefs/preference_store.h"
+#include "core/tutorial_progress.h"
 
 namespace plumbelle {
 
@@ -27,9 +27,9 @@ class MergeCore : public ITasksMergeCore {
   static constexpr std::string_view explevelPrefix = "explevel_";
   static constexpr float CellSize = 150.0f;
 
-  // `random` draws the items of ordinary sources; `preferences` tells whether the tutorial is over;
+  // `random` draws the items of ordinary sources; `tutorial` tells whether the tutorial is over;
   // `timers` is handed to every item the engine creates and to the board's items at Init.
-  MergeCore(Random& random, const IPreferenceStore& preferences, ItemTimers timers = {});
+  MergeCore(Random& random, const ITutorialProgress& tutorial, ItemTimers timers = {});
 
   // Binds the engine to a board and the settings and reads the board's size; also attaches the item timers to
   // every item already on the board (items read from a save). Call before anything else, again after the
@@ -90,7 +90,7 @@ class MergeCore : public ITasksMergeCore {
   GameBoardState* _gameBoardState = nullptr;
   ISettings* _settings = nullptr;
   Random& _random;
-  const IPreferenceStore& _preferences;
+  const ITutorialProgress& _tutorial;
 };
 
 // Copies a source entry's charge, speed-up price and cool-down onto an item; texts that are missing, "0" or

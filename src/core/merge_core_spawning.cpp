@@ -10,8 +10,6 @@ namespace {
 constexpr std::string_view kTutorialSpawnId = "cafe1_croissant";
 const CellIndex kQueueParentCell{3, -1};  // below the bottom row's fourth cell
 
-bool IsMysteryBoxFamily(ElementKey key) { return ToString(key).find("MysteryBox") != std::string_view::npos; }
-
 // The last of the entry's tables whose name ends with the experience-level suffix of `level`.
 std::string MysteryBoxTableFor(const ElementInfo& info, int level) {
   if (!info.dropTables) return {};

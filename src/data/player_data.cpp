@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "data/global_constant.h"
+#include "data/player_progress.h"
 #include "engine/log/log.h"
 
 namespace plumbelle {
@@ -262,28 +263,14 @@ void PlayerData::CalculateEmittedEnergy() {
     state.IncrementEnergy(GlobalConstant::maxEnergy);
     return;
   }
-  // A clock set in the future (the device's time was moved back) credits nothing rather than taking energy.
-  const std::int64_t points = std::max<std::int64_t>(0, (now - t0) / GlobalConstant::timeToRechargeEnergy);
   if (state.energy.Value() >= GlobalConstant::maxEnergy) return;
-  if (state.energy.Value() + points > GlobalConstant::maxEnergy) {
-    state.energy = GlobalConstant::maxEnergy;
-  } else {
-    state.IncrementEnergy(static_cast<std::int32_t>(points));
-  }
-  if (state.energy.Value() < GlobalConstant::maxEnergy) {
-    _preferences.SaveEnergyTime(t0 + points * GlobalConstant::timeToRechargeEnergy);
-  }
+  const EnergyRefill refill = CatchUpEnergy(state.energy.Value(), t0, now);
+  state.IncrementEnergy(refill.points);
+  if (state.energy.Value() < GlobalConstant::maxEnergy) _preferences.SaveEnergyTime(refill.energyTime);
 }
 
 void PlayerData::CheckNewLevelReached() {
-  if (!_currentGameState) return;
-  GameState& state = *_currentGameState;
-  while (true) {
-    const auto row = GetCurrentGameSettings().FindLevelProgressInfo(state.level.Value());
-    if (!row || state.exp.Value() <= row->exp_req) return;
-    state.DecrementExp(row->exp_req);
-    state.IncrementLevel();
-  }
+  if (_currentGameState) plumbelle::CheckNewLevelReached(*_currentGameState, GetCurrentGameSettings());
 }
 
 // ---- Reset ----

@@ -14,6 +14,7 @@
 #include "engine/rx/scheduler.h"
 #include "engine/rx/subject.h"
 #include "engine/time/clock.h"
+#include "core/tutorial_progress.h"
 #include "platform/prefs/preference_store.h"
 
 namespace plumbelle {
@@ -32,7 +33,7 @@ struct CalendarDate {
   static std::optional<CalendarDate> Parse(std::string_view text);
 };
 
-class PreferenceHelper {
+class PreferenceHelper final : public ITutorialProgress {
  public:
   static constexpr const char* kTutorFinished = "key_tutor_finished";
   static constexpr const char* kFirstEntryApp = "firtst_entry_app";
@@ -57,7 +58,7 @@ class PreferenceHelper {
   // daily check (again from scratch when called twice) and sets GemCost.
   void Init();
 
-  bool IsTutorFinished() const;
+  bool IsTutorFinished() const override;
   void SaveTutorFinished();
   bool IsFirstEntryApp() const;  // true until SaveFirtEntryApp
   void SaveFirtEntryApp();
@@ -112,6 +113,17 @@ class PreferenceHelper {
   SharedValues& _shared;
   CalendarDate _lastTickLocalDate;
   rx::CompositeDisposable _disposables;
+};
+
+// The tutorial flag read straight from a preference store, for the rules without the rest of the helper
+// (tools, tests).
+class StoredTutorialProgress final : public ITutorialProgress {
+ public:
+  explicit StoredTutorialProgress(const IPreferenceStore& store) : _store(store) {}
+  bool IsTutorFinished() const override { return _store.GetInt(PreferenceHelper::kTutorFinished, 0) == 1; }
+
+ private:
+  const IPreferenceStore& _store;
 };
 
 }  // namespace plumbelle

@@ -206,7 +206,7 @@ class Board : public ::testing::Test {
   SharedValues shared;
   PreferenceHelper prefHelper{preferences, runtime.GetClock(), runtime.GetScheduler(), shared};
   ItemTimers timers{&runtime.GetScheduler(), &runtime.GetClock()};
-  MergeCore core{playerData.random, preferences, timers};
+  MergeCore core{playerData.random, prefHelper, timers};
   BoardEvents events;
   std::unique_ptr<BoardView> view;
   ElementInfoPtr fruitSource, crate, mysteryBox, energyChest;

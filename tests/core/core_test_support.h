@@ -12,6 +12,7 @@
 #include "engine/random/random.h"
 #include "engine/rx/scheduler.h"
 #include "engine/time/clock.h"
+#include "data/preference_helper.h"
 #include "platform/prefs/preference_store.h"
 
 namespace plumbelle::test {
@@ -125,8 +126,9 @@ struct BoardFixture {
   ScriptedRandom random;
   GameSettings settings{&random};
   MemoryPreferenceStore preferences;
+  StoredTutorialProgress tutorial{preferences};
   GameBoardState board;
-  MergeCore core{random, preferences, timers};
+  MergeCore core{random, tutorial, timers};
   std::vector<std::string> events;
   std::vector<ElementPtr> noted;
   rx::CompositeDisposable subscriptions;

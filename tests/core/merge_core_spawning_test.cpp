@@ -85,7 +85,7 @@ TEST_F(SpawningTest, AnOrdinarySourceIgnoresWeights) {
 
 TEST_F(SpawningTest, AnOrdinarySourceGivesEachIdEquallyOften) {
   SeededRandom seeded(42);
-  MergeCore engine(seeded, preferences, timers);
+  MergeCore engine(seeded, tutorial, timers);
   engine.Init(board, settings);
   Add(test::MakeSource("src", ElementKey::Cafe, 2, {{"a", 100}, {"b", 1}}));
   auto source = Place(ElementKey::Cafe, 2, 3, 4);

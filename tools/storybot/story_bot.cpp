@@ -12,15 +12,11 @@
 namespace plumbelle::storybot {
 
 namespace {
-constexpr std::int64_t kEnergyPeriodSeconds = 120;
-constexpr int kMaxEnergy = 100;
 constexpr int kEnergyWorthWaitingFor = 10;  // a patient player comes back when a few taps are ready
 constexpr int kCratesNeedFreeCells = 4;     // crates hand out locked items: open them only with room to spare
 constexpr int kKeepFreeCells = 3;           // below this the bot makes room before anything else
 
 using FamilyLevel = std::pair<ElementKey, int>;
-
-bool IsMysteryBox(ElementKey key) { return std::string(ToString(key)).find("MysteryBox") != std::string::npos; }
 }  // namespace
 
 // --- StoryWorld ---------------------------------------------------------------------------------------------
@@ -28,7 +24,8 @@ bool IsMysteryBox(ElementKey key) { return std::string(ToString(key)).find("Myst
 StoryWorld::StoryWorld(content::LoadedContent& loaded, std::uint64_t seed)
     : content(loaded),
       random(seed),
-      mergeCore(random, prefs, ItemTimers{&scheduler, &clock}),
+      mergeCore(random, tutorial, ItemTimers{&scheduler, &clock}),
+      rules(mergeCore, tutorial, clock),
       settings(loaded.settings),
       tasksCore(mergeCore, loaded.story, [this](TasksCore::MergedHandler handler) {
         return onMergedElement.Subscribe([handler](const MergedElements& merge) {
@@ -43,8 +40,11 @@ StoryWorld::StoryWorld(content::LoadedContent& loaded, std::uint64_t seed)
   state.extraData->unlockedElementsList.emplace();
   state.taskGameState = std::make_shared<TaskGameState>();
   state.level = 1;
-  state.energy = kMaxEnergy;
+  state.energy = GlobalConstant::maxEnergy;
+  // A spend from full starts the refill count, as the game's state does through the player data service.
+  state.Connect({.ReportResource = nullptr, .MarkEnergyRefillStart = [this] { _energyTime = clock.NowUtcSeconds(); }});
   mergeCore.Init(*state.gameBoard, settings);
+  rules.Init(state, settings);
   // The board's item views perform the level increase of a merge; here the world does it for them.
   _spawns = mergeCore.OnSpawnNewElement.Subscribe([this](const ElementPtr& item) {
     if (!item) return;
@@ -109,26 +109,20 @@ int StoryWorld::FreeCells() const {
 
 void StoryWorld::PassTime(std::int64_t seconds) {
   if (seconds <= 0) return;
-  clock.Advance(seconds);
-  if (state.energy.Value() < kMaxEnergy) {
-    _refillSeconds += seconds;
-    const auto points = static_cast<int>(_refillSeconds / kEnergyPeriodSeconds);
-    _refillSeconds %= kEnergyPeriodSeconds;
-    state.IncrementEnergy(std::min(points, kMaxEnergy - state.energy.Value()));
-  } else {
-    _refillSeconds = 0;
+  const std::int64_t end = clock.NowUtcSeconds() + seconds;
+  // The game's refill ticks once a second; only the seconds where a point can come need a tick.
+  while (state.energy.Value() < GlobalConstant::maxEnergy) {
+    const std::int64_t now = clock.NowUtcSeconds();
+    const std::int64_t due = std::max(now + 1, now + SecondsToNextEnergyPoint(_energyTime, now));
+    if (due > end) break;
+    clock.Advance(due - now);
+    const EnergyRefill refill = TickEnergy(state.energy.Value(), _energyTime, due);
+    state.IncrementEnergy(refill.points);
+    _energyTime = refill.energyTime;
   }
+  clock.Advance(end - clock.NowUtcSeconds());
   // The item tickers read the clock, so one round of them catches up with any jump.
   scheduler.Advance(1.0);
-}
-
-void StoryWorld::CheckNewLevelReached() {
-  for (;;) {
-    const auto row = settings.FindLevelProgressInfo(state.level.Value());
-    if (!row || state.exp.Value() <= row->exp_req) return;
-    state.DecrementExp(row->exp_req);
-    state.IncrementLevel();
-  }
 }
 
 // --- The bot ------------------------------------------------------------------------------------------------
@@ -172,9 +166,15 @@ class Bot {
   BotResult Finish() { return std::move(_result); }
 
   void Act() { _w.PassTime(_options.secondsPerAction); }
-  void SpendEnergy() {
-    if (_w.state.energy.Value() > 0) ++_day.energySpent;
-    _w.state.DecrementEnergy(1);
+  // A tap on a source, crate, chest or box, by the game's rules; `secondTap`: the item was tapped just before.
+  TapOutcome Tap(const ElementPtr& item, bool secondTap = false) {
+    const auto info = Info(*item);
+    if (!info) return {};
+    const int energyBefore = _w.state.energy.Value();
+    const TapOutcome outcome = _w.rules.TapSource(item, *info, secondTap);
+    _day.energySpent += energyBefore - _w.state.energy.Value();
+    if (outcome.spawned) ++_day.taps;
+    return outcome;
   }
   void Note(const std::string& text) {
     if (std::find(_result.notes.begin(), _result.notes.end(), text) == _result.notes.end()) _result.notes.push_back(text);
@@ -209,12 +209,10 @@ class Bot {
     };
     if (!merge({3, {2, 1}, {3, 1}}) || !merge({4, {3, 1}, {4, 1}}) || !merge({5, {4, 1}, {3, 0}})) return false;
     const auto source = _w.At(3, 0);
-    if (!source || !source->isSource || !_w.mergeCore.SpawnFromSource(source, _w.state.level.Value(), true)) {
+    if (!source || !source->isSource || !Tap(source).spawned) {
       _result.stuckReason = "the tutorial's tap on (3, 0) spawns nothing";
       return false;
     }
-    ++_day.taps;
-    SpendEnergy();
     Act();
     if (!merge({7, {3, 1}, {2, 0}})) return false;
     _w.FinishTutorial();
@@ -275,13 +273,8 @@ class Bot {
   }
 
   void ExpireBubbles() {
-    for (const auto& item : Items()) {
-      if (!item->isBubble || item->CheckBubbleTime() > 0) continue;
-      const auto gold = _w.settings.FindInfoWithKeyLevel(ElementKey::Gold, 2);
-      const int x = item->xIndex, y = item->yIndex;
-      _w.mergeCore.ConsumeElement(item);
-      if (gold) _w.mergeCore.SpawnInitElement(*gold, x, y, ElementStatus::enabled);
-    }
+    for (const auto& item : Items())
+      if (item->isBubble && item->CheckBubbleTime() <= 0) _w.rules.BurstBubble(item);
   }
 
   // Once a calendar day: the free piggy bank, and the energy chest when the gold is there.
@@ -386,65 +379,54 @@ class Bot {
     StartDay();
   }
 
+  // A double tap on a reward item, as the board collects it.
   bool Collect(bool anyEnergy) {
     for (const auto& item : Items()) {
       if (!Free(*item) || !item->isConsumable) continue;
-      const auto info = Info(*item);
-      const int reward = info ? info->GetReward() : 0;
-      switch (item->key) {
-        case ElementKey::Energy:
-          if (!anyEnergy && _w.state.energy.Value() + reward > kMaxEnergy) continue;
-          _w.state.IncrementEnergy(reward);
-          break;
-        case ElementKey::Gem:
-          _w.state.IncrementGemsCash(reward);
-          _day.gemsEarned += reward;
-          break;
-        case ElementKey::Gold:
-          _w.state.IncrementGold(reward);
-          _day.goldEarned += reward;
-          break;
-        case ElementKey::Exps:
-          _w.state.IncrementExp(reward);
-          _day.expEarned += reward;
-          break;
-        default:
-          break;
+      const auto reward = _w.rules.RewardOf(*item);
+      if (!reward) {
+        _w.mergeCore.ConsumeElement(item);
+      } else {
+        if (reward->resource == Resource::Energy && !anyEnergy &&
+            _w.state.energy.Value() + reward->amount > GlobalConstant::maxEnergy)
+          continue;
+        if (reward->resource == Resource::Gems) _day.gemsEarned += reward->amount;
+        if (reward->resource == Resource::Gold) _day.goldEarned += reward->amount;
+        if (reward->resource == Resource::Exp) _day.expEarned += reward->amount;
+        if (_w.rules.Collect(item, *reward)) _w.CheckNewLevelReached();
       }
-      _w.mergeCore.ConsumeElement(item);
-      if (item->key == ElementKey::Exps) _w.CheckNewLevelReached();
       Act();
       return true;
     }
     return false;
   }
 
+  // A tap on the queue slot under the board.
   bool PlaceQueued() {
     const auto queued = _w.state.PeekAvailableElement();
     if (!queued || _w.FreeCells() < 2) return false;
-    const auto entry = _w.settings.FindElementWithId(queued->itemId);
-    if (!entry) {
-      _result.notes.push_back("queued item \"" + queued->itemId + "\" is not in the catalogue");
-      _w.state.DequeueAvailableElement();
-      return true;
+    const int earnedAt = queued->onPlayerLevelReceived;
+    const QueueOutcome outcome = _w.rules.PlaceQueuedItem();
+    switch (outcome.kind) {
+      case QueueOutcome::Kind::UnknownItem:
+        // The game keeps it queued for ever; the bot notes it and goes on.
+        _result.notes.push_back("queued item \"" + outcome.itemId + "\" is not in the catalogue");
+        _w.state.DequeueAvailableElement();
+        return true;
+      case QueueOutcome::Kind::Placed:
+        if (outcome.placed->mystery_data && outcome.placed->mystery_data->linkedTable.empty()) {
+          Note(outcome.itemId + " earned at level " + std::to_string(earnedAt) +
+               " has no table for that level and opens into its first table");
+        }
+        Act();
+        return true;
+      default:
+        return false;
     }
-    entry->OnPlayerLevelReceived = queued->onPlayerLevelReceived;
-    entry->mysteryBoxLevel = _w.settings.FindMysteryBoxLevel(queued->onPlayerLevelReceived);
-    entry->crateLinkedTable = queued->crateLinkedTable;
-    const auto placed = _w.mergeCore.SpawnElementSet(*entry, 1, ElementStatus::enabled, SpawnSorceType::FromBottom);
-    if (!placed) return false;
-    _w.state.DequeueAvailableElement();
-    if (placed->mystery_data && placed->mystery_data->linkedTable.empty()) {
-      Note(entry->id + " earned at level " + std::to_string(queued->onPlayerLevelReceived) +
-           " has no table for that level and opens into its first table");
-    }
-    Act();
-    return true;
   }
 
   bool TapBox(const ElementPtr& item) {
-    if (!_w.mergeCore.SpawnFromSource(item, _w.state.level.Value(), false)) return false;
-    ++_day.taps;
+    if (!Tap(item).spawned) return false;
     Act();
     return true;
   }
@@ -455,23 +437,23 @@ class Bot {
       const auto info = Info(*item);
       if (!info || !info->isBox) continue;
       if (_w.FreeCells() == 0) return false;
-      if (IsMysteryBox(item->key) && item->mystery_data) {
+      if (IsMysteryBoxFamily(item->key) && item->mystery_data) {
         auto& box = *item->mystery_data;
         if (box.isLocked && !box.isUnlocking) {
-          box.unlockingStartTime = static_cast<std::int32_t>(_w.clock.NowUtcSeconds());
-          box.StartOpenProcess();
-          Act();
-          return true;
+          // Two taps in a row start a locked box.
+          Tap(item);
+          if (Tap(item, true).boxStartedOpening) {
+            Act();
+            return true;
+          }
+          continue;
         }
         if (!box.isLocked && TapBox(item)) return true;
         continue;
       }
       if (info->isCrate && !info->isPiggyBank) {
         if (_w.FreeCells() < kCratesNeedFreeCells) continue;
-        if (TapBox(item)) {
-          SpendEnergy();
-          return true;
-        }
+        if (TapBox(item)) return true;
         continue;
       }
       if (item->key == ElementKey::EnergyChest || item->key == ElementKey::PiggyBank) {
@@ -564,10 +546,7 @@ class Bot {
     if (_w.state.energy.Value() <= 0 || _w.FreeCells() == 0) return false;
     for (const auto& source : UsefulSources(demand)) {
       if (source->isCoolingDown || source->availableTaps <= 0) continue;
-      if (!_w.mergeCore.SpawnFromSource(source, _w.state.level.Value(), false)) continue;
-      source->DecrementTaps();
-      ++_day.taps;
-      SpendEnergy();
+      if (!Tap(source).spawned) continue;
       Act();
       return true;
     }
@@ -581,7 +560,8 @@ class Bot {
     const bool anyReady = std::any_of(sources.begin(), sources.end(),
                                       [](const ElementPtr& s) { return !s->isCoolingDown && s->availableTaps > 0; });
     if (!sources.empty() && _w.state.energy.Value() < kEnergyWorthWaitingFor && _w.FreeCells() > 0) {
-      wait = std::min<std::int64_t>(wait, (kEnergyWorthWaitingFor - _w.state.energy.Value()) * kEnergyPeriodSeconds);
+      wait = std::min<std::int64_t>(
+          wait, (kEnergyWorthWaitingFor - _w.state.energy.Value()) * GlobalConstant::timeToRechargeEnergy);
     }
     if (!anyReady) {
       for (const auto& s : sources) {

@@ -12,7 +12,10 @@
 
 #include "contentcheck/content_check.h"
 #include "core/merge_core.h"
+#include "data/board_rules.h"
 #include "data/game_state.h"
+#include "data/player_progress.h"
+#include "data/preference_helper.h"
 #include "engine/rx/scheduler.h"
 #include "engine/time/clock.h"
 #include "platform/prefs/preference_store.h"
@@ -45,27 +48,29 @@ class StoryWorld {
   // Catalogue id of an item's family and level ("" when the catalogue has none).
   std::string IdOf(const ElementData& item) const;
   int FreeCells() const;
-  void FinishTutorial() { prefs.SetInt("key_tutor_finished", 1); }
-  bool TutorialFinished() const { return prefs.GetInt("key_tutor_finished", 0) == 1; }
+  void FinishTutorial() { prefs.SetInt(PreferenceHelper::kTutorFinished, 1); }
+  bool TutorialFinished() const { return tutorial.IsTutorFinished(); }
 
-  // Lets time pass: the clock moves, energy refills one point every 120 s up to 100, timers catch up.
+  // Lets time pass: the clock moves, energy comes back as the running game refills it, timers catch up.
   void PassTime(std::int64_t seconds);
-  // The level check of the player data service: levels rise while experience exceeds the level's need.
-  void CheckNewLevelReached();
+  // The level check of the player data service.
+  void CheckNewLevelReached() { plumbelle::CheckNewLevelReached(state, settings); }
 
   content::LoadedContent& content;
   SeededRandom random;
   MemoryPreferenceStore prefs;
+  StoredTutorialProgress tutorial{prefs};
   FakeClock clock;
   rx::Scheduler scheduler;
   MergeCore mergeCore;
+  BoardRules rules;  // the board controller's decisions: taps, collecting, the queue
   GameState state;
   GameSettings& settings;
   rx::Subject<MergedElements> onMergedElement;  // the board's merge-by-drop event
   TasksCore tasksCore;
 
  private:
-  std::int64_t _refillSeconds = 0;
+  std::int64_t _energyTime = 0;  // where the refill count starts, as the game keeps it in its preferences
   rx::Disposable _levelRewards;
   rx::Disposable _spawns;
   std::vector<rx::Disposable> _levelUps;
