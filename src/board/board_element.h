@@ -3,6 +3,8 @@
 // (glides between cells, merge pop, hint bob, source bounce, named animations) and turns select / release / tap
 // into the two callbacks the board controller installs. Views are pooled by BoardElementPool; one extra view,
 // the queue slot under the board, is not pooled and cannot be dragged.
+// Its code: board_element.cpp (life, gestures, selection), board_element_build.cpp (the node parts),
+// board_element_look.cpp (what it shows), board_element_motion.cpp (animations and glides).
 #pragma once
 
 #include <array>
@@ -179,42 +181,6 @@ class BoardElement : public ui::Node {
   rx::CompositeDisposable bubbleCompositeDisposable;
   rx::Disposable _levelUpSubscription;
   rx::Disposable _glide;
-};
-
-// Board views made in advance (80: more than the 63 cells) and handed out for (item, entry).
-class BoardElementPool {
- public:
-  static constexpr int kInitialSize = 80;
-
-  BoardElementPool(ui::Node& parent, BoardElementServices services, int initialSize = kInitialSize);
-
-  // BoardElement.Factory.Create: a view showing the item (a new one when the pool ran dry).
-  BoardElement* Create(ElementPtr item, ElementInfoPtr entry);
-  // Deactivates a view that left the board; it is handed out again later.
-  void Despawn(BoardElement& view);
-
-  std::size_t Size() const { return _all.size(); }
-  std::size_t FreeCount() const { return _free.size(); }
-
- private:
-  BoardElement* Make();
-
-  ui::Node& _parent;
-  BoardElementServices _services;
-  std::vector<BoardElement*> _all;
-  std::vector<BoardElement*> _free;
-};
-
-// The empty board area: a press on it (on no item) raises the board's OnEmptyCellsTap.
-class OnTapEmptyCells final : public ui::Component {
- public:
-  explicit OnTapEmptyCells(BoardEvents& events) : _events(events) {}
-
- protected:
-  void Start() override;
-
- private:
-  BoardEvents& _events;
 };
 
 }  // namespace plumbelle

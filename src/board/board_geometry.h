@@ -17,4 +17,6 @@ constexpr Vec2 CellCentre(CellIndex cell) { return CellCentre(cell.x, cell.y); }
 constexpr Vec2 PlaneToNode(Vec2 plane) { return {plane.x, -plane.y}; }
 constexpr Vec2 NodeToPlane(Vec2 node) { return {node.x, -node.y}; }
 
+inline float Clamp01(float v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); }
+
 }  // namespace plumbelle::board

@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "board/board_element.h"
+#include "board/board_element_pool.h"
 #include "board/board_services.h"
 #include "board/cloud_system.h"
 #include "board/game_grid.h"

@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "board/board_element.h"
+#include "board/board_element_pool.h"
 #include "board/board_events.h"
 #include "board/board_services.h"
 #include "board/cloud_system.h"

@@ -1,0 +1,197 @@
+// What a board item view shows for its item's status and kind.
+#include "board/board_element.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "board/board_geometry.h"
+#include "board/board_style.h"
+#include "data/global_constant.h"
+#include "engine/tween/tween_manager.h"
+#include "engine/ui/node_tweens.h"
+
+namespace plumbelle {
+
+namespace {
+
+// A soft pastel per family for items that have no picture.
+Color FamilyTint(ElementKey key) {
+  static constexpr Color kTints[] = {Color::Hex(0xF7A8A8), Color::Hex(0xF6C58F), Color::Hex(0xA9DCA1),
+                                     Color::Hex(0x9FC5E8), Color::Hex(0xCAB6F0), Color::Hex(0xF3D68C),
+                                     Color::Hex(0x9FD9D2), Color::Hex(0xF4B8D3)};
+  return kTints[static_cast<std::size_t>(key) % std::size(kTints)];
+}
+
+// "YellowMysteryBox" -> "Yellow Mystery Box".
+std::string FamilyName(std::string_view name) {
+  std::string out;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    if (i > 0 && name[i] >= 'A' && name[i] <= 'Z') out += ' ';
+    out += name[i];
+  }
+  return out;
+}
+
+}  // namespace
+
+// ---- Showing the item ----
+
+void BoardElement::ConfigureElement() {
+  if (!_elementData) return;
+  ElementData& data = *_elementData;
+  const std::optional<std::string> sprite =
+      _playerData ? _playerData->TryGetItemSpriteByKey(data.key, data.level) : std::nullopt;
+  bubbleImage->SetActive(false);
+  const std::string familyName = FamilyName(ToString(data.key));
+
+  switch (data.status) {
+    case ElementStatus::hidden: {
+      _selectable->SetEnabled(true);
+      title->SetActive(false);
+      level->SetActive(false);
+      _itemIcon->SetActive(false);
+      disabledImage->SetActive(true);
+      for (auto& t : _coverTweens) t->Kill();
+      _coverTweens.clear();
+      const int cover = ((data.xIndex + data.yIndex) % 4 + 4) % 4;
+      for (std::size_t i = 0; i < boxImages.size(); ++i) {
+        boxImages[i]->SetActive(static_cast<int>(i) == cover);
+        boxImages[i]->SetAlpha(1.0f);
+        boxImages[i]->SetScale(1.0f);
+      }
+      bubbleTimerIcon->SetActive(false);
+      break;
+    }
+    case ElementStatus::disabled: {
+      _selectable->SetEnabled(true);
+      title->SetText(familyName);
+      level->SetText(std::to_string(data.level));
+      title->SetActive(!sprite);
+      level->SetActive(!sprite);
+      if (sprite) _itemIcon->SetSprite(*sprite);
+      // The cover breaks away when a hidden item is revealed.
+      for (auto* cover : boxImages) {
+        if (!cover->ActiveSelf()) continue;
+        _coverTweens.push_back(ui::DoFade(*cover, 0.0f, 0.5));
+        _coverTweens.push_back(ui::DoScale(*cover, 1.5f, 0.5));
+      }
+      _itemIcon->SetActive(true);
+      disabledImage->SetActive(true);
+      bubbleTimerIcon->SetActive(false);
+      break;
+    }
+    case ElementStatus::enabled: {
+      _selectable->SetEnabled(true);
+      title->SetActive(true);
+      level->SetActive(true);
+      title->SetText(familyName);
+      _itemIcon->SetActive(true);
+      level->SetText(std::to_string(data.level));
+      disabledImage->SetActive(false);
+      if (data.isBubble) {
+        bubbleImage->SetActive(true);
+        bubbleTimerIcon->SetActive(true);
+        bubbleTimerFill->SetActive(true);
+        bubbleCompositeDisposable.Clear();
+        std::weak_ptr<ui::Node> weak = weak_from_this();
+        ui::Image* fill = bubbleTimerFill;
+        bubbleCompositeDisposable.Add(data.bubbleTimeLeft.Subscribe([weak, fill](const std::int32_t& timeLeft) {
+          if (timeLeft == 0 || !weak.lock()) return;
+          fill->SetFillAmount(1.0f - board::Clamp01(static_cast<float>(timeLeft / GlobalConstant::bubbleCooldown)));
+        }));
+      } else {
+        bubbleTimerIcon->SetActive(false);
+      }
+      for (auto* cover : boxImages) cover->SetActive(false);
+      if (sprite) {
+        _itemIcon->SetSprite(*sprite);
+        _itemIcon->SetColor(Color::White());
+        title->SetActive(false);
+        level->SetActive(false);
+      } else {
+        _itemIcon->SetSprite("builtin:circle");
+        _itemIcon->SetColor(FamilyTint(data.key));
+      }
+      break;
+    }
+  }
+
+  if (data.isSource) {
+    title->SetText(title->GetText() + "\n(source)");
+    if (!isUnderBoardAvailableElement) {
+      if (_elementInfo && _elementInfo->isBox) {
+        ConfigureAsMysteryBox();
+      } else if (data.status == ElementStatus::enabled) {
+        ConfigureAsSource();
+        PlayThunderAnim();
+      }
+    }
+  }
+  // A collectable twinkles; one under a cover keeps its secret.
+  if (data.isConsumable && data.status != ElementStatus::hidden) animator->Play(shineAnimName);
+
+  _initialXIndex = data.xIndex;
+  _initialYIndex = data.yIndex;
+  SetLocalPosition(board::CellCentre(data.xIndex, data.yIndex));
+}
+
+void BoardElement::ConfigureAsSource() {
+  sourceCompositeDisposable.Clear();
+  ElementData& data = *_elementData;
+  std::weak_ptr<ui::Node> weak = weak_from_this();
+  sourceCompositeDisposable.Add(data.timeLeft.Subscribe([this, weak](const std::int32_t& timeLeft) {
+    if (!weak.lock() || !_elementData) return;
+    if (timeLeft <= 0) {
+      timerIcon->SetActive(false);
+      return;
+    }
+    StopBounce();
+    StopThunderAnim();
+    backImage->SetActive(false);
+    StopPulsingText(*openText, _openTextTween);
+    timerIcon->SetActive(true);
+    const int cooldown = _elementData->cooldown > 0 ? _elementData->cooldown : kDefaultCooldownSeconds;
+    timerFill->SetFillAmount(board::Clamp01(static_cast<float>(timeLeft) / static_cast<float>(cooldown)));
+  }));
+  sourceCompositeDisposable.Add(data.cooledDown.Subscribe([this, weak](const bool& done) {
+    if (!done || !weak.lock()) return;
+    BounceSource();
+    PlayThunderAnim();
+  }));
+}
+
+void BoardElement::ConfigureAsMysteryBox() {
+  ElementData& data = *_elementData;
+  if (!data.mystery_data) return;
+  MysteryData& box = *data.mystery_data;
+  mysteryCompositeDisposable.Clear();  // configured again after a reveal or a merge: one set of followers
+  StopPulsingText(*openText, _openTextTween);
+  StopPulsingText(*tapText, _tapTextTween);
+  if (box.isLocked && !box.isUnlocking) {
+    ShowPulsingText(*openText, _openTextTween);
+  } else if (!box.isLocked) {
+    PlayExclamationAnim();
+  }
+  std::weak_ptr<ui::Node> weak = weak_from_this();
+  std::weak_ptr<MysteryData> weakBox = data.mystery_data;
+  mysteryCompositeDisposable.Add(box.timeLeft.Subscribe([this, weak, weakBox](const std::int32_t& timeLeft) {
+    auto box = weakBox.lock();
+    if (!weak.lock() || !box) return;
+    if (timeLeft <= 0) {
+      timerIcon->SetActive(false);
+      return;
+    }
+    StopPulsingText(*openText, _openTextTween);
+    timerIcon->SetActive(true);
+    const float cooldown = box->cooldown > 0 ? static_cast<float>(box->cooldown) : 1.0f;
+    timerFill->SetFillAmount(board::Clamp01(static_cast<float>(timeLeft) / cooldown));
+  }));
+  mysteryCompositeDisposable.Add(box.boxOpened.Subscribe([this, weak](const bool& opened) {
+    if (!opened || !weak.lock()) return;
+    timerIcon->SetActive(false);
+    ShowTapAnim();
+    PlayExclamationAnim();
+  }));
+}
+
+}  // namespace plumbelle
