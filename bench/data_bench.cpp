@@ -175,22 +175,45 @@ void BM_StartUpChainOnLocalBackend(benchmark::State& st) {
 }
 BENCHMARK(BM_StartUpChainOnLocalBackend)->Unit(benchmark::kMillisecond);
 
-void BM_SaveFullBoardToSqlite(benchmark::State& st) {
+// A save in play: the state is already stored; one item changed level and a second passed.
+struct SavingLaunch {
+  SavingLaunch() : launch(dir.Path(), scheduler, clock, prefs, shared) {
+    for (int i = 0; i < 100 && !launch.player.IsDataReady(); ++i) scheduler.Advance(1.0 / 60.0);
+    launch.saveManager.SaveCurrentData(*state);
+    scheduler.Advance(1.0 / 60.0);
+  }
   TempDir dir;
   FakeClock clock{kNow};
   MemoryPreferenceStore prefs;
   SharedValues shared;
   rx::Scheduler scheduler;
   LogCapture quiet;
-  Launch launch(dir.Path(), scheduler, clock, prefs, shared);
-  for (int i = 0; i < 100 && !launch.player.IsDataReady(); ++i) scheduler.Advance(1.0 / 60.0);
-  const GameStatePtr state = FullBoardState();
+  Launch launch;
+  GameStatePtr state = FullBoardState();
+};
+
+// Every entry written whole into SQLite, as a first save does.
+void BM_SaveFullBoardToSqlite(benchmark::State& st) {
+  SavingLaunch saving;
   for (auto _ : st) {
-    launch.saveManager.SaveCurrentData(*state);
-    scheduler.Advance(1.0 / 60.0);  // the answer of the write
+    saving.launch.saveManager.SetUserData(saving.launch.saveManager.ParseGameStateToRemoteEntries(*saving.state));
+    saving.scheduler.Advance(1.0 / 60.0);  // the answer of the write
   }
 }
 BENCHMARK(BM_SaveFullBoardToSqlite)->Unit(benchmark::kMicrosecond);
+
+// The usual save: one item changed, so the board and the time entries are written, nothing else.
+void BM_SaveOneChangedItemToSqlite(benchmark::State& st) {
+  SavingLaunch saving;
+  ElementData& item = *saving.state->gameBoard->elements[30];
+  for (auto _ : st) {
+    item.level = item.level % 8 + 1;
+    saving.clock.Advance(1);
+    saving.launch.saveManager.SaveCurrentData(*saving.state);
+    saving.scheduler.Advance(1.0 / 60.0);  // the answer of the write
+  }
+}
+BENCHMARK(BM_SaveOneChangedItemToSqlite)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace plumbelle

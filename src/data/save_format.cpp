@@ -1,7 +1,12 @@
 // Writing and reading the saved board and extra data.
 #include "data/save_format.h"
 
+#include <algorithm>
+#include <charconv>
+#include <cstring>
 #include <cstdint>
+#include <string_view>
+#include <type_traits>
 #include <limits>
 #include <stdexcept>
 
@@ -112,69 +117,233 @@ AvailableElement ReadAvailableElement(const Json& j) {
 
 }  // namespace
 
-Json WriteMysteryData(const MysteryData* mystery) {
+namespace {
+
+// Appends compact JSON text straight from the records, exactly as the JSON library's dump() writes it (the
+// tests hold the two side by side): a save builds no tree of nodes on the way.
+class TextWriter {
+ public:
+  explicit TextWriter(std::string& out) : _out(out), _size(out.size()) {}
+  ~TextWriter() { _out.resize(_size); }
+  TextWriter(const TextWriter&) = delete;
+  TextWriter& operator=(const TextWriter&) = delete;
+
+  TextWriter& Open(char bracket) {
+    Separate();
+    Put(bracket);
+    _first = true;
+    return *this;
+  }
+  TextWriter& Close(char bracket) {
+    Put(bracket);
+    _first = false;
+    return *this;
+  }
+  TextWriter& Key(std::string_view key) {
+    // Our own field names: nothing to escape.
+    char* p = Room(key.size() + 4);
+    if (!_first) *p++ = ',';
+    *p++ = '"';
+    std::memcpy(p, key.data(), key.size());
+    p += key.size();
+    *p++ = '"';
+    *p++ = ':';
+    _size = static_cast<std::size_t>(p - _out.data());
+    _first = true;  // the value follows without a comma
+    return *this;
+  }
+  TextWriter& Int(std::int64_t value) {
+    Separate();
+    char* p = Room(24);
+    _size = static_cast<std::size_t>(std::to_chars(p, p + 24, value).ptr - _out.data());
+    return *this;
+  }
+  TextWriter& Bool(bool value) {
+    Separate();
+    Append(value ? std::string_view("true") : std::string_view("false"));
+    return *this;
+  }
+  TextWriter& Text(std::string_view text) {
+    Separate();
+    // Beyond ASCII the library checks the UTF-8 as it writes; leave those rare texts to it.
+    if (std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) {
+      Append(Json(std::string(text)).dump());
+      return *this;
+    }
+    Put('"');
+    const bool plain = std::none_of(text.begin(), text.end(), [](char c) {
+      return c == '"' || c == '\\' || static_cast<unsigned char>(c) < 0x20;
+    });
+    if (plain) {
+      Append(text);
+    } else {
+      for (const char c : text) Escaped(c);
+    }
+    Put('"');
+    return *this;
+  }
+  template <typename Value>
+  TextWriter& Field(std::string_view key, const Value& value) {
+    Key(key);
+    if constexpr (std::is_same_v<Value, bool>)
+      Bool(value);
+    else if constexpr (std::is_enum_v<Value>)
+      Int(static_cast<std::int32_t>(value));
+    else if constexpr (std::is_integral_v<Value>)
+      Int(value);
+    else
+      Text(value);
+    return *this;
+  }
+
+ private:
+  // Space for `bytes` more at the end; the text is cut to its length when the writer is done.
+  char* Room(std::size_t bytes) {
+    if (_size + bytes > _out.size()) _out.resize(std::max(_out.size() * 2, _size + bytes + 256));
+    return _out.data() + _size;
+  }
+  void Put(char c) {
+    *Room(1) = c;
+    ++_size;
+  }
+  void Append(std::string_view text) {
+    std::memcpy(Room(text.size()), text.data(), text.size());
+    _size += text.size();
+  }
+  void Separate() {
+    if (!_first) Put(',');
+    _first = false;
+  }
+  void Escaped(char c) {
+    switch (c) {
+      case '"': Append("\\\""); return;
+      case '\\': Append("\\\\"); return;
+      case '\b': Append("\\b"); return;
+      case '\f': Append("\\f"); return;
+      case '\n': Append("\\n"); return;
+      case '\r': Append("\\r"); return;
+      case '\t': Append("\\t"); return;
+      default: break;
+    }
+    if (static_cast<unsigned char>(c) >= 0x20) {
+      Put(c);
+      return;
+    }
+    static constexpr char kHex[] = "0123456789abcdef";
+    const char code[6] = {'\\', 'u', '0', '0', kHex[(c >> 4) & 0xF], kHex[c & 0xF]};
+    Append({code, 6});
+  }
+
+  std::string& _out;
+  std::size_t _size;
+  bool _first = true;
+};
+
+void AppendMysteryData(TextWriter& w, const MysteryData* mystery) {
   static const MysteryData defaults;
   const MysteryData& m = mystery ? *mystery : defaults;
-  return Json{{"linkedTable", m.linkedTable},
-              {"level", m.level},
-              {"cooldown", m.cooldown},
-              {"gems_to_speedupt", m.gems_to_speedupt},
-              {"unlockingStartTime", m.unlockingStartTime},
-              {"isLocked", m.isLocked},
-              {"isUnlocking", m.isUnlocking}};
+  w.Open('{')
+      .Field("linkedTable", m.linkedTable)
+      .Field("level", m.level)
+      .Field("cooldown", m.cooldown)
+      .Field("gems_to_speedupt", m.gems_to_speedupt)
+      .Field("unlockingStartTime", m.unlockingStartTime)
+      .Field("isLocked", m.isLocked)
+      .Field("isUnlocking", m.isUnlocking)
+      .Close('}');
 }
 
-Json WriteElement(const ElementData& e) {
-  return Json{{"key", static_cast<std::int32_t>(e.key)},
-              {"status", static_cast<std::int32_t>(e.status)},
-              {"xIndex", e.xIndex},
-              {"yIndex", e.yIndex},
-              {"level", e.level},
-              {"maxLevel", e.maxLevel},
-              {"isSource", e.isSource},
-              {"isConsumable", e.isConsumable},
-              {"boardId", e.boardId},
-              {"parentX", e.parentX},
-              {"parentY", e.parentY},
-              {"elementSpawnedCount", e.elementSpawnedCount},
-              {"spawns_to_cooldown", e.spawns_to_cooldown},
-              {"availableTaps", e.availableTaps},
-              {"spawnSourceType", static_cast<std::int32_t>(e.spawnSourceType)},
-              {"mystery_data", WriteMysteryData(e.mystery_data.get())},
-              {"crateLinkedTable", e.crateLinkedTable},
-              {"cooldown", e.cooldown},
-              {"gems_to_speedupt", e.gems_to_speedupt},
-              {"unlockingStartTime", e.unlockingStartTime},
-              {"bubbleStartTime", e.bubbleStartTime},
-              {"isCoolingDown", e.isCoolingDown},
-              {"isBubble", e.isBubble}};
+void AppendElement(TextWriter& w, const ElementData& e) {
+  w.Open('{')
+      .Field("key", e.key)
+      .Field("status", e.status)
+      .Field("xIndex", e.xIndex)
+      .Field("yIndex", e.yIndex)
+      .Field("level", e.level)
+      .Field("maxLevel", e.maxLevel)
+      .Field("isSource", e.isSource)
+      .Field("isConsumable", e.isConsumable)
+      .Field("boardId", e.boardId)
+      .Field("parentX", e.parentX)
+      .Field("parentY", e.parentY)
+      .Field("elementSpawnedCount", e.elementSpawnedCount)
+      .Field("spawns_to_cooldown", e.spawns_to_cooldown)
+      .Field("availableTaps", e.availableTaps)
+      .Field("spawnSourceType", e.spawnSourceType);
+  w.Key("mystery_data");
+  AppendMysteryData(w, e.mystery_data.get());
+  w.Field("crateLinkedTable", e.crateLinkedTable)
+      .Field("cooldown", e.cooldown)
+      .Field("gems_to_speedupt", e.gems_to_speedupt)
+      .Field("unlockingStartTime", e.unlockingStartTime)
+      .Field("bubbleStartTime", e.bubbleStartTime)
+      .Field("isCoolingDown", e.isCoolingDown)
+      .Field("isBubble", e.isBubble)
+      .Close('}');
 }
 
-Json WriteBoard(const GameBoardState& board) {
-  Json elements = Json::array();
-  for (const ElementPtr& element : board.elements) {
-    if (element) elements.push_back(WriteElement(*element));
+void AppendAvailableElement(TextWriter& w, const AvailableElement& element) {
+  w.Open('{')
+      .Field("onPlayerLevelReceived", element.onPlayerLevelReceived)
+      .Field("itemId", element.itemId)
+      .Field("crateLinkedTable", element.crateLinkedTable)
+      .Close('}');
+}
+
+template <typename Append>
+std::string TextOf(std::size_t expectedBytes, Append&& append) {
+  std::string out;
+  out.reserve(expectedBytes);
+  {
+    TextWriter w(out);
+    append(w);
   }
-  return Json{{"elements", std::move(elements)}};
+  return out;
 }
+
+// A board item takes about 560 bytes of text.
+constexpr std::size_t kElementTextBytes = 600;
+
+}  // namespace
+
+std::string WriteBoardText(const GameBoardState& board) {
+  return TextOf(16 + kElementTextBytes * board.elements.size(), [&](TextWriter& w) {
+    w.Open('{').Key("elements").Open('[');
+    for (const ElementPtr& element : board.elements)
+      if (element) AppendElement(w, *element);
+    w.Close(']').Close('}');
+  });
+}
+
+std::string WriteExtraDataText(const PlayerExtraData& extraData) {
+  return TextOf(256, [&](TextWriter& w) {
+    w.Open('{').Key("availableElementsPool").Open('[');
+    if (extraData.availableElementsPool)
+      for (const AvailableElement& element : *extraData.availableElementsPool) AppendAvailableElement(w, element);
+    w.Close(']').Key("unlockedElementsList").Open('[');
+    if (extraData.unlockedElementsList)
+      for (const std::string& id : *extraData.unlockedElementsList) w.Text(id);
+    w.Close(']').Key("unlockedLevelMilestones").Open('[');
+    for (const std::int32_t level : extraData.unlockedLevelMilestones) w.Int(level);
+    w.Close(']').Close('}');
+  });
+}
+
+Json WriteMysteryData(const MysteryData* mystery) {
+  return Json::parse(TextOf(160, [&](TextWriter& w) { AppendMysteryData(w, mystery); }));
+}
+
+Json WriteElement(const ElementData& element) {
+  return Json::parse(TextOf(kElementTextBytes, [&](TextWriter& w) { AppendElement(w, element); }));
+}
+
+Json WriteBoard(const GameBoardState& board) { return Json::parse(WriteBoardText(board)); }
 
 Json WriteAvailableElement(const AvailableElement& element) {
-  return Json{{"onPlayerLevelReceived", element.onPlayerLevelReceived},
-              {"itemId", element.itemId},
-              {"crateLinkedTable", element.crateLinkedTable}};
+  return Json::parse(TextOf(96, [&](TextWriter& w) { AppendAvailableElement(w, element); }));
 }
 
-Json WriteExtraData(const PlayerExtraData& extraData) {
-  Json pool = Json::array();
-  if (extraData.availableElementsPool) {
-    for (const AvailableElement& element : *extraData.availableElementsPool) {
-      pool.push_back(WriteAvailableElement(element));
-    }
-  }
-  return Json{{"availableElementsPool", std::move(pool)},
-              {"unlockedElementsList", extraData.unlockedElementsList.value_or(std::vector<std::string>{})},
-              {"unlockedLevelMilestones", extraData.unlockedLevelMilestones}};
-}
+Json WriteExtraData(const PlayerExtraData& extraData) { return Json::parse(WriteExtraDataText(extraData)); }
 
 ElementPtr ReadElement(const Json& j, std::string& problem) {
   try {

@@ -19,6 +19,10 @@ using Json = nlohmann::ordered_json;
 // The longest id or table name a saved record may hold; a longer one is damaged input.
 inline constexpr std::size_t kMaxSavedTextBytes = 256;
 
+// The saved texts, written straight from the records (what a save writes).
+std::string WriteBoardText(const GameBoardState& board);
+std::string WriteExtraDataText(const PlayerExtraData& extraData);
+// The same as JSON values (state dumps, tests).
 Json WriteMysteryData(const MysteryData* mystery);  // defaults when there is none
 Json WriteElement(const ElementData& element);
 Json WriteBoard(const GameBoardState& board);  // {"elements": [...]}; the cell grid is rebuilt on load

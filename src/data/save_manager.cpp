@@ -116,8 +116,8 @@ UserData SaveManager::ParseGameStateToRemoteEntries(const GameState& gameState) 
   entries[energyKey] = std::to_string(gameState.energy.Value());
   entries[goldKey] = std::to_string(gameState.gold.Value());
   entries[fileUpdateTimeKey] = std::to_string(_clock.NowUtcSeconds());
-  entries[playerExtraDataKey] = gameState.extraData ? save_format::WriteExtraData(*gameState.extraData).dump() : "";
-  entries[gameBoardKey] = gameState.gameBoard ? save_format::WriteBoard(*gameState.gameBoard).dump() : "";
+  entries[playerExtraDataKey] = gameState.extraData ? save_format::WriteExtraDataText(*gameState.extraData) : "";
+  entries[gameBoardKey] = gameState.gameBoard ? save_format::WriteBoardText(*gameState.gameBoard) : "";
   entries[taskGameStateKey] = gameState.taskGameState ? Json(*gameState.taskGameState).dump() : "";
   return entries;
 }
@@ -199,6 +199,7 @@ void SaveManager::GetUserData(const std::string& playerId, std::function<void(Ga
           if (!entries.empty()) log::Error("The player's entries hold no save of the game; a new game replaces them");
         }
         _startedNewGame = !hasSave;
+        _stored = hasSave ? entries : UserData{};
         ValidateInfo(*state, gameSetting);
         KeepDamagedEntries(std::move(damaged), [this, alive, onSuccess, state, hasSave] {
           if (alive.expired()) return;
@@ -244,8 +245,11 @@ void SaveManager::SetUserData(const UserData& data, std::function<void()> onFail
     log::Error("Saving skipped: no player has logged in");
     return;
   }
-  _backend.UpdateUserData(_playerId, data, [] {}, [onFailure = std::move(onFailure)](const BackendError& error) {
+  for (const auto& [key, value] : data) _stored[key] = value;
+  std::weak_ptr<bool> alive = _alive;
+  _backend.UpdateUserData(_playerId, data, [] {}, [this, alive, onFailure = std::move(onFailure)](const BackendError& error) {
     log::Error("Got error saving user data: " + error.Report());
+    if (!alive.expired()) _stored.clear();
     if (onFailure) onFailure();
   });
 }
@@ -254,7 +258,13 @@ void SaveManager::SaveCurrentData(GameState& gameState, std::function<void()> /*
                                   std::function<void()> onFailure) {
   if (!canSaveData) return;
   gameState.file_updated_time = static_cast<std::int32_t>(_clock.NowUtcSeconds());
-  SetUserData(ParseGameStateToRemoteEntries(gameState), std::move(onFailure));
+  UserData changed = ParseGameStateToRemoteEntries(gameState);
+  std::erase_if(changed, [this](const auto& entry) {
+    const auto stored = _stored.find(entry.first);
+    return stored != _stored.end() && stored->second == entry.second;
+  });
+  if (changed.empty()) return;
+  SetUserData(changed, std::move(onFailure));
 }
 
 void SaveManager::ClearRemoteSave() {

@@ -58,8 +58,9 @@ class SaveManager {
                    const ISettings& gameSetting);
   // Writes the entries; `onFailure` runs (on a later frame) when the backend refused or failed the write.
   void SetUserData(const UserData& data, std::function<void()> onFailure = {});
-  // Writes the whole state when saving is allowed; `onSuccess` is accepted and not called. `onFailure` runs
-  // when the write failed, so the caller can keep the state due for saving and try again.
+  // Writes the state when saving is allowed: only the entries whose text differs from what the backend holds
+  // (nothing at all when none does). `onSuccess` is accepted and not called. `onFailure` runs when the write
+  // failed, so the caller can keep the state due for saving and try again; that next save writes all nine.
   void SaveCurrentData(GameState& gameState, std::function<void()> onSuccess = {},
                        std::function<void()> onFailure = {});
   // Writes a fresh state's entries, so the next login starts a new game.
@@ -94,6 +95,9 @@ class SaveManager {
   const Clock& _clock;
   std::string _playerId;
   bool _startedNewGame = false;
+  // What the backend holds, as far as this manager knows: the entries read at login and every write since.
+  // Forgotten when a write fails, since it may then hold anything.
+  UserData _stored;
   std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 };
 

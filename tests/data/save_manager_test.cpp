@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -559,6 +560,91 @@ TEST_F(SaveManagerTest, ClearRemoteSaveWritesAFreshStateSoTheNextLoginStartsANew
   ASSERT_TRUE(next);
   EXPECT_EQ(next->level.Value(), 1);
   EXPECT_EQ(next->gems.Value(), 0);
+}
+
+// ---- Writing only what changed ----
+
+// When each entry of the player was last written, read straight from the database file.
+std::map<std::string, std::int64_t> WriteTimes(const std::filesystem::path& database) {
+  std::map<std::string, std::int64_t> times;
+  sqlite3* db = nullptr;
+  sqlite3_open(database.string().c_str(), &db);
+  sqlite3_stmt* stmt = nullptr;
+  sqlite3_prepare_v2(db, "SELECT key, updated FROM player_data", -1, &stmt, nullptr);
+  while (sqlite3_step(stmt) == SQLITE_ROW)
+    times[reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0))] = sqlite3_column_int64(stmt, 1);
+  sqlite3_finalize(stmt);
+  sqlite3_close(db);
+  return times;
+}
+
+TEST_F(SaveManagerTest, ASaveWritesOnlyTheEntriesWhoseTextChanged) {
+  const GameStatePtr state = Load();  // a new player: all nine written now
+  ASSERT_TRUE(state);
+  state->gameBoard->elements.push_back(MakeItem(ElementKey::Bakery, 2, 3, 4, 7));
+  clock.Advance(30);
+  saveManager.SaveCurrentData(*state);
+  Frames();
+  const auto times = WriteTimes(local.DatabasePath());
+  ASSERT_EQ(times.size(), 9u);
+  for (const auto& [key, time] : times) {
+    const bool changed = key == "gameboardKey" || key == "file_update_time";
+    EXPECT_EQ(time, changed ? kTestNow + 30 : kTestNow) << key;
+  }
+  EXPECT_EQ(Saved(), saveManager.ParseGameStateToRemoteEntries(*state));
+
+  // Nothing changed and no time passed: nothing to write.
+  saveManager.SaveCurrentData(*state);
+  Frames();
+  EXPECT_EQ(fake.CallCount(BackendCall::UpdateUserData), 2);
+}
+
+TEST_F(SaveManagerTest, AfterAFailedWriteTheNextSaveWritesEveryEntry) {
+  const GameStatePtr state = Load();
+  ASSERT_TRUE(state);
+  fake.FailCall(BackendCall::UpdateUserData, "disk full", 1);
+  state->IncrementGemsCash(5);
+  clock.Advance(10);
+  LogCapture logs;
+  saveManager.SaveCurrentData(*state);
+  Frames();
+  clock.Advance(10);
+  saveManager.SaveCurrentData(*state);
+  Frames();
+  for (const auto& [key, time] : WriteTimes(local.DatabasePath())) EXPECT_EQ(time, kTestNow + 20) << key;
+  EXPECT_EQ(Saved().at("gems"), "5");
+}
+
+// The saved texts are what the JSON library itself writes for them, byte for byte, for every kind of text.
+TEST_F(SaveManagerTest, SavedTextsAreExactlyTheJsonLibrarysOwn) {
+  const std::vector<std::string> texts = {"",       "food_crate",   "say \"hi\"", "back\\slash", "a\nb\tc\rd\be\ff",
+                                          "\x01\x1f", "del\x7f", "crème €",      "/slash/"};
+  GameBoardState board;
+  PlayerExtraData extra;
+  extra.availableElementsPool.emplace();
+  extra.unlockedElementsList.emplace();
+  int id = 0;
+  for (const std::string& text : texts) {
+    auto item = MakeItem(ElementKey::Bakery, 1 + id % 5, id % 7, id / 7, id);
+    item->crateLinkedTable = text;
+    item->mystery_data = std::make_shared<MysteryData>();
+    item->mystery_data->linkedTable = text;
+    item->mystery_data->unlockingStartTime = -2'000'000'000 + id;
+    item->status = ElementStatus::hidden;
+    item->isBubble = id % 2 == 0;
+    board.elements.push_back(item);
+    extra.availableElementsPool->push_back({id - 3, text, text});
+    extra.unlockedElementsList->push_back(text);
+    extra.unlockedLevelMilestones.push_back(id * 1000);
+    ++id;
+  }
+  for (const std::string& written : {save_format::WriteBoardText(board), save_format::WriteExtraDataText(extra)}) {
+    EXPECT_EQ(save_format::Json::parse(written).dump(), written);
+    for (const std::string& text : texts) EXPECT_THAT(written, HasSubstr(save_format::Json(text).dump())) << text;
+  }
+  std::vector<std::string> problems;
+  EXPECT_EQ(save_format::ReadExtraData(save_format::Json::parse(save_format::WriteExtraDataText(extra)), problems), extra);
+  EXPECT_THAT(problems, IsEmpty());
 }
 
 }  // namespace

@@ -139,17 +139,22 @@ std::optional<BackendError> PlayerDatabase::EnsureOpen() {
     return error;
   }
 
+  bool wal = false;
   {
-    // WAL keeps readers and the writer apart; FULL sync makes a commit survive a power cut, not only a kill.
+    // WAL keeps readers and the writer apart. Under WAL, NORMAL sync keeps every commit through a kill and the
+    // file sound through a power cut, which may only take the last few commits (seconds of play, saved every
+    // 3 s): a commit then costs no disk flush. Without WAL only FULL keeps the file sound through a power cut.
     Statement journal(_db, "PRAGMA journal_mode = WAL");
     code = journal.PrepareCode();
     if (code == SQLITE_OK) code = journal.Step();
     if (code != SQLITE_ROW) return fail("set it up");
-    if (journal.Text(0) != "wal") {
+    wal = journal.Text(0) == "wal";
+    if (!wal) {
       log::Warning("The player database '" + _path.string() + "' cannot use WAL here; using " + journal.Text(0));
     }
   }
-  code = sqlite3_exec(_db, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
+  code = sqlite3_exec(_db, wal ? "PRAGMA synchronous = NORMAL" : "PRAGMA synchronous = FULL", nullptr, nullptr,
+                      nullptr);
   if (code != SQLITE_OK) return fail("set it up");
 
   if (version < kSchemaVersion) {

@@ -2,8 +2,9 @@
 //   players(custom_id TEXT PRIMARY KEY, player_id TEXT UNIQUE NOT NULL)
 //   player_data(player_id TEXT, key TEXT, value TEXT NOT NULL, updated INTEGER, PRIMARY KEY(player_id, key))
 //   damaged_entries(id INTEGER PRIMARY KEY, player_id TEXT, key TEXT, value TEXT, reason TEXT, time INTEGER)
-// Writes are single transactions in WAL mode with full sync: after a kill or a power cut a save is there whole
-// or not at all. Calls are synchronous; LocalBackend turns them into later answers.
+// Writes are single transactions in WAL mode: after a kill a save is there whole, and after a power cut it is
+// there whole or not at all (the last commits may be lost, the file stays sound). Calls are synchronous;
+// LocalBackend turns them into later answers.
 #pragma once
 
 #include <cstdint>
