@@ -41,8 +41,9 @@ fs::path AssetDir() {
 
 struct Shell {
   explicit Shell(bool withBoard = true) : rt(Config()), h(rt) {
-    const fs::path data = fs::temp_directory_path() / "plumbelle_shell_bench";
-    fs::remove_all(data);
+    // A folder of its own: two checkouts may measure at the same time.
+    std::string pattern = (fs::temp_directory_path() / "plumbelle_shell_bench-XXXXXX").string();
+    const fs::path data = mkdtemp(pattern.data()) ? fs::path(pattern) / "data" : fs::temp_directory_path() / "plumbelle_shell_bench";
     AppOptions options;
     options.dataDir = data;
     options.contentDir = PLUMBELLE_SOURCE_DIR "/content";

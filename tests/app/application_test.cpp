@@ -14,6 +14,7 @@
 #include "app/player_data_adapter.h"
 #include "platform/prefs/file_preference_store.h"
 #include "app/shell_fakes.h"
+#include "support/temp_dir.h"
 #include "board/board_attach.h"
 #include "tasks/tasks_core.h"
 #include "data/game_state.h"
@@ -29,15 +30,6 @@
 namespace plumbelle {
 namespace {
 
-std::filesystem::path FreshDataDir() {
-  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  std::string name = std::string(info->test_suite_name()) + "_" + info->name();
-  for (char& c : name)
-    if (c == '/') c = '_';
-  auto dir = std::filesystem::temp_directory_path() / ("plumbelle_shell_" + name);
-  std::filesystem::remove_all(dir);
-  return dir;
-}
 
 // One run of the game: a headless runtime and the application on a data directory.
 struct GameRun {
@@ -73,7 +65,8 @@ struct GameRun {
 
 class ApplicationTest : public ::testing::Test {
  protected:
-  std::filesystem::path dataDir = FreshDataDir();
+  test::TempDir temp{"plumbelle_shell"};
+  std::filesystem::path dataDir = temp / "data";  // not made yet: the game makes it
 };
 
 struct LoadingCase {

@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "support/temp_dir.h"
 #include "core/element_key.h"
 #include "data/preference_helper.h"
 #include "engine/time/clock.h"
@@ -26,9 +27,7 @@ class PlaySession : public ::testing::Test {
   void SetUp() override {
     executable = fs::path(PLUMBELLE_BINARY_DIR) / "plumbelle";
     if (!fs::exists(executable)) GTEST_SKIP() << "the game executable is not built";
-    dir = fs::temp_directory_path() /
-          ("plumbelle_board_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir);
+    dir = temp.Path();
     fs::create_directories(dir / "data");
     // The tutorial is behind this player and the energy bar has had time to fill.
     FakeClock clock(kStart);
@@ -67,6 +66,7 @@ class PlaySession : public ::testing::Test {
   }
 
   fs::path executable;
+  test::TempDir temp{"plumbelle_board"};
   fs::path dir;
 };
 

@@ -9,6 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "support/temp_dir.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -16,10 +18,7 @@ namespace fs = std::filesystem;
 class ExecutableTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir = fs::temp_directory_path() / (std::string("plumbelle_exe_") + info->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    dir = temp.Path();
   }
   // Runs the game on `script`; returns its exit code and keeps what it printed in `output`.
   int Play(const std::string& script) {
@@ -36,6 +35,7 @@ class ExecutableTest : public ::testing::Test {
     output = text.str();
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
+  plumbelle::test::TempDir temp{"plumbelle_exe"};
   fs::path dir;
   std::string output;
 };

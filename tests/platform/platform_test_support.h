@@ -7,29 +7,14 @@
 #include <fstream>
 #include <string>
 
+#include "support/temp_dir.h"
+
 #include "engine/rx/scheduler.h"
 
 namespace plumbelle::testing {
 
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "plumbelle-platform-XXXXXX").string();
-    _path = mkdtemp(pattern.data());
-  }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::permissions(_path, std::filesystem::perms::owner_all, ec);
-    std::filesystem::remove_all(_path, ec);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::filesystem::path& Path() const { return _path; }
-  std::filesystem::path operator/(const std::string& name) const { return _path / name; }
-
- private:
-  std::filesystem::path _path;
-};
+// A folder of its own, removed at the end (shared with every test suite).
+using TempDir = test::TempDir;
 
 inline std::filesystem::path FixtureContentDir() {
   return std::filesystem::path(PLUMBELLE_SOURCE_DIR) / "tests" / "platform" / "fixtures" / "content";

@@ -11,6 +11,7 @@
 #include "core/element_key.h"
 #include "data/game_state.h"
 #include "screens/main_screen_navigation_system.h"
+#include "support/temp_dir.h"
 
 namespace plumbelle {
 namespace {
@@ -20,8 +21,8 @@ namespace fs = std::filesystem;
 TEST(ShellScreenshots, EveryScreenDrawsHeadless) {
   const fs::path out = fs::path(PLUMBELLE_BINARY_DIR) / "screenshots";
   fs::create_directories(out);
-  const fs::path data = fs::temp_directory_path() / "plumbelle_shell_screenshots";
-  fs::remove_all(data);
+  const test::TempDir temp("plumbelle_shell_screenshots");
+  const fs::path data = temp / "data";
   shelltest::HeadlessRuntime env;
   AppOptions options;
   options.dataDir = data;

@@ -1,6 +1,8 @@
 // Test helpers: SDL without a display or sound card, and a headless runtime with a tiny UI.
 #pragma once
 
+#include "support/temp_dir.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -30,12 +32,7 @@ auto StartSystemDriver(Start start) {
 #endif
 }
 
-// A fresh folder under the system temp dir, named after the running test.
-inline std::filesystem::path TempDir(const std::string& name) {
-  auto dir = std::filesystem::temp_directory_path() / ("plumbelle_engine_" + name);
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  return dir;
-}
+// A fresh folder of its own under the system temp dir, named after the running test.
+inline std::filesystem::path TempDir(const std::string& name) { return test::MakeUniqueTempDir("plumbelle_engine_" + name); }
 
 }  // namespace plumbelle::enginetest
