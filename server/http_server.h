@@ -20,7 +20,7 @@ struct HttpOptions {
   std::string Host = "127.0.0.1";
   unsigned short Port = 8787;  // 0: any free port (see BoundPort)
   int NetworkThreads = 1;
-  int Workers = 0;             // database connections; 0: 1 for SQLite, 8 for PostgreSQL
+  int Workers = 0;             // database connections; 0: 1 for SQLite, 16 for PostgreSQL
   std::size_t MaxBodyBytes = 256 * 1024;
   int IdleTimeoutSeconds = 120;
   std::size_t MaxQueuedCalls = 20000;  // beyond this a call is answered "busy" at once

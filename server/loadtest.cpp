@@ -5,7 +5,7 @@
 // acknowledged save. Bounded: at most 20 000 players and 600 seconds, loopback addresses only.
 //
 //   plumbelle_loadtest --url http://127.0.0.1:8787 --players 1000 --duration 60 [--interval 3]
-//                      [--server-pid PID]... [--ramp SECONDS] [--seed N]
+//                      [--server-pid PID]... [--ramp SECONDS] [--seed N] [--threads N]
 #include <utility>
 
 #include <boost/asio.hpp>
@@ -22,6 +22,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -46,6 +47,7 @@ struct Options {
   double interval = 3;
   double ramp = -1;
   unsigned seed = 1;
+  int threads = 4;
   std::vector<int> serverPids;
 };
 
@@ -54,6 +56,13 @@ struct Stats {
   int connected = 0, peakConnected = 0;
   std::vector<float> saveMs;
   std::map<std::string, long> troubles;  // what made a call go again
+
+  void Add(const Stats& o) {
+    saves += o.saves, retries += o.retries, refused += o.refused, failedPlayers += o.failedPlayers;
+    verified += o.verified, mismatched += o.mismatched, peakConnected += o.peakConnected;
+    saveMs.insert(saveMs.end(), o.saveMs.begin(), o.saveMs.end());
+    for (const auto& [what, count] : o.troubles) troubles[what] += count;
+  }
 };
 
 struct Reply {
@@ -139,8 +148,17 @@ class LoadTest {
     std::vector<double> cpuBefore;
     for (int pid : _o.serverPids) cpuBefore.push_back(CpuSeconds(pid));
     _runId = std::to_string(std::random_device()() % 1000000);
-    for (int i = 0; i < _o.players; ++i) asio::co_spawn(_io, Player(i), asio::detached);
-    _io.run();
+    // Players are dealt to a few threads, each with its own event loop and figures.
+    std::vector<std::unique_ptr<Lane>> lanes;
+    for (int t = 0; t < std::max(1, _o.threads); ++t) lanes.push_back(std::make_unique<Lane>());
+    for (int i = 0; i < _o.players; ++i) {
+      Lane& lane = *lanes[static_cast<std::size_t>(i) % lanes.size()];
+      asio::co_spawn(lane.io, Player(i, lane.stats), asio::detached);
+    }
+    std::vector<std::thread> threads;
+    for (auto& lane : lanes) threads.emplace_back([&lane] { lane->io.run(); });
+    for (auto& thread : threads) thread.join();
+    for (auto& lane : lanes) _stats.Add(lane->stats);
     const double seconds = std::chrono::duration<double>(Clock::now() - _start).count();
     double cpu = 0;
     for (std::size_t i = 0; i < _o.serverPids.size(); ++i) cpu += CpuSeconds(_o.serverPids[i]) - cpuBefore[i];
@@ -148,7 +166,12 @@ class LoadTest {
   }
 
  private:
-  awaitable<Reply> Exchange(beast::tcp_stream& stream, http::verb verb, const std::string& target,
+  struct Lane {
+    asio::io_context io;
+    Stats stats;
+  };
+
+  awaitable<Reply> Exchange(Stats& stats, beast::tcp_stream& stream, http::verb verb, const std::string& target,
                             const std::string& body, const std::string& ticket) {
     beast::error_code ec;
     auto token = asio::redirect_error(use_awaitable, ec);
@@ -159,11 +182,11 @@ class LoadTest {
       stream.expires_after(std::chrono::seconds(10));
       co_await stream.async_connect(endpoints, token);
       if (ec) {
-        Trouble("connect: " + ec.message());
+        Trouble(stats, "connect: " + ec.message());
         stream.close();
         co_return Reply{};
       }
-      _stats.peakConnected = std::max(_stats.peakConnected, ++_stats.connected);
+      stats.peakConnected = std::max(stats.peakConnected, ++stats.connected);
     }
     http::request<http::string_body> request(verb, target, 11);
     request.set(http::field::host, _o.url.Host);
@@ -180,34 +203,34 @@ class LoadTest {
     http::response<http::string_body> response;
     if (!ec) co_await http::async_read(stream, buffer, response, token);
     if (ec) {
-      Trouble("exchange: " + ec.message());
+      Trouble(stats, "exchange: " + ec.message());
       beast::error_code ignored;
       stream.socket().close(ignored);
-      --_stats.connected;
+      --stats.connected;
       co_return Reply{};
     }
     if (!response.keep_alive()) {
       beast::error_code ignored;
       stream.socket().close(ignored);
-      --_stats.connected;
+      --stats.connected;
     }
     co_return Reply{static_cast<int>(response.result_int()), std::move(response.body())};
   }
 
-  void Trouble(const std::string& what) { ++_stats.troubles[what]; }
+  static void Trouble(Stats& stats, const std::string& what) { ++stats.troubles[what]; }
   // Bodies are made outside co_await expressions: GCC 12 mishandles braced temporaries inside them.
   static std::string LoginBody(const std::string& customId) { return json{{"custom_id", customId}}.dump(); }
   static std::string SaveBody(const Entries& save) { return json{{"entries", save}}.dump(); }
 
   // Asks until the server answers for good (or the run's grace time is over): a server killed and started
   // again, a database restarting or a busy answer only delay a call.
-  awaitable<Reply> Reliably(beast::tcp_stream& stream, http::verb verb, const std::string& target,
+  awaitable<Reply> Reliably(Stats& stats, beast::tcp_stream& stream, http::verb verb, const std::string& target,
                             const std::string& body, std::string& ticket, const std::string& customId,
                             float* latencyMs = nullptr) {
     double backoff = 0.2;
     for (;;) {
       const auto sent = Clock::now();
-      Reply reply = co_await Exchange(stream, verb, target, body, ticket);
+      Reply reply = co_await Exchange(stats, stream, verb, target, body, ticket);
       if (reply.status == 200) {
         if (latencyMs) *latencyMs = std::chrono::duration<float, std::milli>(Clock::now() - sent).count();
         co_return reply;
@@ -215,15 +238,15 @@ class LoadTest {
       if (reply.status == 401 && !customId.empty()) {
         std::string none;
         const std::string loginBody = LoginBody(customId);
-        Reply login = co_await Reliably(stream, http::verb::post, "/v1/login", loginBody, none, "");
+        Reply login = co_await Reliably(stats, stream, http::verb::post, "/v1/login", loginBody, none, "");
         const json answer = json::parse(login.body, nullptr, false);
         if (answer.is_object() && answer.contains("ticket")) ticket = answer["ticket"];
         continue;
       }
       const bool passing = reply.status == 0 || reply.status == 429 || reply.status >= 500;
       if (!passing || Clock::now() > _giveUpAt) co_return reply;
-      if (reply.status) Trouble("answer " + std::to_string(reply.status));
-      ++_stats.retries;
+      if (reply.status) Trouble(stats, "answer " + std::to_string(reply.status));
+      ++stats.retries;
       asio::steady_timer wait(co_await asio::this_coro::executor);
       wait.expires_after(std::chrono::milliseconds(static_cast<int>(backoff * 1000)));
       co_await wait.async_wait(use_awaitable);
@@ -231,7 +254,7 @@ class LoadTest {
     }
   }
 
-  awaitable<void> Player(int index) {
+  awaitable<void> Player(int index, Stats& stats) {
     auto executor = co_await asio::this_coro::executor;
     beast::tcp_stream stream(executor);
     std::mt19937 random(_o.seed * 100003u + static_cast<unsigned>(index));
@@ -244,14 +267,14 @@ class LoadTest {
     const std::string customId = "load" + _runId + "x" + std::to_string(index) + "Linux";
     std::string ticket;
     const std::string loginBody = LoginBody(customId);
-    Reply login = co_await Reliably(stream, http::verb::post, "/v1/login", loginBody, ticket, "");
+    Reply login = co_await Reliably(stats, stream, http::verb::post, "/v1/login", loginBody, ticket, "");
     const json answer = json::parse(login.body, nullptr, false);
     if (login.status != 200 || !answer.is_object() || !answer.contains("ticket")) {
-      ++_stats.failedPlayers;
+      ++stats.failedPlayers;
       co_return;
     }
     ticket = answer["ticket"];
-    co_await Reliably(stream, http::verb::get, "/v1/player/data", "", ticket, customId);
+    co_await Reliably(stats, stream, http::verb::get, "/v1/player/data", "", ticket, customId);
 
     Entries lastSaved;
     std::int64_t time = 1767225600 + index;  // this player's save clock, one step per save
@@ -262,30 +285,30 @@ class LoadTest {
       Entries save = board.NextSave(++time);
       float ms = 0;
       const std::string body = SaveBody(save);
-      Reply saved = co_await Reliably(stream, http::verb::post, "/v1/player/data", body, ticket, customId, &ms);
+      Reply saved = co_await Reliably(stats, stream, http::verb::post, "/v1/player/data", body, ticket, customId, &ms);
       if (saved.status == 200) {
-        ++_stats.saves;
-        _stats.saveMs.push_back(ms);
+        ++stats.saves;
+        stats.saveMs.push_back(ms);
         lastSaved = std::move(save);
       } else {
-        ++_stats.refused;
-        Trouble("save refused " + std::to_string(saved.status) + ": " + saved.body.substr(0, 120));
+        ++stats.refused;
+        Trouble(stats, "save refused " + std::to_string(saved.status) + ": " + saved.body.substr(0, 120));
       }
       timer.expires_at(due);
       co_await timer.async_wait(use_awaitable);
     }
 
-    Reply read = co_await Reliably(stream, http::verb::get, "/v1/player/data", "", ticket, customId);
+    Reply read = co_await Reliably(stats, stream, http::verb::get, "/v1/player/data", "", ticket, customId);
     const json stored = json::parse(read.body, nullptr, false);
     Entries back;
     if (stored.is_object() && stored["entries"].is_object()) back = stored["entries"].get<Entries>();
     if (read.status == 200 && back == lastSaved) {
-      ++_stats.verified;
+      ++stats.verified;
     } else {
-      ++_stats.mismatched;
+      ++stats.mismatched;
     }
     beast::error_code ignored;
-    if (stream.socket().is_open()) --_stats.connected;
+    if (stream.socket().is_open()) --stats.connected;
     stream.socket().shutdown(tcp::socket::shutdown_both, ignored);
   }
 
@@ -311,7 +334,6 @@ class LoadTest {
   }
 
   Options _o;
-  asio::io_context _io;
   Stats _stats;
   Clock::time_point _start, _saveUntil, _giveUpAt;
   std::string _runId;
@@ -330,6 +352,7 @@ int main(int argc, char** argv) {
       else if (arg == "--duration") o.duration = std::stod(value);
       else if (arg == "--interval") o.interval = std::stod(value);
       else if (arg == "--ramp") o.ramp = std::stod(value);
+      else if (arg == "--threads") o.threads = std::stoi(value);
       else if (arg == "--seed") o.seed = static_cast<unsigned>(std::stoul(value));
       else if (arg == "--server-pid") o.serverPids.push_back(std::stoi(value));
       else throw std::invalid_argument(arg);

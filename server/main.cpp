@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
     return 0;
   }
 
-  if (settings.Http.Workers == 0) settings.Http.Workers = postgres ? 8 : 1;
+  if (settings.Http.Workers == 0) settings.Http.Workers = postgres ? 16 : 1;
   Api api(settings.Api);
   HttpServer server(settings.Http, api, stores);
   if (!server.Start(error)) {

@@ -10,7 +10,7 @@ namespace plumbelle::server {
 
 namespace {
 
-constexpr int kSchemaVersion = 1;
+constexpr int kSchemaVersion = 2;
 
 constexpr const char* kMigrations[] = {
     R"sql(
@@ -24,7 +24,50 @@ CREATE TABLE IF NOT EXISTS sessions(ticket_hash TEXT PRIMARY KEY, player_id TEXT
 CREATE TABLE IF NOT EXISTS link_codes(code_hash TEXT PRIMARY KEY, player_id TEXT NOT NULL UNIQUE,
                                       expires BIGINT NOT NULL);
 )sql",
+    // One round trip per save: the lock, the check of the stored save time and the write run inside the
+    // database. Each statement of the function sees what committed before it, so the check reads the save
+    // time as it is once the lock is held. Answers the stored time when the update is older, else null.
+    R"sql(
+CREATE OR REPLACE FUNCTION plumbelle_save(p_player TEXT, p_keys TEXT[], p_values TEXT[], p_time BIGINT,
+                                          p_now BIGINT) RETURNS TEXT LANGUAGE plpgsql AS $fn$
+DECLARE
+  stored TEXT;
+BEGIN
+  PERFORM pg_advisory_xact_lock(hashtext(p_player));
+  SELECT value INTO stored FROM player_data WHERE player_id = p_player AND key = 'file_update_time';
+  IF p_time IS NOT NULL AND stored ~ '^-?[0-9]{1,18}$' AND stored::BIGINT > p_time THEN
+    RETURN stored;
+  END IF;
+  INSERT INTO player_data(player_id, key, value, updated)
+    SELECT p_player, e.k, e.v, p_now FROM unnest(p_keys, p_values) AS e(k, v)
+    ON CONFLICT(player_id, key) DO UPDATE SET value = excluded.value, updated = excluded.updated
+    WHERE player_data.value IS DISTINCT FROM excluded.value;
+  RETURN NULL;
+END
+$fn$;
+-- A board is some 24 KB: lz4 packs it at a fraction of the default compressor's cost, where the server has it.
+DO $lz$ BEGIN
+  ALTER TABLE player_data ALTER COLUMN value SET COMPRESSION lz4;
+EXCEPTION WHEN OTHERS THEN NULL;
+END $lz$;
+)sql",
 };
+
+// A text[] parameter in PostgreSQL's array syntax: every element quoted, quotes and backslashes escaped.
+std::string TextArray(const std::vector<std::string>& items) {
+  std::string out = "{";
+  for (const auto& item : items) {
+    if (out.size() > 1) out += ',';
+    out += '"';
+    for (char c : item) {
+      if (c == '"' || c == '\\') out += '\\';
+      out += c;
+    }
+    out += '"';
+  }
+  out += '}';
+  return out;
+}
 
 // One result, freed when it goes.
 class Result {
@@ -81,11 +124,7 @@ class PostgresStore final : public PlayerStore {
 
   BackendResult<BackendDone> UpdateEntries(const std::string& playerId, const UserData& entries,
                                            std::int64_t now) override {
-    if (!Begin()) return Fail<BackendDone>("save the player's entries");
-    auto written = LockedWrite(playerId, entries, now);
-    if (!written.Ok()) return Rollback(written);
-    if (!Commit()) return Fail<BackendDone>("save the player's entries");
-    return written;
+    return LockedWrite(playerId, entries, now);  // one statement: its own transaction
   }
 
   BackendResult<BackendDone> KeepDamagedEntry(const std::string& playerId, const std::string& key,
@@ -212,32 +251,34 @@ class PostgresStore final : public PlayerStore {
     return r.Ok();
   }
 
-  // Inside a transaction: takes the player's lock, refuses an older save, writes every entry.
+  // Refuses an older save, else writes every entry; atomic on its own, and also inside a transaction.
   BackendResult<BackendDone> LockedWrite(const std::string& playerId, const UserData& entries, std::int64_t now) {
-    Result lock(Query("SELECT pg_advisory_xact_lock(hashtext($1))", {playerId}));
-    if (!lock.Ok()) return Fail<BackendDone>("lock the player's entries");
-    Result stored(Query("SELECT value FROM player_data WHERE player_id = $1 AND key = 'file_update_time'", {playerId}));
-    if (!stored.Ok()) return Fail<BackendDone>("read the stored save time");
-    UserData storedTime;
-    if (stored.Rows() > 0) storedTime.emplace("file_update_time", stored.Text(0, 0));
-    if (wire::IsOlderSave(storedTime, entries)) {
-      return BackendResult<BackendDone>::Failure(
-          BackendErrorCode::SaveConflict,
-          "The save is older than the stored one (stored " + std::to_string(*wire::ReadSaveTime(storedTime)) +
-              ", sent " + std::to_string(*wire::ReadSaveTime(entries)) + "); the stored save is kept");
-    }
-    // All entries in one statement; only the number of rows shapes the SQL, every value is a parameter.
-    std::string sql = "INSERT INTO player_data(player_id, key, value, updated) VALUES ";
-    std::vector<std::string> params = {playerId, std::to_string(now)};
+    std::vector<std::string> keys, values;
     for (const auto& [key, value] : entries) {
-      if (params.size() > 2) sql += ", ";
-      sql += "($1, $" + std::to_string(params.size() + 1) + ", $" + std::to_string(params.size() + 2) + ", $2::bigint)";
-      params.push_back(key);
-      params.push_back(value);
+      keys.push_back(key);
+      values.push_back(value);
     }
-    sql += " ON CONFLICT(player_id, key) DO UPDATE SET value = excluded.value, updated = excluded.updated";
-    Result write(Query(sql.c_str(), params));
-    if (!write.Ok()) return Fail<BackendDone>("save the player's entries");
+    const auto time = wire::ReadSaveTime(entries);
+    PGresult* raw = nullptr;
+    {
+      const std::string keyArray = TextArray(keys), valueArray = TextArray(values), nowText = std::to_string(now);
+      const std::string timeText = time ? std::to_string(*time) : "";
+      const char* params[] = {playerId.c_str(), keyArray.c_str(), valueArray.c_str(), time ? timeText.c_str() : nullptr,
+                              nowText.c_str()};
+      if (PQstatus(_db) != CONNECTION_OK && !_inTransaction) PQreset(_db);
+      if (PQstatus(_db) == CONNECTION_OK) {
+        raw = PQexecParams(_db, "SELECT plumbelle_save($1, $2::text[], $3::text[], $4::bigint, $5::bigint)", 5, nullptr,
+                           params, nullptr, nullptr, 0);
+      }
+    }
+    Result saved(raw);
+    if (!saved.Ok() || saved.Rows() != 1) return Fail<BackendDone>("save the player's entries");
+    if (!PQgetisnull(raw, 0, 0)) {
+      return BackendResult<BackendDone>::Failure(
+          BackendErrorCode::SaveConflict, "The save is older than the stored one (stored " + saved.Text(0, 0) +
+                                              ", sent " + std::to_string(time.value_or(0)) +
+                                              "); the stored save is kept");
+    }
     return BackendResult<BackendDone>::Success({});
   }
 

@@ -243,7 +243,8 @@ class SqliteStore final : public PlayerStore {
   bool Upsert(const std::string& playerId, const UserData& entries, std::int64_t now) {
     Statement upsert(_db,
                      "INSERT INTO player_data(player_id, key, value, updated) VALUES(?1, ?2, ?3, ?4) "
-                     "ON CONFLICT(player_id, key) DO UPDATE SET value = excluded.value, updated = excluded.updated");
+                     "ON CONFLICT(player_id, key) DO UPDATE SET value = excluded.value, updated = excluded.updated "
+                     "WHERE player_data.value IS NOT excluded.value");  // an unchanged entry is not rewritten
     for (const auto& [key, value] : entries) {
       upsert.Reset();
       upsert.Bind(1, playerId).Bind(2, key).Bind(3, value).Bind(4, now);

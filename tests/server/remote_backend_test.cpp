@@ -161,6 +161,26 @@ TEST_F(RemoteBackendTest, AnOlderSaveIsReportedAsAConflictAndNotSentAgain) {
   EXPECT_EQ(ReadBack(*backend, player), kRemoteSave) << "the newer save stays";
 }
 
+TEST_F(RemoteBackendTest, ALinkCodeFromOneDeviceLetsAnotherPlayTheSameAccount) {
+  auto phone = Make();
+  const std::string player = LoginAs(*phone, "linkfrom000000000000000000000Linux");
+  phone->UpdateUserData(player, kRemoteSave, {}, {});
+  std::string code;
+  phone->RequestLinkCode([&](const std::string& c) { code = c; },
+                         [](const BackendError& e) { ADD_FAILURE() << e.Report(); });
+  Frame();
+  ASSERT_EQ(code.size(), 9u);
+
+  RemoteBackendOptions options;
+  options.Url = server->Url();
+  options.DataDirectory = dir / "tablet";
+  options.WaitForAnswers = true;
+  options.LinkCode = code;
+  RemoteBackend tablet(scheduler, options);
+  EXPECT_EQ(LoginAs(tablet, "linkto00000000000000000000000Web"), player);
+  EXPECT_EQ(ReadBack(tablet, player), kRemoteSave);
+}
+
 TEST(HttpUrlTest, PlainHttpOnlyToThisMachineUnlessAllowed) {
   struct Case {
     const char* url;

@@ -126,6 +126,7 @@ TEST_F(ServerApi, BadRequestsGetTheirErrorsAndChangeNothing) {
       {"board not JSON", "POST", "/v1/player/data", R"({"entries": {"gameboardKey": "{oops"}})", 400},
       {"counter not a number", "POST", "/v1/player/data", R"({"entries": {"gems": "lots"}})", 400},
       {"no entries", "POST", "/v1/player/data", R"({"entries": {}})", 400},
+      {"NUL in a record", "POST", "/v1/player/data", R"({"entries": {"taskGameStateKey": "\"a\u0000b\""}})", 400},
       {"unknown call", "GET", "/v1/player/everything", "", 404},
       {"unknown path", "GET", "/admin", "", 404},
       {"wrong method", "GET", "/v1/login", "", 405},

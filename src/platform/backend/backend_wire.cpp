@@ -52,6 +52,8 @@ bool IsSaveEntryKey(const std::string& key) {
 std::string CheckSaveEntry(const std::string& key, const std::string& value) {
   if (!IsSaveEntryKey(key)) return "Unknown entry key \"" + key.substr(0, 64) + "\"";
   if (value.empty()) return {};
+  // No store keeps a NUL byte in a text; refused here rather than failing at the database (and retried).
+  if (value.find('\0') != std::string::npos) return "Entry \"" + key + "\" holds a NUL character";
   for (const char* k : kNumberKeys) {
     if (key == k && !ParseInteger(value)) return "Entry \"" + key + "\" must be a whole number";
   }
