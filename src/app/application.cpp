@@ -7,6 +7,7 @@
 #include "app/game_scene.h"
 #include "app/manifest_pictures.h"
 #include "app/player_data_adapter.h"
+#include "app/system_links.h"
 #include "build_settings.h"
 #include "core/game_settings.h"
 #include "data/player_data.h"
@@ -161,8 +162,9 @@ Application::Application(runtime::Runtime& runtime, AppOptions options)
   _sceneManager = std::make_unique<MySceneManager>(_runtime.Scenes());
   _notifications = std::make_unique<LocalNotificationService>(
       _options.dataDir / LocalNotificationService::kFileName, clock);
-  _urls = std::make_unique<DesktopUrlOpener>(_options.launchApps ? DesktopUrlOpener::Mode::LaunchApps
-                                                                 : DesktopUrlOpener::Mode::LogOnly);
+  _urls = std::make_unique<SystemUrlOpener>(_options.launchApps ? SystemUrlOpener::Mode::LaunchApps
+                                                                : SystemUrlOpener::Mode::LogOnly);
+  _clipboard = std::make_unique<SystemClipboard>(_options.launchApps);
   _adsProvider = std::make_unique<SimulatedAdsProvider>(scheduler, _options.ads);
   _rewardedAds = std::make_unique<RewardedAdsHelper>(
       *_adsProvider, scheduler, RewardedAdsSettings{build::kAdsSdkKey, build::kRewardedAdUnit});

@@ -40,7 +40,8 @@ class PlayerData;
 class PlayerDataAdapter;
 class NavigationSystem;
 class LocalNotificationService;
-class DesktopUrlOpener;
+class SystemUrlOpener;
+class SystemClipboard;
 class SeededRandom;
 class GameScene;
 class AnalyticsManager;
@@ -98,7 +99,8 @@ class Application {
   NavigationSystem& Navigation() { return *_navigationSystem; }
   MySceneManager& SceneLoader() { return *_sceneManager; }
   LocalNotificationService& Notifications() { return *_notifications; }
-  DesktopUrlOpener& Urls() { return *_urls; }
+  SystemUrlOpener& Urls() { return *_urls; }
+  SystemClipboard& Clipboard() { return *_clipboard; }
   SeededRandom& GetRandom() { return *_random; }
   AnalyticsManager& Analytics() { return *_analytics; }
   // The story catalogue the order tracker numbers the day's orders from.
@@ -136,7 +138,8 @@ class Application {
   std::unique_ptr<NavigationSystem> _navigationSystem;
   std::unique_ptr<MySceneManager> _sceneManager;
   std::unique_ptr<LocalNotificationService> _notifications;
-  std::unique_ptr<DesktopUrlOpener> _urls;
+  std::unique_ptr<SystemUrlOpener> _urls;
+  std::unique_ptr<SystemClipboard> _clipboard;
   std::unique_ptr<SimulatedAdsProvider> _adsProvider;
   std::unique_ptr<RewardedAdsHelper> _rewardedAds;
   GameScene* _gameScene = nullptr;

@@ -100,16 +100,10 @@ void GameScene::OnLoad(ui::Node& root) {
     analytics.SetEventWithParams("engage.level.achieved", {value});
     analytics.SocialLevelAchieved(level);
   });
-  auto placeholder = [&](const char* name, const char* title, const char* icon, const char* text) -> ScreenPresenter& {
-    _placeholders.push_back(std::make_unique<PlaceholderPopup>(*screens, name, title, icon, text));
-    return _placeholders.back()->Presenter();
-  };
   _registrations.push_back(_screens->Register<screen::SimpleMessage>(_simpleMessage->Presenter()));
   _registrations.push_back(_screens->Register<screen::Confirmation>(_confirmation->Presenter()));
   _registrations.push_back(_screens->Register<screen::Loading>(_loading->Presenter()));
   _registrations.push_back(_screens->Register<screen::LevelUp>(_levelUp->Presenter()));
-  _registrations.push_back(_screens->Register<screen::Settings>(
-      placeholder("SettingsPopup", "Settings", "icons/settings", "Sound and music switches come here.")));
 
   auto* overlay = root.AddChild<ui::Image>("Overlay");
   overlay->Stretch();

@@ -22,6 +22,7 @@ class PlayerDataAdapter final : public PlayerDataAccess, public IBoardPlayerData
   void CalculateEmittedEnergy() override { _playerData.CalculateEmittedEnergy(); }
   void SaveCurrentData() override { _playerData.SaveCurrentData(); }
   std::string CustomId() const override { return _playerData.CustomId(); }
+  std::string PlayerId() const override { return _playerData.PlayerId(); }
   void SetDirty() override { _playerData.SetDirty(); }
   void CheckNewLevelReached() override { _playerData.CheckNewLevelReached(); }
   std::optional<std::string> TryGetItemSpriteByKey(ElementKey key, int level) const override;

@@ -23,6 +23,8 @@ class PlayerDataAccess {
   // Saves now (nothing before the tutorial is over).
   virtual void SaveCurrentData() = 0;
   virtual std::string CustomId() const = 0;
+  // The id the backend gave the player at login (support asks for it); "" before the login.
+  virtual std::string PlayerId() const { return {}; }
 };
 
 }  // namespace plumbelle

@@ -52,6 +52,19 @@ TEST_P(EconomyScreenshots, EveryScreenDraws) {
     run.env.h.Press("StoreSheet/Panel/Buy");
     run.env.h.Wait(0.3);
     shot("purchase_received");
+    run.app.Navigation().BackToMainScreen();
+    run.env.h.Wait(0.5);
+    run.Screens().ShowSettings();
+    run.env.h.Wait(0.5);
+    shot("settings");
+    run.app.Navigation().BackToMainScreen();
+    run.env.h.Wait(0.5);
+    run.Screens().ShowRateUsPopUp();
+    run.env.h.Wait(0.5);
+    shot("rate_us");
+    run.env.h.Press("Screens/RateUsPopup/Panel/Page1/Cancel");
+    run.env.h.Wait(0.2);
+    shot("rate_us_page2");
   }
   fs::remove_all(data);
 }

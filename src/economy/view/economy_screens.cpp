@@ -13,7 +13,13 @@
 #include "economy/rewarded_ads_helper.h"
 #include "economy/view/ads_video_screen.h"
 #include "economy/view/out_of_energy_popup.h"
+#include "app/sound_manager.h"
+#include "app/system_links.h"
+#include "build_settings.h"
+#include "platform/system/device.h"
+#include "platform/system/review.h"
 #include "screens/header_view.h"
+#include "screens/settings_popup.h"
 #include "screens/main_screen_navigation_system.h"
 
 namespace plumbelle {
@@ -68,7 +74,15 @@ struct EconomyScreens {
         receiveIAP(c.screensRoot, [&header = c.header] { return header.GetGemIconWorldPos(); },
                    [&header = c.header] { return header.GetEnergyIconWorldPos(); }),
         video(c.sceneRoot, c.app.AdsProvider()),
-        purchaseSheet(c.sceneRoot, c.app.Store()) {
+        purchaseSheet(c.sceneRoot, c.app.Store()),
+        settings(SettingsServices{c.playerData, c.app.Preferences(), c.app.Urls(), c.app.Clipboard(),
+                                  [&sound = c.sound](bool on) { sound.SetSoundEnabled(on); },
+                                  [&sound = c.sound](bool on) { sound.SetMusicEnabled(on); }, PlatformName(),
+                                  build::kVersion}),
+        settingsPopup(c.screensRoot, settings, c.screens),
+        review([&urls = c.app.Urls()] { return std::make_unique<ProjectPageReview>(urls, build::kProjectUrl); }),
+        rateUs(c.playerData, c.app.Analytics(), review, c.app.Urls(), PlatformName(), build::kVersion),
+        rateUsPopup(c.screensRoot, rateUs, c.screens, [&header = c.header] { return header.GetEnergyIconWorldPos(); }) {
     registrations.push_back(c.screens.Register<screen::OutOfEnergy>(outOfEnergy.Presenter(),
                                                                      [this](const NoPayload&) { outOfEnergy.OnShow(); }));
     registrations.push_back(c.screens.Register<screen::Shop>(shopPopup.Presenter()));
@@ -85,6 +99,11 @@ struct EconomyScreens {
   ReceiveIAPPopup receiveIAP;
   AdsVideoScreen video;
   StorePurchaseSheet purchaseSheet;
+  SettingsController settings;
+  SettingsPopup settingsPopup;
+  StoreReview review;
+  RateUsController rateUs;
+  RateUsPopup rateUsPopup;
   std::vector<rx::Subscription> registrations;
 };
 

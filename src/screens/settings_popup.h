@@ -1,0 +1,62 @@
+// SettingsPopup: sound and music switches, the player's id for support (tap to copy), the feedback mail, the
+// privacy and terms links and the version. RateUsPopup: shown once after a finished day; it gives 10 energy
+// when it appears, asks for a rating and, on a second page, for feedback.
+#pragma once
+
+#include "engine/tween/tween.h"
+#include "engine/ui/button.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "engine/rx/subscription.h"
+#include "screens/popup_screen.h"
+#include "screens/settings_controller.h"
+
+namespace plumbelle {
+
+class ScreenOpener;
+
+class SettingsPopup {
+ public:
+  static constexpr const char* kName = "SettingsPopup";
+  SettingsPopup(ui::Node& parent, SettingsController& controller, ScreenOpener& opener);
+  ScreenPresenter& Presenter() const { return _popup.Presenter(); }
+
+ private:
+  void Show();
+  void ShowSwitches(const SettingsViewModel& model);
+
+  SettingsController& _controller;
+  PopupScreen _popup;
+  ui::Button* sounds;
+  ui::Button* music;
+  ui::Text* playerId;
+  ui::Text* tapText;
+  Color _textColor;
+  ui::Text* version;
+  rx::Subscription _registration;
+};
+
+class RateUsPopup {
+ public:
+  static constexpr const char* kName = "RateUsPopup";
+  static constexpr double kGiftFlightSeconds = 1.0;
+  RateUsPopup(ui::Node& parent, RateUsController& controller, ScreenOpener& opener, std::function<Vec2()> energyPos);
+  ~RateUsPopup();
+  ScreenPresenter& Presenter() const { return _popup.Presenter(); }
+
+ private:
+  void Show();
+  void ShowPage(int page);
+
+  RateUsController& _controller;
+  PopupScreen _popup;
+  ui::Node* canvas1;
+  ui::Node* canvas2;
+  ui::Image* energyTomove;
+  Vec2 _giftStart;
+  std::function<Vec2()> energyPos;
+  tween::TweenPtr _gift;
+  rx::Subscription _registration;
+};
+
+}  // namespace plumbelle

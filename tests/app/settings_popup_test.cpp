@@ -1,0 +1,118 @@
+// The settings and rate-us popups in the running game on the real preferences, links and clipboard.
+#include <gtest/gtest.h>
+
+#include "app/economy_test_support.h"
+#include "app/system_links.h"
+#include "build_settings.h"
+#include "data/player_data.h"
+#include "data/preference_helper.h"
+#include "screens/main_screen_navigation_system.h"
+
+namespace plumbelle {
+namespace {
+
+using economytest::EconomyRun;
+using Json = nlohmann::ordered_json;
+
+class SettingsPopupTest : public ::testing::Test {
+ protected:
+  void TearDown() override { std::filesystem::remove_all(dir); }
+  void Open(EconomyRun& run) {
+    run.Screens().ShowSettings();
+    run.env.h.Wait(0.5);
+    ASSERT_EQ(run.OpenScreens(), Json::array({"SettingsPopup"}));
+  }
+  std::filesystem::path dir = economytest::UniqueDataDir();
+};
+
+TEST_F(SettingsPopupTest, SoundAndMusicSwitchesPersistAcrossARestart) {
+  {
+    EconomyRun run(dir);
+    Open(run);
+    run.env.h.Press("Screens/SettingsPopup/Panel/sound");
+    run.env.h.Press("Screens/SettingsPopup/Panel/music");
+    EXPECT_FALSE(run.app.Preferences().IsSoundEnabled());
+    EXPECT_FALSE(run.app.Preferences().IsMusicEnabled());
+  }
+  {
+    EconomyRun run(dir);
+    EXPECT_FALSE(run.app.Preferences().IsSoundEnabled());
+    EXPECT_FALSE(run.app.Preferences().IsMusicEnabled());
+    Open(run);
+    run.env.h.Press("Screens/SettingsPopup/Panel/music");
+    EXPECT_TRUE(run.app.Preferences().IsMusicEnabled());
+    EXPECT_FALSE(run.app.Preferences().IsSoundEnabled());
+  }
+}
+
+TEST_F(SettingsPopupTest, ShowsTheBackendPlayerIdNotTheLoginIdAndCopiesIt) {
+  EconomyRun run(dir);
+  Open(run);
+  const std::string id = run.app.GetPlayerData().PlayerId();
+  ASSERT_FALSE(id.empty());
+  EXPECT_NE(id, run.app.GetPlayerData().CustomId());
+  EXPECT_EQ(run.Text("Screens/SettingsPopup/Panel/Id/Value"), id);
+  EXPECT_EQ(run.Text("Screens/SettingsPopup/Panel/Id/Hint"), "Tap to copy");
+  run.env.h.Press("Screens/SettingsPopup/Panel/Id");
+  EXPECT_EQ(run.app.Clipboard().GetText(), id);
+  EXPECT_EQ(run.Text("Screens/SettingsPopup/Panel/Id/Hint"), "Copied");
+  run.env.h.Press("Screens/SettingsPopup/Panel/Cancel");
+  run.env.h.Wait(0.5);
+  Open(run);
+  EXPECT_EQ(run.Text("Screens/SettingsPopup/Panel/Id/Hint"), "Copied") << "the clipboard still holds the id";
+}
+
+TEST_F(SettingsPopupTest, MailAndLinksGoToTheSystem) {
+  EconomyRun run(dir);
+  Open(run);
+  for (const char* button : {"WriteUs", "Privacy", "Terms"})
+    run.env.h.Press(std::string("Screens/SettingsPopup/Panel/") + button);
+  const auto& opened = run.app.Urls().Opened();
+  ASSERT_EQ(opened.size(), 3u);
+  EXPECT_EQ(opened[0].rfind("mailto:", 0), 0u);
+  EXPECT_NE(opened[0].find("?subject=Plumbelle%20feedback&body=platform%3A%20"), std::string::npos);
+  EXPECT_EQ(opened[1], build::kPrivacyUrl);
+  EXPECT_EQ(opened[2], build::kTermsUrl);
+}
+
+TEST_F(SettingsPopupTest, RateUsGivesItsEnergyOncePerInstallationAndReportsTheButtons) {
+  {
+    EconomyRun run(dir);
+    run.State().energy = 50;
+    run.Screens().ShowRateUsPopUp();
+    run.env.h.Wait(1.5);
+    EXPECT_EQ(run.State().energy.Value(), 60);
+    run.env.h.Press("Screens/RateUsPopup/Panel/Page1/Cancel");
+    EXPECT_TRUE(run.Shown("Screens/RateUsPopup/Panel/Page2"));
+    run.env.h.Press("Screens/RateUsPopup/Panel/Page2/Feedback");
+    run.env.h.Wait(0.5);
+    EXPECT_EQ(run.OpenScreens(), Json::array());
+    EXPECT_EQ(run.app.Urls().Opened().size(), 1u);
+    run.Screens().ShowRateUsPopUp();
+    run.env.h.Wait(1.5);
+    EXPECT_EQ(run.OpenScreens(), Json::array()) << "once only";
+    const std::string events = run.EventLog();
+    for (const char* event : {"progression.rate_us.shown", "progression.rate_us.no_button.clicked",
+                              "progression.rate_us.feedback_button.clicked"})
+      EXPECT_NE(events.find(event), std::string::npos) << event;
+  }
+  EconomyRun run(dir);
+  run.Screens().ShowRateUsPopUp();
+  run.env.h.Wait(1.5);
+  EXPECT_EQ(run.OpenScreens(), Json::array()) << "not again after a restart";
+}
+
+TEST_F(SettingsPopupTest, RateOpensTheProjectPage) {
+  EconomyRun run(dir);
+  run.Screens().ShowRateUsPopUp();
+  run.env.h.Wait(0.5);
+  run.env.h.Press("Screens/RateUsPopup/Panel/Page1/Rate");
+  run.env.h.Wait(0.5);
+  EXPECT_EQ(run.OpenScreens(), Json::array());
+  ASSERT_EQ(run.app.Urls().Opened().size(), 1u);
+  EXPECT_EQ(run.app.Urls().Opened()[0], build::kProjectUrl);
+  EXPECT_NE(run.EventLog().find("progression.rate_us.rate_button.clicked"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace plumbelle
