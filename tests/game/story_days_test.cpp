@@ -104,6 +104,9 @@ TEST_F(StoryDaysTest, DaysOneToThreeByTouchWithARestartInTheMiddleOfDayTwo) {
   first += HandIn("Valery", {{"Cafe", 3, 2}}, true);
   first += HandIn("Valery", {{"Cafe", 5, 1}}, false);
   first += EndOfDay("1");
+  // The first finished day asks once for a rating; the player says no.
+  first += "wait 1\nexpect /screens [\"TaskList\",\"RateUsPopup\"]\npress Screens/RateUsPopup/Panel/Page1/Cancel\n"
+           "press Screens/RateUsPopup/Panel/Page2/No\nwait 0.6\n";
   // Day 2: two characters; Marcus is accepted and his first order handed in, then the game is left.
   first += "expect /story/currentDay/id \"2\"\nexpect /texts/Screens~1TaskList~1Panel~1Title \"DAY 2\"\n";
   first += Accept("Marcus", 5);
