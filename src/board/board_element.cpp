@@ -262,8 +262,9 @@ void BoardElement::SetToUnderboardAvailableElement(ElementInfoPtr entry) {
   item->maxLevel = _elementInfo->maxLevel;
   item->status = ElementStatus::enabled;
   item->isSource = _elementInfo->isSource;
-  // The slot sits where queued items come up from: below the fourth cell of the bottom row.
-  item->xIndex = 3;
+  // The slot sits where queued items come up from: below the last cell of the bottom row, beside the item
+  // info bar.
+  item->xIndex = 6;
   item->yIndex = -1;
   _elementData = std::move(item);
   isUnderBoardAvailableElement = true;

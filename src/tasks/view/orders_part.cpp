@@ -4,6 +4,9 @@
 
 #include "app/application.h"
 #include "board/board_events.h"
+#include "board/item_info_bar_view.h"
+#include "board/item_info_controller.h"
+#include "economy/rewarded_ads_helper.h"
 #include "board/board_services.h"
 #include "app/game_controller.h"
 #include "app/player_data_adapter.h"
@@ -15,6 +18,7 @@
 #include "engine/runtime/script_runner.h"
 #include "screens/header_view.h"
 #include "screens/main_screen_navigation_system.h"
+#include "screens/ui_style.h"
 #include "tasks/order_requirements.h"
 #include "tasks/order_screens.h"
 #include "tasks/task_list_controller.h"
@@ -58,11 +62,18 @@ class OrdersPart {
             [this]() -> GameState& { return _playerData.GetCurrentState(); },
             [this]() -> const ISettings& { return _playerData.GetCurrentGameSettings(); },
             c.runtime.GetScheduler(), Screens(c), &c.app.Analytics(),
-            [this] { _playerData.SetDirty(); }, [this] { _playerData.CheckNewLevelReached(); }}) {
+            [this] { _playerData.SetDirty(); }, [this] { _playerData.CheckNewLevelReached(); }}),
+        _items(ItemInfoController::Services{
+            c.playerData, c.board->mergeCore, c.app.Preferences(), c.app.Shared(), c.app.RewardedAds(),
+            c.runtime.GetClock(), &c.app.Analytics(),
+            [this](const std::string& text, float seconds) { _screens.ShowSimpleMessage(text, seconds); },
+            [this](const ItemChainModel& model) { ShowChain(model); },
+            [&sound = c.sound](Audio audio) { sound.PlaySound(audio, false, 1); }}) {
     auto settings = [this]() -> const ISettings& { return _playerData.GetCurrentGameSettings(); };
     TaskListView::Actions listActions;
     listActions.backToBoard = [this] { _nav->ToGameGrid(); };
     listActions.cannotComplete = [this] { _screens.ShowSimpleMessage("Merge the items to complete the task", 1.5f); };
+    listActions.showItem = [this](ElementKey key, int level) { ShowWanted(key, level); };
     _listView = std::make_unique<TaskListView>(c.screensRoot, _list, listActions, _screens);
     _dialog = std::make_unique<BakeryDialogScreen>(c.screensRoot, settings, _screens);
     _nextTask = std::make_unique<NextTaskPopup>(c.screensRoot, settings, _screens);
@@ -79,6 +90,18 @@ class OrdersPart {
     navActions.openShop = [this] { _screens.ShowShop(); };
     navActions.openSettings = [this] { _screens.ShowSettings(); };
     _nav = std::make_unique<NavBarView>(game ? *game : c.sceneRoot, navActions);
+
+    SoundManager& sound = c.sound;
+    _itemBar = std::make_unique<ItemInfoBarView>(
+        game ? *game : c.sceneRoot, _items, _requirements, [this](ElementKey key, int level) { ShowWanted(key, level); },
+        [&sound] { sound.PlaySound(Audio::button_tap, false, 1); });
+    _boardSelection.push_back(_board.events.OnSelectedItem.Subscribe(
+        [this](const ItemSelection& s) { _items.Show(s.item, s.entry); }));
+    _boardSelection.push_back(_board.events.OnDoubleTapBox.Subscribe(
+        [this](const BoxDoubleTap& s) { _items.Show(s.item, s.entry); }));
+    _boardSelection.push_back(_board.events.OnDeselection.Subscribe([this] { _items.Deselect(); }));
+
+    BuildQueueCount(game ? *game : c.sceneRoot);
 
     _board.orderMarks.SetTarget(&_marks);
     _subscriptions.Add(_board.tasks.OnBoardChange.Subscribe([this](const BoardChange& change) {
@@ -111,6 +134,7 @@ class OrdersPart {
 
   ~OrdersPart() {
     _subscriptions.Dispose();
+    _queueChanges.Dispose();
     _board.orderMarks.SetTarget(nullptr);
   }
 
@@ -144,6 +168,49 @@ class OrdersPart {
     return screens;
   }
 
+  // How many earned items wait under the board, on the queue slot's corner.
+  void BuildQueueCount(ui::Node& parent) {
+    _queueCount = parent.AddChild<ui::Image>("QueueCount");
+    _queueCount->Place(ui::Anchor::TopLeft, {1016, 1552}, {64, 64});
+    _queueCount->SetColor(style::palette::Accent).SetCornerRadius(32).SetOutline(5, style::palette::Plate);
+    _queueCountText = &style::MakeLabel(*_queueCount, "Number", "", 36, style::palette::OnAccent);
+    _queueCountText->Stretch();
+    _queueCountText->SetAutoShrink(20);
+    _queueCount->SetActive(false);
+    _subscriptions.Add(_playerData.IsDataReady().Subscribe([this](const bool& ready) {
+      _queueChanges.Dispose();
+      if (!ready) return;
+      _queueChanges = _playerData.GetCurrentState().availableElementsChanged.Subscribe([this](const bool&) {
+        UpdateQueueCount();
+      });
+      UpdateQueueCount();
+    }));
+  }
+
+  void UpdateQueueCount() {
+    const auto& extra = _playerData.GetCurrentState().extraData;
+    const std::size_t waiting =
+        extra && extra->availableElementsPool ? extra->availableElementsPool->size() : std::size_t{0};
+    _queueCount->SetActive(waiting > 0);
+    _queueCountText->SetText(std::to_string(waiting));
+  }
+
+  void ShowChain(const ItemChainModel& model) {
+    _screens.Open<screen::ItemChain>(model);
+  }
+
+  // The chain of an item an order wants (no board item behind it).
+  void ShowWanted(ElementKey key, int level) {
+    ItemChainModel model;
+    model.type = ItemInfoType::Item;
+    model.key = key;
+    model.level = level;
+    const ElementInfoPtr entry = _playerData.GetCurrentGameSettings().FindInfoWithKeyLevel(key, level);
+    model.maxLevel = entry ? entry->maxLevel : level;
+    model.title = ItemTitle(key);
+    ShowChain(model);
+  }
+
   void UpdateBadge() {
     if (_nav) _nav->SetReadyOrders(_requirements.CheckAllRequirementsMet());
   }
@@ -154,6 +221,12 @@ class OrdersPart {
   OrderRequirements _requirements;
   OrderMarks _marks;
   TaskListController _list;
+  ItemInfoController _items;
+  std::unique_ptr<ItemInfoBarView> _itemBar;
+  std::vector<rx::Subscription> _boardSelection;
+  ui::Image* _queueCount = nullptr;
+  ui::Text* _queueCountText = nullptr;
+  rx::Disposable _queueChanges;
   std::unique_ptr<TaskListView> _listView;
   std::unique_ptr<BakeryDialogScreen> _dialog;
   std::unique_ptr<NextTaskPopup> _nextTask;

@@ -1,0 +1,272 @@
+#include "board/item_info_controller.h"
+
+#include "core/utils.h"
+#include "data/global_constant.h"
+#include "engine/log/log.h"
+
+namespace plumbelle {
+
+ItemInfoType ReturnType(ElementKey key) {
+  switch (key) {
+    case ElementKey::ToolBox: case ElementKey::Bakery: case ElementKey::Supermarket: case ElementKey::ShoppingBag:
+    case ElementKey::Electricity: case ElementKey::Hobbies: case ElementKey::Satellite:
+      return ItemInfoType::Source;
+    case ElementKey::Tool: case ElementKey::Cleaning: case ElementKey::Cafe: case ElementKey::Fruits:
+    case ElementKey::Garden: case ElementKey::Groceries: case ElementKey::Clothes: case ElementKey::Accessories:
+    case ElementKey::Lights: case ElementKey::Technology: case ElementKey::Electronics: case ElementKey::Art:
+    case ElementKey::Sports:
+      return ItemInfoType::Item;
+    case ElementKey::Energy: case ElementKey::Gold: case ElementKey::Gem: case ElementKey::Exps:
+      return ItemInfoType::Miscellaneous;
+    case ElementKey::EnergyChest: case ElementKey::YellowMysteryBox: case ElementKey::RedMysteryBox:
+    case ElementKey::GreenMysteryBox: case ElementKey::PiggyBank:
+      return ItemInfoType::Box;
+    case ElementKey::FoodCrate: case ElementKey::ToolCrate: case ElementKey::TruckCrate: case ElementKey::Crate:
+      return ItemInfoType::Crate;
+    default:
+      return ItemInfoType::Settings;
+  }
+}
+
+ItemInfoController::ItemInfoController(Services services) : _services(std::move(services)) {}
+
+ItemInfoController::~ItemInfoController() {
+  mysteryBoxCompDisposable.Dispose();
+  _video.Dispose();
+}
+
+std::string ItemInfoController::Tag() const {
+  return _item ? std::string(ToString(_item->key)) + "." + std::to_string(_item->level) : std::string();
+}
+
+void ItemInfoController::Message(const std::string& text, float seconds) {
+  if (_services.showMessage) _services.showMessage(text, seconds);
+}
+
+void ItemInfoController::Sound(Audio sound) {
+  if (_services.playSound) _services.playSound(sound);
+}
+
+void ItemInfoController::Show(const ElementPtr& item, const ElementInfoPtr& entry) {
+  if (!item) return;
+  _item = item;
+  _entry = entry;
+  mysteryBoxCompDisposable.Clear();
+  Refresh();
+}
+
+void ItemInfoController::FollowTimer(rx::ReactiveProperty<std::int32_t>& timeLeft) {
+  mysteryBoxCompDisposable.Add(timeLeft.Subscribe([this](const std::int32_t& seconds) {
+    _panel.label = Utils::GenerateShortTimeTextHours(seconds);
+    changed.Raise();
+  }));
+}
+
+void ItemInfoController::Refresh() {
+  mysteryBoxCompDisposable.Clear();
+  ElementData& item = *_item;
+  const std::string description = _entry ? _entry->description : std::string();
+  ItemPanel panel;
+  panel.visible = true;
+  panel.label = "Sell";
+  panel.description = _lastDescription;
+  const ItemInfoType type = ReturnType(item.key);
+  const bool hasBox = item.mystery_data != nullptr;
+  switch (hasBox || (type != ItemInfoType::Crate && type != ItemInfoType::Box) ? type : ItemInfoType::Miscellaneous) {
+    case ItemInfoType::Item:
+      if (item.status == ElementStatus::enabled) {
+        if (item.isBubble) {
+          panel.action = InfoAction::BreakBubble;
+          panel.icon = "icons/gems";
+          panel.amount = std::to_string(GlobalConstant::removeBubbleCost);
+        } else {
+          panel.action = InfoAction::Sell;
+          panel.icon = "icons/gold";
+          panel.amount = std::to_string(1 << std::clamp(item.level, 0, 30));
+        }
+      }
+      panel.description = item.isBubble ? "Use gems to break the bubble and get the item inside." : description;
+      break;
+    case ItemInfoType::Source:
+      if (item.isCoolingDown) {
+        if (_services.shared.showAd) {
+          panel.action = InfoAction::VideoSpeedUp;
+          panel.icon = "icons/video";
+        } else {
+          panel.action = InfoAction::GemSpeedUp;
+          panel.icon = "icons/gems";
+          panel.amount = std::to_string(item.gems_to_speedupt);
+        }
+      }
+      panel.description = description;
+      break;
+    case ItemInfoType::Crate:
+    case ItemInfoType::Box: {
+      const MysteryData& box = *item.mystery_data;
+      panel.description = description;
+      if (box.isLocked && !box.isUnlocking) {
+        panel.action = InfoAction::OpenBox;
+        panel.amount = "OPEN";
+        panel.label = Utils::GenerateShortTimeTextHours(box.cooldown);
+        panel.blueFace = true;
+        panel.pulse = _services.preferences.IsFirstBox();
+      } else if (box.isUnlocking) {
+        panel.action = InfoAction::SpeedUpBox;
+        panel.icon = "icons/gems";
+        panel.amount = std::to_string(box.gems_to_speedupt);
+      }
+      break;
+    }
+    case ItemInfoType::Miscellaneous:
+      panel.description = description;
+      break;
+    case ItemInfoType::StoreLevel:
+    case ItemInfoType::Settings:
+      break;
+  }
+  if (item.status == ElementStatus::hidden) {
+    const int variant = ((item.xIndex + item.yIndex) % 4 + 4) % 4 + 1;
+    panel.picture = _services.playerData.TryGetItemSpriteByKey(ElementKey::Hidden, variant).value_or("");
+    panel.title = "HIDDEN ITEM!";
+    panel.description = description;
+    panel.infoButton = false;
+  } else {
+    panel.picture = _services.playerData.TryGetItemSpriteByKey(item.key, item.level).value_or("");
+    panel.title = _entry ? _entry->name : std::string(ToString(item.key));
+    panel.infoButton = true;
+  }
+  _panel = panel;
+  _lastDescription = _panel.description;
+
+  // The label counts down; the end of a cool-down or an unlock shows the item again.
+  std::weak_ptr<ElementData> weak = _item;
+  auto showAgain = [this, weak](const bool&) {
+    if (auto shown = weak.lock(); shown && shown == _item) Refresh();
+  };
+  if (_panel.action == InfoAction::BreakBubble) FollowTimer(item.bubbleTimeLeft);
+  if (_panel.action == InfoAction::VideoSpeedUp || _panel.action == InfoAction::GemSpeedUp) {
+    FollowTimer(item.timeLeft);
+    mysteryBoxCompDisposable.Add(item.cooledDown.Subscribe(showAgain));
+  }
+  if (_panel.action == InfoAction::SpeedUpBox) {
+    FollowTimer(item.mystery_data->timeLeft);
+    mysteryBoxCompDisposable.Add(item.mystery_data->boxOpened.Subscribe(showAgain));
+  }
+  changed.Raise();
+}
+
+void ItemInfoController::Deselect() {
+  mysteryBoxCompDisposable.Clear();
+  _item.reset();
+  _entry.reset();
+  _panel = ItemPanel{};
+  _panel.description = _lastDescription;
+  deselected.Raise();
+  changed.Raise();
+}
+
+void ItemInfoController::SendGemsSpend(const std::string& reason, const std::string& amount) {
+  if (!_services.analytics) return;
+  _services.analytics->SetEventWithParams("resources.gems.spend", {{"reason", AnalyticsValue{reason}},
+                                                                    {"item", AnalyticsValue{Tag()}},
+                                                                    {"amount", AnalyticsValue{amount}}});
+}
+
+void ItemInfoController::Act() {
+  if (!_item) return;
+  const ElementPtr item = _item;
+  GameState& state = _services.playerData.GetCurrentState();
+  switch (_panel.action) {
+    case InfoAction::None:
+      return;
+    case InfoAction::BreakBubble:
+      if (state.gems.Value() < GlobalConstant::removeBubbleCost) {
+        Message("Not enough gems", kShortMessage);
+        return;
+      }
+      SendGemsSpend("bubble_burst", _panel.amount);
+      state.DecrementGems(GlobalConstant::removeBubbleCost);
+      item->isBubble = false;
+      _services.playerData.SetDirty();
+      Deselect();
+      Sound(Audio::bubble_item_purchased);
+      return;
+    case InfoAction::Sell: {
+      const int price = 1 << std::clamp(item->level, 0, 30);
+      Sound(Audio::collectables_tap);
+      _services.mergeCore.ConsumeElement(item);
+      state.IncrementGold(price);
+      _services.playerData.SetDirty();
+      Deselect();
+      return;
+    }
+    case InfoAction::VideoSpeedUp: {
+      std::weak_ptr<ElementData> weak = item;
+      _video = _services.rewardedAds.ShowRewardedVideo([this, weak](RewardedVideoAdsState outcome) {
+        const ElementPtr watched = weak.lock();
+        if (outcome != RewardedVideoAdsState::AdsWatchedSuccess || !watched) return;
+        const std::string tag = std::string(ToString(watched->key)) + "." + std::to_string(watched->level);
+        if (_services.analytics) {
+          _services.analytics->SetEventWithParams("engage.rewarded_ad_watched",
+                                                  {{"reason", AnalyticsValue{std::string("cooldown")}},
+                                                   {"item", AnalyticsValue{tag}}});
+          if (!GlobalConstant::isDebug) _services.analytics->AttributionEvent("RV_finish", {{"reason", "cooldown"}, {"item", tag}});
+        }
+        watched->SpeedUpTimer();
+        _services.shared.showAd = !_services.shared.showAd;
+        _services.preferences.SaveShowAd(_services.shared.showAd);
+        _services.playerData.SetDirty();
+      });
+      return;
+    }
+    case InfoAction::GemSpeedUp:
+      if (state.gems.Value() < item->gems_to_speedupt) {
+        Message("Not enough gems", kShortMessage);
+        return;
+      }
+      SendGemsSpend("cooldown", _panel.amount);
+      state.DecrementGems(item->gems_to_speedupt);
+      item->SpeedUpTimer();
+      _services.shared.showAd = !_services.shared.showAd;
+      _services.preferences.SaveShowAd(_services.shared.showAd);
+      _services.playerData.SetDirty();
+      return;
+    case InfoAction::OpenBox: {
+      const bool first = _services.preferences.IsFirstBox();
+      if (first && _services.analytics)
+        _services.analytics->SetEventWith("resource." + std::string(ToString(item->key)) + "." +
+                                          std::to_string(item->level) + ".opened");
+      item->mystery_data->unlockingStartTime = static_cast<std::int32_t>(_services.clock.NowUtcSeconds());
+      item->mystery_data->StartOpenProcess();
+      _services.playerData.SetDirty();
+      if (first) _services.preferences.SaveFirstBoxOpened();
+      Refresh();
+      return;
+    }
+    case InfoAction::SpeedUpBox: {
+      const int price = item->mystery_data->gems_to_speedupt;
+      if (state.gems.Value() < price) {
+        Message("Not enough gems", kLongMessage);
+        return;
+      }
+      state.DecrementGems(price);
+      item->mystery_data->SpeedUpTimer();
+      _services.playerData.SetDirty();
+      return;
+    }
+  }
+}
+
+void ItemInfoController::OpenChain() {
+  if (!_item || !_panel.infoButton || !_services.showChain) return;
+  ItemChainModel model;
+  model.type = ReturnType(_item->key);
+  model.elementData = _item;
+  model.key = _item->key;
+  model.level = _item->level;
+  model.maxLevel = _item->maxLevel;
+  model.title = _panel.title;
+  _services.showChain(model);
+}
+
+}  // namespace plumbelle
