@@ -11,12 +11,25 @@ rx::Disposable TaskListTutorial::BindCard(TargetSource completeButton, TargetSou
 }
 
 void TaskListTutorial::OnStep(int step, const TargetSource& completeButton, const TargetSource& toGameBoard) {
-  const auto endHardMode = [this] { _s.tutor.SetIsHardTutorial(false); };
+  auto handIn = [this](int completed) {
+    return [this, completed] {
+      if (_s.sendEvent) _s.sendEvent("progress.tutorial.step" + std::to_string(completed) + ".completed");
+      _s.tutorialStep.SetValueAndForceNotify(completed + 1);
+    };
+  };
+  auto backToBoard = [this](int completed) {
+    return [this, completed] {
+      _s.tutor.SetIsHardTutorial(false);
+      if (_s.saveNow) _s.saveNow();
+      if (_s.sendEvent) _s.sendEvent("progress.tutorial.step" + std::to_string(completed) + ".completed");
+      _s.tutorialStep.SetValueAndForceNotify(completed + 1);
+    };
+  };
   switch (step) {
     case 9:
-    case 13: Highlight(completeButton, ArrowPosition::top, nullptr); break;
+    case 13: Highlight(completeButton, ArrowPosition::top, handIn(step)); break;
     case 10:
-    case 14: Highlight(toGameBoard, ArrowPosition::right, endHardMode); break;
+    case 14: Highlight(toGameBoard, ArrowPosition::right, backToBoard(step)); break;
     default: break;
   }
 }
@@ -24,8 +37,10 @@ void TaskListTutorial::OnStep(int step, const TargetSource& completeButton, cons
 void TaskListTutorial::Highlight(const TargetSource& source, ArrowPosition arrow, std::function<void()> onClick) {
   std::optional<TutorTarget> target = source ? source() : std::nullopt;
   if (!target) {
-    // Nothing to point at: the overlay stays out of the way and the list's buttons still move the step on.
-    log::Warning("The task list has no button to point at for this tutorial step");
+    // Nothing to point at: the step goes on as if it had been clicked, so nobody waits for a tap that
+    // cannot happen.
+    log::Warning("The task list has no button to point at for this tutorial step; going on");
+    if (onClick) onClick();
     return;
   }
   Vec2 position;

@@ -1,6 +1,7 @@
-// The overlay's part in the task list's steps of the guided first play, for the cards of day "1": at steps 9
-// and 13 it points at the card's complete button, at steps 10 and 14 at the list's way back to the board, and
-// a tap on the way back ends the hard mode. The list's own buttons send the events, save and move the step on.
+// The task list's share of the guided first play, for the cards of day "1": at steps 9 and 13 it points at
+// the card's complete button, at steps 10 and 14 at the list's way back to the board. Each click sends its
+// event and moves the step on; the way back also ends the hard mode and saves. The buttons then do what they
+// always do (the hand-in, the way back).
 #pragma once
 
 #include <functional>
@@ -19,6 +20,8 @@ class TaskListTutorial {
   struct Services {
     rx::ReactiveProperty<int>& tutorialStep;
     TutorScreenController& tutor;
+    std::function<void()> saveNow;
+    std::function<void(const std::string&)> sendEvent;
   };
 
   explicit TaskListTutorial(Services services) : _s(std::move(services)) {}

@@ -5,11 +5,8 @@
 #include "engine/ui/button.h"
 #include "engine/ui/node_tweens.h"
 #include "engine/ui/pointer.h"
-#include "screens/ui_style.h"
 
 namespace plumbelle {
-
-using namespace style;
 
 namespace {
 
@@ -201,11 +198,6 @@ TutorOverlayView::TutorOverlayView(ui::Node& parent, TutorScreenController& cont
     _shades[i]->SetRaycastTarget(true);
     _shades[i]->AddComponent<OverlayTouch>(onDown);
   }
-  _frame = _root->AddChild<ui::Image>("Frame");
-  _frame->Place(ui::Anchor::TopLeft, {0, 0}, {0, 0});
-  _frame->SetColor(Color(1, 1, 1, 0)).SetCornerRadius(radius::Button).SetOutline(7, palette::Accent);
-  _frame->SetRaycastTarget(false);
-  _frame->SetActive(false);
   _arrow = std::make_unique<TutorArrow>(*_root);
   _root->AddComponent<OverlayTicker>([this] { Refresh(); });
   _root->SetActive(false);
@@ -251,7 +243,6 @@ void TutorOverlayView::Apply(const TutorOverlayState& state) {
   const OverlayMode mode = state.Mode();
   _root->SetActive(mode != OverlayMode::off);
   _arrow->SetActive(state.arrow);
-  _frame->SetActive(false);
   switch (mode) {
     case OverlayMode::off: break;
     case OverlayMode::merging:
@@ -262,11 +253,6 @@ void TutorOverlayView::Apply(const TutorOverlayState& state) {
       if (clear) *clear = Inflate(*clear, kHighlightPadding);
       _arrow->SetActive(state.arrow && clear.has_value());
       ShadeAround(clear, kShadeAroundButton, true);
-      if (clear) {
-        _frame->SetActive(true);
-        _frame->SetPosition({clear->x - CanvasBounds(*_root).x, clear->y - CanvasBounds(*_root).y});
-        _frame->SetSize({clear->w, clear->h});
-      }
       break;
     }
     case OverlayMode::message: ShadeAround(std::nullopt, kShadeAroundButton, true); break;

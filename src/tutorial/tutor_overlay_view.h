@@ -96,7 +96,6 @@ class TutorOverlayView {
   Layout _layout;
   ui::Node* _root;
   ui::Image* _shades[4];
-  ui::Image* _frame;    // a soft ring around a highlighted button
   ui::Image* _catcher;  // takes every touch outside the shades while the overlay answers touches itself
   std::unique_ptr<TutorArrow> _arrow;
   std::optional<Rect> _cleared;

@@ -13,21 +13,26 @@
 #include "engine/ui/button.h"
 #include "engine/ui/render_list.h"
 #include "screens/main_screen_navigation_system.h"
+#include "tasks/order_screens.h"
+#include "tasks/player_task_data.h"
 #include "tutorial/tutorial_scene.h"
 
 namespace plumbelle {
 
 namespace {
 
+constexpr const char* kFirstOrder = "Task1";
 constexpr double kScriptDragSeconds = 0.5;
 
-// The first active button of that name below `root`, depth first.
-ui::Button* FindActiveButton(ui::Node* root, std::string_view name) {
-  if (!root || !root->ActiveInHierarchy()) return nullptr;
-  for (const auto& child : root->Children()) {
-    if (child->Name() == name && child->ActiveInHierarchy())
+// The first button of that name below `screen` that shows whenever the screen does, depth first: the screen
+// itself may be closed (the tutorial points into it while it comes in).
+ui::Button* FindShownButton(ui::Node* screen, std::string_view name) {
+  if (!screen) return nullptr;
+  for (const auto& child : screen->Children()) {
+    if (!child->ActiveSelf()) continue;
+    if (child->Name() == name)
       if (auto* button = dynamic_cast<ui::Button*>(child.get())) return button;
-    if (auto* found = FindActiveButton(child.get(), name)) return found;
+    if (auto* found = FindShownButton(child.get(), name)) return found;
   }
   return nullptr;
 }
@@ -42,6 +47,7 @@ class TutorialPart {
     PlayerDataAdapter& playerData = c.playerData;
     MainScreenNavigationSystem& opener = c.screens;
     AnalyticsManager& analytics = c.app.Analytics();
+    PlayerTaskData& story = c.app.TaskStore();
 
     TutorialSceneLinks links{
         c.app.Shared().tutorialStep,
@@ -64,8 +70,13 @@ class TutorialPart {
       for (const auto& hit : ui::HitTestAll(rt.UiRoot(), p)) nodes.push_back(hit.node);
       return nodes;
     };
+    links.showFirstBakeryScene = [&story, &opener](std::function<void()> onClosed) {
+      const TaskData* first = story.FindTaskDataById(kFirstOrder);
+      // After the opening popup has gone: it is still leaving when the step that opens this comes.
+      return first && opener.Open<screen::BakeryDialog>(first, {.delayed = true, .onDone = std::move(onClosed)});
+    };
     links.taskButton = [&scene] { return scene.FindByPathAs<ui::Button>("Game/NavBar/Tasks"); };
-    links.completeButton = [&screens] { return FindActiveButton(screens.FindChild("TaskList"), "Complete"); };
+    links.completeButton = [&screens] { return FindShownButton(screens.FindChild("TaskList"), "Complete"); };
     links.toGameBoard = [&screens] { return screens.FindByPathAs<ui::Button>("TaskList/Panel/ToGameBoard"); };
     links.infoPanel = [&scene] { return scene.FindByPath("Game/ItemInfo"); };
     _scene = std::make_unique<TutorialScene>(std::move(links));

@@ -27,9 +27,10 @@ class TutorialPopUpController {
     messagePage = false;
     helpPanel = true;
   }
+  // Closes before the step moves on: the second step opens the first order's dialog in its place.
   void OnHelpHer() {
-    _tutorialStep.SetValueAndForceNotify(2);
     if (_close) _close();
+    _tutorialStep.SetValueAndForceNotify(2);
   }
 
   int CurrentTap() const { return _currentTap; }

@@ -13,7 +13,7 @@ TutorialScene::TutorialScene(TutorialSceneLinks links)
       _popupController(_links.tutorialStep),
       _board({_links.tutorialStep, _tutor, _links.preferences, _links.state, _links.saveNow, _links.sendEvent,
               [this] { return TargetOf(_links.taskButton ? _links.taskButton() : nullptr); }}),
-      _taskList({_links.tutorialStep, _tutor}) {
+      _taskList({_links.tutorialStep, _tutor, _links.saveNow, _links.sendEvent}) {
   TutorScreenController::Services services;
   services.showInitialPopup = [this] { _links.opener.Open<screen::Tutorial>(); };
   services.showFirstBakeryScene = _links.showFirstBakeryScene;

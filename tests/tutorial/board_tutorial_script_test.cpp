@@ -48,7 +48,8 @@ class FirstPlay : public ::testing::Test {
                  if (!hasTaskButton) return std::nullopt;
                  return taskButton.Target();
                }}),
-        taskList({shared.tutorialStep, tutor}) {
+        taskList({shared.tutorialStep, tutor, [this] { saves.push_back(shared.tutorialStep); },
+                  [this](const std::string& e) { events.push_back(e); }}) {
     TutorScreenController::Services services;
     services.cellPosition = [](int x, int y) { return Vec2{150.0f * x, -150.0f * y}; };
     services.sendEvent = [this](const std::string& e) { events.push_back(e); };
@@ -152,18 +153,6 @@ TEST_F(FirstPlay, TheMergesChainFromOneGuideToTheNextAndEndPointingAtTheTaskButt
 TEST_F(FirstPlay, TheWholeTutorialGoesFromOneToFifteenWithItsEventsSavesAndOneFinish) {
   board.SubscribeToTutorial();
   FakeButton complete("Tasks/Complete"), toBoard("Tasks/ToBoard");
-  // The list's own buttons: a hand-in at steps 9 and 13, the way back at 10 and 14 saves, reports, moves on.
-  auto listStep = [this](std::initializer_list<int> at, bool save) {
-    return [this, at = std::vector<int>(at), save] {
-      const int s = shared.tutorialStep.Value();
-      if (std::find(at.begin(), at.end(), s) == at.end()) return;
-      if (save) saves.push_back(s);
-      events.push_back("progress.tutorial.step" + std::to_string(s) + ".completed");
-      shared.tutorialStep.SetValueAndForceNotify(s + 1);
-    };
-  };
-  complete.action = listStep({9, 13}, false);
-  toBoard.action = listStep({10, 14}, true);
   auto card = taskList.BindCard([&]() -> std::optional<TutorTarget> { return complete.Target(); },
                                 [&]() -> std::optional<TutorTarget> { return toBoard.Target(); });
   PlayThroughTheMerges();

@@ -9,6 +9,7 @@
 #include "app/application.h"
 #include "app/shell_fakes.h"
 #include "board/board_attach.h"
+#include "tasks/view/orders_part.h"
 #include "tutorial/tutorial_part.h"
 
 namespace plumbelle {
@@ -37,6 +38,7 @@ class FirstPlayOnTheRealBoard : public ::testing::Test {
     o.assetDir = PLUMBELLE_BINARY_DIR "/assets";
     o.launchApps = false;
     o.boardFactory = CreateBoardAttachFactory(o.contentDir);
+    o.sceneParts.push_back(CreateOrdersPart());
     o.sceneParts.push_back(CreateTutorialPart());
     return o;
   }
@@ -48,6 +50,30 @@ class FirstPlayOnTheRealBoard : public ::testing::Test {
     for (const auto& e : dump["board"]["elements"])
       if (e["xIndex"] == x && e["yIndex"] == y) return std::to_string(e["key"].get<int>()) + ":" + std::to_string(e["level"].get<int>());
     return "";
+  }
+  bool Shows(const std::string& screen) {
+    const auto dump = Dump();
+    for (const auto& name : dump["screens"])
+      if (name == screen) return true;
+    return false;
+  }
+  // Taps through the story popups on top (the dialog's lines, the next order's introduction) until none is up;
+  // the rewards popup goes by itself.
+  void TapThroughStory() {
+    for (int i = 0; i < 40 && (Shows("BakeryDialog") || Shows("NextTaskPopup") || Shows("RewardsPopup")); ++i) {
+      if (!Shows("RewardsPopup")) env.h.Tap(540, 1000);
+      env.h.Wait(0.5);
+    }
+    EXPECT_FALSE(Shows("BakeryDialog") || Shows("NextTaskPopup") || Shows("RewardsPopup"));
+  }
+  // The tap on the button the arrow points at, as a finger would make it.
+  void TapHighlighted() {
+    const auto tutorial = Tutorial();
+    ASSERT_EQ(tutorial["mode"], "highlight");
+    ASSERT_TRUE(tutorial["arrow"].is_object()) << "the arrow is not shown";
+    ui::Node* button = env.rt.Find(tutorial["highlighted"].get<std::string>());
+    ASSERT_NE(button, nullptr) << tutorial["highlighted"];
+    env.h.Tap(button->CanvasCenter());
   }
   void Shot(const std::string& name) {
     const fs::path out = fs::path(PLUMBELLE_BINARY_DIR) / "screenshots";
@@ -74,7 +100,10 @@ TEST_F(FirstPlayOnTheRealBoard, TheArrowLeadsThroughTheMergesAndTheTapOnTheSourc
   Shot("01_help_her");
   env.h.Press("Screens/TutorialPopUp/Panel/HelpPanel/HelpHer");
   env.h.Wait(1.0);
-  EXPECT_EQ(Dump()["screens"], nlohmann::ordered_json::array());
+  EXPECT_EQ(Tutorial()["step"], 2);
+  EXPECT_TRUE(Shows("BakeryDialog"));
+  Shot("02_dialog");
+  TapThroughStory();
   ASSERT_EQ(Tutorial()["step"], 3);
 
   for (int step = 3; step <= 7; ++step) {
@@ -95,6 +124,28 @@ TEST_F(FirstPlayOnTheRealBoard, TheArrowLeadsThroughTheMergesAndTheTapOnTheSourc
     EXPECT_EQ(Tutorial()["step"], step + 1) << "the guide of step " << step << " did not end";
   }
   EXPECT_EQ(Dump()["counters"]["energy"], 99) << "the tutorial's source tap costs its point, nothing more";
+
+  // The task button, the card's hand-in, the way back.
+  ASSERT_EQ(Tutorial()["step"], 8);
+  Shot("08_task_button");
+  TapHighlighted();
+  env.h.Wait(1.0);
+  ASSERT_EQ(Tutorial()["step"], 9);
+  EXPECT_TRUE(Shows("TaskList"));
+  Shot("09_hand_in");
+  TapHighlighted();
+  env.h.Wait(0.3);
+  ASSERT_EQ(Tutorial()["step"], 10);
+  TapThroughStory();
+  env.h.Wait(1.0);
+  Shot("10_back_to_board");
+  TapHighlighted();
+  env.h.Wait(1.0);
+  EXPECT_EQ(Tutorial()["step"], 11);
+  EXPECT_TRUE(Tutorial()["finished"].get<bool>());
+  EXPECT_EQ(Tutorial()["mode"], "off");
+  EXPECT_FALSE(Shows("TaskList"));
+  EXPECT_EQ(Dump()["story"]["currentTasks"], nlohmann::ordered_json::array({"Task2"}));
 }
 
 }  // namespace
