@@ -20,8 +20,7 @@ inline constexpr Color PromptPlate = Color::Hex(0xFFB066);
 inline constexpr Color PromptPlateBottom = Color::Hex(0xFF8A3D);
 inline constexpr Color ThunderGlow = Color::Hex(0xFFE38A);
 inline constexpr Color ExclamationGlow = Color::Hex(0xFFC3A0);
-inline constexpr Color CloudVeil = Color::Hex(0xF4F7FF);
-inline constexpr Color CloudVeilBottom = Color::Hex(0xDCE6F8);
+inline constexpr Color CloudVeil = Color::Hex(0xEEF3FC);
 inline constexpr Color MilestoneText = Color::Hex(0xFFFFFF);
 inline constexpr Color QueueSlot = Color::Hex(0xFFFFFF, 0.75f);
 

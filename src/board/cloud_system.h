@@ -4,6 +4,8 @@
 #pragma once
 
 #include <array>
+#include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -79,6 +81,31 @@ class CloudMilestoneIcon final : public ui::Image, public ui::PointerHandler {
   tween::TweenPtr _pulse;
 };
 
+// The look of one cloud group: a soft bank over its cells. A tap on it says at which level it opens (or that
+// its badge opens it now); when its area opens it dissolves.
+class CloudBank final : public ui::Node, public ui::PointerHandler {
+ public:
+  static constexpr double kDissolveSeconds = 0.6;
+  static constexpr double kHintSeconds = 1.6;
+  static constexpr int kHintSortingOrder = 60;  // above every bank, below a dragged item
+
+  // `rect`: the cells it covers; `topEdge`: no bank lies above it, so puffs crown its top too.
+  CloudBank(const CellRect& rect, int seed, bool topEdge);
+  void SetHint(std::function<std::string()> hint) { _hint = std::move(hint); }
+  // Fades out and grows a little, then removes itself: the bank has already left its group.
+  void Dissolve();
+  bool IsDissolving() const { return _dissolving; }
+  const ui::Text& HintText() const { return *_hintText; }
+  void OnPointerClick(const ui::PointerEvent&) override;
+
+ private:
+  std::function<std::string()> _hint;
+  ui::Image* _hintPlate = nullptr;
+  ui::Text* _hintText = nullptr;
+  tween::TweenPtr _hintTween;
+  bool _dissolving = false;
+};
+
 class CloudSystem final : public ui::Component {
  public:
   // Builds the cloud groups under `plane` (the board's item plane) from the layout.
@@ -100,11 +127,26 @@ class CloudSystem final : public ui::Component {
   void OnDataReady();
   int Milestone(int k) const;  // M[k], k from 1
   bool IsOpen(int k) const;
-  ui::Node* MakeGroup(ui::Node& plane, const std::string& name, const CellRect& rect, int seed);
+  // How a group's bank is drawn: its cells (a milestone's group may take in the further group beside it, so a
+  // row that opens at once is one bank), its seed, whether it crowns the board's top, what a tap on it says.
+  struct BankLook {
+    CellRect rect;
+    int seed = 0;
+    bool topEdge = false;
+    std::function<std::string()> hint;
+  };
+  ui::Node* MakeGroup(ui::Node& plane, const std::string& name, std::optional<BankLook> look);
+  void AddBank(ui::Node& group, const BankLook& look);
+  // Groups that were shown before a configure and are gone after it: their banks dissolve.
+  void DissolveOpened(const std::vector<ui::Node*>& shownBefore);
+  std::string HintFor(int k) const;
 
   IBoardPlayerData* _playerData = nullptr;
   std::array<std::optional<CellRect>, CloudLayout::kFurtherGroups> _furtherRects{};
   bool _configuredOnce = false;
+  ui::Node* _plane = nullptr;
+  bool _configuredClouds = false;
+  std::map<const ui::Node*, BankLook> _bankLooks;
   rx::CompositeDisposable _subscriptions;
 };
 

@@ -4,6 +4,7 @@
 
 #include "board_test_support.h"
 #include "engine/log/log.h"
+#include "engine/ui/render_list.h"
 #include "platform/platform_test_support.h"
 
 namespace plumbelle::boardtest {
@@ -105,6 +106,64 @@ TEST_F(Clouds, OpeningAnAreaDoesNotWakeTheItemsUnderIt) {
   EXPECT_TRUE(ViewAt(2, 4)->boxImages[2]->ActiveSelf()) << "its view was left as it was, under the cloud";
   const auto& seen = *playerData.state.extraData->unlockedElementsList;
   EXPECT_EQ(std::count(seen.begin(), seen.end(), "fruit2"), 1) << "seen by the merge, not by the reveal";
+}
+
+// The banks look: no gaps between them, a word on a tap, a dissolve when an area opens.
+TEST_F(Clouds, TheBanksLeaveNoGapWhereTheyMeet) {
+  StartAt(1);
+  // Every corner where cells of clouded rows meet, and the middle of every clouded cell, lies on a cloud: a
+  // finger there finds a bank, never the board between banks.
+  for (int y = 4; y <= 8; ++y) {
+    for (int x = 0; x <= 6; ++x) {
+      for (Vec2 offset : {Vec2{0, 0}, Vec2{75, 75}, Vec2{-75, 75}, Vec2{75, -75}}) {
+        if (y == 8 && offset.y < 0) continue;  // above the top row is off the board
+        if (y == 4 && offset.y > 0) continue;  // below the bottom row the board is open
+        if (x == 0 && offset.x < 0) continue;
+        if (x == 6 && offset.x > 0) continue;
+        const Vec2 at = Cell(x, y) + offset;
+        const ui::HitResult hit = ui::HitTest(runtime.UiRoot(), at);
+        ASSERT_TRUE(hit) << x << "," << y << " + " << offset.x << "," << offset.y;
+        const std::string path = hit.node->Path();
+        EXPECT_NE(path.find("Clouds"), std::string::npos) << path << " at " << x << "," << y;
+      }
+    }
+  }
+}
+
+TEST_F(Clouds, ATapOnABankSaysAtWhichLevelItOpensOrThatItsBadgeOpensItNow) {
+  StartAt(4);
+  auto& locked = *dynamic_cast<CloudBank*>(clouds().milestoneClouds[2]->FindChild("Bank"));
+  harness.Tap(Cell(1, 6));  // the further half of milestone 3's row: one bank with it
+  EXPECT_EQ(locked.HintText().GetText(), "Opens at level 9");
+  EXPECT_TRUE(locked.HintText().ActiveInHierarchy());
+  Wait(CloudBank::kHintSeconds + 0.2);
+  EXPECT_FALSE(locked.HintText().ActiveInHierarchy());
+  auto& ready = *dynamic_cast<CloudBank*>(clouds().milestoneClouds[0]->FindChild("Bank"));
+  harness.Tap(Cell(6, 4));  // beside its pulsing badge
+  EXPECT_EQ(ready.HintText().GetText(), "Tap the badge to open!");
+  EXPECT_TRUE(GroupActive(1)) << "a tap on the cloud itself opens nothing";
+}
+
+TEST_F(Clouds, AnOpenedAreaIsFreeAtOnceWhileItsBankDissolves) {
+  StartAt(7, {3});
+  // Open when the game starts: simply clear, nothing dissolves.
+  EXPECT_EQ(view->Root().FindByPath("Plane/Bank"), nullptr);
+  TapIcon(2);
+  EXPECT_FALSE(GroupActive(2));
+  EXPECT_FALSE(clouds().CheckItemPositionBehindOnCloud(4, 5));
+  auto* melting = dynamic_cast<CloudBank*>(view->Root().FindByPath("Plane/Bank"));
+  ASSERT_NE(melting, nullptr);
+  EXPECT_TRUE(melting->IsDissolving());
+  Wait(CloudBank::kDissolveSeconds / 2);
+  EXPECT_GT(melting->Group().Alpha(), 0.05f);
+  EXPECT_LT(melting->Group().Alpha(), 0.95f);
+  EXPECT_GT(melting->LocalScale().x, 1.0f);
+  Wait(CloudBank::kDissolveSeconds);
+  EXPECT_EQ(view->Root().FindByPath("Plane/Bank"), nullptr);
+  // Touches pass to the board while it melts and after.
+  const ui::HitResult hit = ui::HitTest(runtime.UiRoot(), Cell(4, 5));
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit.node->Path().find("Clouds"), std::string::npos) << hit.node->Path();
 }
 
 TEST(CloudLayoutFile, ContentLayoutHasSixMilestonesAndFourFurtherGroups) {

@@ -267,7 +267,7 @@ std::vector<Wanted> FixedAssetsWanted() {
     out.push_back({"icons", icon, "header and buttons"});
   }
   for (const char* picture : {"tile_light", "tile_dark", "tile_match", "selection_frame", "bubble", "disabled_overlay",
-                              "timer_back", "timer_fill", "cloud_1", "cloud_2", "cloud_3", "milestone", "sun_rays",
+                              "timer_back", "timer_fill", "cloud_puff", "milestone", "sun_rays",
                               "glow", "sparkle", "arrow"}) {
     out.push_back({"ui", picture, "board, clouds and tutorial"});
   }

@@ -1,5 +1,5 @@
 // Board and interface pieces: selection frame, cell plates, bubble overlay, locked-item veil, timer
-// discs, clouds, milestone plate, sun rays, glow, sparkle and the tutorial arrow.
+// discs, cloud puffs, milestone plate, sun rays, glow, sparkle and the tutorial arrow.
 #include <cmath>
 #include <stdexcept>
 #include <string>
@@ -125,9 +125,18 @@ Canvas Arrow(float w, float h, Colour colour) {
   return c;
 }
 
-Canvas Cloud(float w, float h, Colour colour, int seed) {
-  Canvas c(static_cast<int>(w), static_cast<int>(h));
-  DrawCloud(c, w / 2, h * 0.92f, w * 0.94f, colour, seed);
+// One round puff of a cloud bank: lit from the top, shaded towards its lower rim, with a soft edge so
+// overlapping puffs melt into each other.
+Canvas Puff(float s, Colour colour, Colour shade) {
+  Canvas c(static_cast<int>(s), static_cast<int>(s));
+  const float m = s / 2, r = s * 0.44f;
+  // A faint rim below (where the puff sits on the cloud), then the puff: white, only its lower part shaded.
+  Canvas rim(c.Width(), c.Height());
+  rim.FillCircle(m, m + r * 0.06f, r, shade);
+  c.Composite(rim.Blurred(s * 0.035f), 0, 0, 0.8f);
+  Canvas body(c.Width(), c.Height());
+  body.FillCircle(m, m, r, Paint::Linear(0, m - r, 0, m + r, {{0, colour}, {0.55f, colour}, {1, colour.Mix(shade, 0.6f)}}));
+  c.Composite(body.Blurred(s * 0.012f), 0, 0);
   return c;
 }
 
@@ -145,7 +154,7 @@ Canvas Draw(EmojiFont& font, const nlohmann::json& p) {
   if (kind == "glow") return Glow(s, colour);
   if (kind == "sparkle") return Sparkle(s, colour);
   if (kind == "arrow") return Arrow(w, h, colour);
-  if (kind == "cloud") return Cloud(w, h, colour, p.value("seed", 0));
+  if (kind == "puff") return Puff(s, colour, ColourField(p, "shade"));
   throw std::runtime_error("unknown kind '" + kind + "'");
 }
 
