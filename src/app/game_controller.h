@@ -46,6 +46,8 @@ class GameController {
 
   // Seconds until the next energy point, for the header: read-only, with its value now and on every change.
   int TimeToNextEnergyEmission() const { return timeToNextEnergyEmission.Value(); }
+  // Seconds to the next energy point, for the header's countdown.
+  rx::ReactiveProperty<int>& EnergyCountdown() { return timeToNextEnergyEmission; }
   rx::Disposable SubscribeTimeToNextEnergyEmission(std::function<void(const int&)> handler) {
     return timeToNextEnergyEmission.Subscribe(std::move(handler));
   }

@@ -84,7 +84,7 @@ void GameScene::OnLoad(ui::Node& root) {
                                                  [&rt](double scale) { rt.SetTimeScale(scale); });
   _controller->Construct(_screens.get(), playerData, &_app.Notifications());
   _controller->SetAppActivationReporter([this] { _app.Analytics().ActivateSocialApp(); });
-  _header->Construct(playerData, *_screens, *_controller);
+  _header->Construct(playerData, *_screens, _controller->EnergyCountdown());
 
   _simpleMessage = std::make_unique<SimpleMessagePopup>(*screens);
   _confirmation = std::make_unique<ConfirmationPopup>(*screens, [this] { return _header->GetEnergyIconWorldPos(); });

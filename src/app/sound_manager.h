@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/sound_player.h"
 #include "core/settings_tables.h"
 #include "engine/audio/audio_device.h"
 #include "engine/rx/disposable.h"
@@ -24,7 +25,7 @@ struct AudioData {
 
 std::string_view AudioName(Audio audio);
 
-class SoundManager {
+class SoundManager final : public ISoundPlayer {
  public:
   // Process-wide switches, on unless the preferences say otherwise.
   static inline bool IsMusicEnabled = true;
@@ -40,7 +41,7 @@ class SoundManager {
 
   void Construct(PlayerDataAccess& playerData);
 
-  void PlaySound(Audio audio, bool preferEnginePlayer = false, float volume = 1.0f);
+  void PlaySound(Audio audio, bool preferEnginePlayer = false, float volume = 1.0f) override;
   void PlayMainMusic();
   void StopMainMusic();
   void Dispose();

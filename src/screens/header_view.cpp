@@ -1,6 +1,5 @@
 #include "screens/header_view.h"
 
-#include "app/game_controller.h"
 #include "data/player_data_access.h"
 #include "core/game_settings.h"
 #include "data/game_state.h"
@@ -115,10 +114,10 @@ HeaderView::~HeaderView() {
 }
 
 void HeaderView::Construct(PlayerDataAccess& playerData, MainScreenNavigationSystem& mainScreenNavigationSystem,
-                           GameController& gameController) {
+                           rx::ReactiveProperty<int>& energyCountdown) {
   _playerData = &playerData;
   _mainScreenNavigationSystem = &mainScreenNavigationSystem;
-  _gameController = &gameController;
+  _energyCountdown = &energyCountdown;
   expButton->OnClick().AddListener([this] { _mainScreenNavigationSystem->Open<screen::ExpLevel>(); });
   for (auto* icon : {EnergyIcon, goldIcon, GemIcon}) {
     auto* listener = icon->Parent()->GetComponent<ClickListener>();
@@ -140,7 +139,7 @@ void HeaderView::ConfigureView() {
     RefreshExpBar();
   }));
   _subscriptions.Add(state.exp.Subscribe([this](const std::int32_t&) { RefreshExpBar(); }));
-  _subscriptions.Add(_gameController->SubscribeTimeToNextEnergyEmission([this](const int&) { ConfigureTimerText(); }));
+  _subscriptions.Add(_energyCountdown->Subscribe([this](const int&) { ConfigureTimerText(); }));
   _subscriptions.Add(state.energy.Subscribe([this](const std::int32_t& energy) {
     SetCounterText(*energyValue, energy);
     ConfigureTimerText();
@@ -164,13 +163,13 @@ void HeaderView::GetNextExpTarget() {
 }
 
 void HeaderView::ConfigureTimerText() {
-  if (!_playerData || !_gameController) return;
+  if (!_playerData || !_energyCountdown) return;
   if (_playerData->GetCurrentState().energy.Value() >= GlobalConstant::maxEnergy) {
     ticketsTimerPlate->SetActive(false);
     return;
   }
   ticketsTimerPlate->SetActive(true);
-  ticketsTimerText->SetText(Utils::GenerateShortTimeTextHours(_gameController->TimeToNextEnergyEmission()));
+  ticketsTimerText->SetText(Utils::GenerateShortTimeTextHours(_energyCountdown->Value()));
 }
 
 Vec2 HeaderView::GetEnergyIconWorldPos() const { return ui::WorldToCanvasPosition(*EnergyIcon, EnergyIcon->LocalRect().Center()); }

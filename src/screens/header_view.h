@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "engine/rx/disposable.h"
+#include "engine/rx/reactive_property.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/slider.h"
@@ -17,7 +18,6 @@ namespace plumbelle {
 
 class PlayerDataAccess;
 class MainScreenNavigationSystem;
-class GameController;
 
 class HeaderView {
  public:
@@ -30,7 +30,7 @@ class HeaderView {
   HeaderView& operator=(const HeaderView&) = delete;
 
   void Construct(PlayerDataAccess& playerData, MainScreenNavigationSystem& mainScreenNavigationSystem,
-                 GameController& gameController);
+                 rx::ReactiveProperty<int>& energyCountdown);
 
   Vec2 GetEnergyIconWorldPos() const;
   Vec2 GetGemIconWorldPos() const;
@@ -65,7 +65,7 @@ class HeaderView {
   std::int32_t _expTarget = 8;
   PlayerDataAccess* _playerData = nullptr;
   MainScreenNavigationSystem* _mainScreenNavigationSystem = nullptr;
-  GameController* _gameController = nullptr;
+  rx::ReactiveProperty<int>* _energyCountdown = nullptr;  // seconds to the next energy point
   rx::CompositeDisposable _subscriptions;
   rx::CompositeDisposable _dataReady;
 };

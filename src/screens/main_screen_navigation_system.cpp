@@ -1,6 +1,6 @@
 #include "screens/main_screen_navigation_system.h"
 
-#include "app/sound_manager.h"
+#include "core/sound_player.h"
 #include "data/preference_helper.h"
 
 namespace plumbelle {
@@ -10,21 +10,21 @@ MainScreenNavigationSystem::MainScreenNavigationSystem(rx::Scheduler& scheduler,
 
 MainScreenNavigationSystem::~MainScreenNavigationSystem() { Release(); }
 
-void MainScreenNavigationSystem::Construct(NavigationSystem& navigationSystem, SoundManager* soundManager) {
+void MainScreenNavigationSystem::Construct(NavigationSystem& navigationSystem, ISoundPlayer* sound) {
   SetNavigation(&navigationSystem);
-  _soundManager = soundManager;
+  _sound = sound;
 }
 
 void MainScreenNavigationSystem::Release() {
   _routines.Clear();
   SetNavigation(nullptr);
-  _soundManager = nullptr;
+  _sound = nullptr;
   Clear();
   overlayController = nullptr;
 }
 
 void MainScreenNavigationSystem::Sound(Audio audio) {
-  if (_soundManager) _soundManager->PlaySound(audio, false, 1);
+  if (_sound) _sound->PlaySound(audio, false, 1);
 }
 
 void MainScreenNavigationSystem::ShowSettings() {

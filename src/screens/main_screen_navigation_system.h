@@ -16,7 +16,7 @@
 
 namespace plumbelle {
 
-class SoundManager;
+class ISoundPlayer;
 class PreferenceHelper;
 enum class Audio : std::int32_t;
 
@@ -25,7 +25,7 @@ class MainScreenNavigationSystem : public ScreenOpener {
   MainScreenNavigationSystem(rx::Scheduler& scheduler, PreferenceHelper& preferences);
   ~MainScreenNavigationSystem();
 
-  void Construct(NavigationSystem& navigationSystem, SoundManager* soundManager);
+  void Construct(NavigationSystem& navigationSystem, ISoundPlayer* sound);
   // The scene is going away: forget the services and screens.
   void Release();
 
@@ -60,7 +60,7 @@ class MainScreenNavigationSystem : public ScreenOpener {
 
   rx::Scheduler& _scheduler;
   PreferenceHelper& _preferences;
-  SoundManager* _soundManager = nullptr;
+  ISoundPlayer* _sound = nullptr;
   bool merge = false;
   bool simpleMessage = false;
   rx::CompositeDisposable _routines;

@@ -29,7 +29,7 @@ class HeaderViewTest : public ::testing::Test {
     registrations.push_back(screens.Register<screen::Shop>(shop.Presenter()));
     registrations.push_back(screens.Register<screen::ExpLevel>(exp.Presenter()));
     controller.Construct(&screens, data, nullptr);
-    header.Construct(data, screens, controller);
+    header.Construct(data, screens, controller.EnergyCountdown());
     prefs.SaveTutorFinished();
     auto& s = data.state;
     s.level = 2;
