@@ -146,6 +146,8 @@ int main(int argc, char** argv) {
   Application app(rt, options);
   if (!app.Ok()) {
     log::Error(app.Error());
+    // A player who started the game from a menu sees no terminal.
+    if (!parsed.config.headless) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Plumbelle", app.Error().c_str(), nullptr);
     return 1;
   }
   app.Start();

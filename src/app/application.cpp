@@ -29,6 +29,7 @@
 #include "platform/system/device.h"
 #include "platform/system/external_apps.h"
 #include "platform/system/file_io.h"
+#include "platform/system/instance_lock.h"
 #include "screens/consent_dialog.h"
 #include "screens/loading_screen.h"
 #include "screens/navigation_system.h"
@@ -79,6 +80,12 @@ Application::Application(runtime::Runtime& runtime, AppOptions options)
   if (ec || !std::filesystem::is_directory(_options.dataDir)) {
     _ok = false;
     _error = "The data directory " + _options.dataDir.string() + " cannot be used: " + ec.message();
+    return;
+  }
+  _instanceLock = std::make_unique<InstanceLock>(_options.dataDir);
+  if (!_instanceLock->Held()) {
+    _ok = false;
+    _error = _instanceLock->Error();
     return;
   }
   // Writes killed half way by an earlier run left their temporary files; nothing will ever rename them.

@@ -30,6 +30,7 @@ class Runtime;
 }
 class Clock;
 class FilePreferenceStore;
+class InstanceLock;
 class PreferenceHelper;
 class GameSettings;
 class IBackend;
@@ -120,6 +121,7 @@ class Application {
   bool _ok = true;
   std::string _error;
 
+  std::unique_ptr<InstanceLock> _instanceLock;  // held for the whole run
   std::unique_ptr<EventLogAnalytics> _analyticsLog;
   std::unique_ptr<AnalyticsManager> _analytics;
   std::unique_ptr<FilePreferenceStore> _preferenceStore;

@@ -23,6 +23,7 @@ class PlayerDataAdapter final : public PlayerDataAccess, public IBoardPlayerData
   void SaveCurrentData() override { _playerData.SaveCurrentData(); }
   std::string CustomId() const override { return _playerData.CustomId(); }
   std::string PlayerId() const override { return _playerData.PlayerId(); }
+  rx::ReactiveProperty<std::string>* StartupProblem() override { return &_playerData.StartupProblem(); }
   void SetDirty() override { _playerData.SetDirty(); }
   void CheckNewLevelReached() override { _playerData.CheckNewLevelReached(); }
   std::optional<std::string> TryGetItemSpriteByKey(ElementKey key, int level) const override;

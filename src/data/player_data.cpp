@@ -2,6 +2,7 @@
 #include "data/player_data.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "data/global_constant.h"
@@ -66,15 +67,46 @@ rx::Disposable PlayerData::SubscribeAnalyticsReady(std::function<void(bool)> han
 
 void PlayerData::TryToSignIn() {
   _gameStates.clear();
-  _backend.LoginWithCustomId(
-      customId, Guard([this](const LoginResult& result) { OnLoggedIn(result.PlayerId); }),
-      Guard([](const BackendError& error) { log::Error("Got error logging in: " + error.Report()); }));
+  _backend.LoginWithCustomId(customId, Guard([this](const LoginResult& result) { OnLoggedIn(result.PlayerId); }),
+                             Guard([this](const BackendError& error) {
+                               RetryLater("Got error logging in: ", error, [this] { TryToSignIn(); });
+                             }));
+}
+
+void PlayerData::RetryLater(const std::string& what, const BackendError& error, std::function<void()> again) {
+  if (!what.empty()) log::Error(what + error.Report());  // else the asker logged it already
+  // A locked database or a service that did not answer may pass by itself, a full disk or a read-only
+  // folder once the player fixes it: every step is tried again, ever less often, and the loading screen
+  // says what holds it up meanwhile.
+  _startupProblem = StartupProblemText(error);
+  const double delay = std::min(kLongestRetrySeconds, kFirstRetrySeconds * std::pow(2.0, _startupFailures));
+  ++_startupFailures;
+  _compositeDisposable.Add(_scheduler.Timer(delay, Guard(std::move(again))));
+}
+
+void PlayerData::StepDone() {
+  _startupFailures = 0;
+  if (!_startupProblem.Value().empty()) _startupProblem = std::string();
+}
+
+std::string PlayerData::StartupProblemText(const BackendError& error) {
+  std::string lead;
+  switch (error.Code) {
+    case BackendErrorCode::StorageFailure: lead = "Your saved game cannot be opened right now."; break;
+    case BackendErrorCode::ContentUnavailable: lead = "The game's content is missing or damaged."; break;
+    default: lead = "The game's data service does not answer."; break;
+  }
+  return lead + " Trying again...\n" + error.Message;
 }
 
 void PlayerData::OnLoggedIn(const std::string& playerId) {
+  StepDone();
   _playerId = playerId;
-  _saveManager.GetUserData(playerId, Guard([this](GameStatePtr state) { OnStateLoaded(std::move(state)); }),
-                           GetCurrentGameSettings());
+  _saveManager.GetUserData(
+      playerId, Guard([this](GameStatePtr state) { OnStateLoaded(std::move(state)); }), GetCurrentGameSettings(),
+      Guard([this, playerId](const BackendError& error) {
+        RetryLater("", error, [this, playerId] { OnLoggedIn(playerId); });
+      }));
   SetAnalyticsUserIds();
 }
 
@@ -90,12 +122,8 @@ void PlayerData::OnStateLoaded(GameStatePtr state) {
   _currentGameState = state;
   _gameStates.push_back(state);
   ConnectState(*state);
-
-  _backend.GetCatalogItems(
-      kCatalogVersion, Guard([this](const std::vector<CatalogItem>& items) { OnCatalogLoaded(items); }),
-      Guard([](const BackendError& error) {
-        log::Error("Got error getting catalog: " + error.Report());
-      }));
+  StepDone();
+  RequestCatalog();
 
   _isResourceUnsaved.clear();
   for (Resource r : {Resource::Gems, Resource::Gold, Resource::Exp, Resource::Energy}) _isResourceUnsaved[r] = {};
@@ -103,7 +131,7 @@ void PlayerData::OnStateLoaded(GameStatePtr state) {
   _remoteConfigIsReady = false;
   _storyIsReady = false;
   _contentAndStoryFired = false;
-  _playerTaskData.TryToInitializeData();
+  RequestStory();
   // Fires once, when both the content and the story are in (in whichever order they come).
   _compositeDisposable.Add(remoteConfigReady.Subscribe([this](bool ready) {
     _remoteConfigIsReady = ready;
@@ -120,7 +148,25 @@ void PlayerData::ConnectState(GameState& state) {
                  .MarkEnergyRefillStart = [this] { _preferences.SaveEnergyTime(_clock.NowUtcSeconds()); }});
 }
 
+void PlayerData::RequestCatalog() {
+  _backend.GetCatalogItems(
+      kCatalogVersion, Guard([this](const std::vector<CatalogItem>& items) { OnCatalogLoaded(items); }),
+      Guard([this](const BackendError& error) {
+        RetryLater("Got error getting catalog: ", error, [this] { RequestCatalog(); });
+      }));
+}
+
+void PlayerData::RequestStory() {
+  _playerTaskData.TryToInitializeData(Guard([this](const std::string& report) {
+    // The report reads "<code>: <message>"; the player sees the message.
+    const auto colon = report.find(": ");
+    const std::string message = colon == std::string::npos ? report : report.substr(colon + 2);
+    RetryLater("", BackendError{BackendErrorCode::ContentUnavailable, message}, [this] { RequestStory(); });
+  }));
+}
+
 void PlayerData::OnCatalogLoaded(const std::vector<CatalogItem>& items) {
+  StepDone();
   GetCurrentGameSettings().SetCatalog(items);
   _randomTablesDone = false;
   _titleDataDone = false;
@@ -145,13 +191,16 @@ void PlayerData::RequestRandomTables() {
   }
   for (std::size_t first = 0; first < names.size(); first += batchSize) {
     const auto last = names.begin() + static_cast<std::ptrdiff_t>(std::min(first + batchSize, names.size()));
-    std::vector<std::string> batch(names.begin() + static_cast<std::ptrdiff_t>(first), last);
-    _backend.GetRandomResultTables(
-        batch, Guard([this](const RandomResultTables& tables) { OnRandomTablesAnswered(tables); }),
-        Guard([](const BackendError& error) {
-          log::Error("Got error getting random tables: " + error.Report());
-        }));
+    RequestRandomTableBatch(std::vector<std::string>(names.begin() + static_cast<std::ptrdiff_t>(first), last));
   }
+}
+
+void PlayerData::RequestRandomTableBatch(std::vector<std::string> batch) {
+  _backend.GetRandomResultTables(
+      batch, Guard([this](const RandomResultTables& tables) { OnRandomTablesAnswered(tables); }),
+      Guard([this, batch](const BackendError& error) {
+        RetryLater("Got error getting random tables: ", error, [this, batch] { RequestRandomTableBatch(batch); });
+      }));
 }
 
 void PlayerData::OnRandomTablesAnswered(const RandomResultTables& tables) {
@@ -177,8 +226,8 @@ void PlayerData::OnRandomTablesAnswered(const RandomResultTables& tables) {
 
 void PlayerData::RequestTitleData() {
   _backend.GetTitleData(Guard([this](const TitleData& data) { OnTitleData(data); }),
-                        Guard([](const BackendError& error) {
-                          log::Error("Got error getting titleData: " + error.Report());
+                        Guard([this](const BackendError& error) {
+                          RetryLater("Got error getting titleData: ", error, [this] { RequestTitleData(); });
                         }));
 }
 
@@ -217,6 +266,7 @@ void PlayerData::OnContentJoined() {
 void PlayerData::OnContentAndStoryReady() {
   if (_contentAndStoryFired) return;
   _contentAndStoryFired = true;
+  StepDone();
   _isDataReady = true;
   CalculateEmittedEnergy();
   if (_hooks.InitializePurchaser) {

@@ -3,8 +3,8 @@
 // credits the energy that refilled while the game was closed and raises "data ready" (the loading screen
 // waits for it). From then on it saves every 3 seconds when something changed, once the tutorial is over.
 //
-// Any backend failure before data ready is logged and stops the chain: there is no retry, the loading screen
-// keeps waiting.
+// A backend failure before data ready is logged and the failed step is tried again after a back-off (1 s,
+// doubling up to 30 s); meanwhile StartupProblem() holds a short text for the loading screen.
 #pragma once
 
 #include <cstdint>
@@ -67,6 +67,8 @@ class PlayerData {
  public:
   static constexpr const char* kCatalogVersion = "1";
   static constexpr double kSavePeriodSeconds = 3.0;
+  static constexpr double kFirstRetrySeconds = 1.0;
+  static constexpr double kLongestRetrySeconds = 30.0;
 
   // Starts the login at once; answers come through the scheduler.
   explicit PlayerData(PlayerDataContext context);
@@ -79,6 +81,10 @@ class PlayerData {
   // Tells the handler the flag's value now and on every change.
   rx::Disposable SubscribeDataReady(std::function<void(bool)> handler);
   bool IsAnalyticsReady() const { return _isAnalyticsReady.Value(); }
+  // What holds the start-up up, for the player: a short sentence and the backend's message naming the file
+  // or folder; empty while nothing failed (and again once the failed step passed).
+  rx::ReactiveProperty<std::string>& StartupProblem() { return _startupProblem; }
+  static std::string StartupProblemText(const BackendError& error);
   rx::Disposable SubscribeAnalyticsReady(std::function<void(bool)> handler);
 
   // The current state; null before the login read delivered one and after ClearState.
@@ -128,6 +134,11 @@ class PlayerData {
   };
 
   void OnLoggedIn(const std::string& playerId);
+  void RetryLater(const std::string& what, const BackendError& error, std::function<void()> again);
+  void StepDone();
+  void RequestCatalog();
+  void RequestStory();
+  void RequestRandomTableBatch(std::vector<std::string> batch);
   void OnStateLoaded(GameStatePtr state);
   void SetAnalyticsUserIds();
   void OnCatalogLoaded(const std::vector<CatalogItem>& items);
@@ -160,6 +171,8 @@ class PlayerData {
   std::vector<GameSettings*> _gameSettings;
   rx::ReactiveProperty<bool> _isDataReady{false};
   rx::ReactiveProperty<bool> _isAnalyticsReady{false};
+  rx::ReactiveProperty<std::string> _startupProblem{std::string()};
+  int _startupFailures = 0;
   std::map<std::string, Picture> iconsDict;
   std::vector<Picture> _iconsInOrder;
   std::map<std::string, Picture> spriteDict;

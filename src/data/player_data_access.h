@@ -25,6 +25,9 @@ class PlayerDataAccess {
   virtual std::string CustomId() const = 0;
   // The id the backend gave the player at login (support asks for it); "" before the login.
   virtual std::string PlayerId() const { return {}; }
+  // What holds the start-up up, as a short text for the loading screen ("" while nothing does); none when
+  // the service has no such notion.
+  virtual rx::ReactiveProperty<std::string>* StartupProblem() { return nullptr; }
 };
 
 }  // namespace plumbelle

@@ -175,7 +175,7 @@ void SaveManager::ValidateInfo(GameState& gameState, const ISettings& gameSettin
 }
 
 void SaveManager::GetUserData(const std::string& playerId, std::function<void(GameStatePtr)> onSuccess,
-                              const ISettings& gameSetting) {
+                              const ISettings& gameSetting, BackendErrorCallback onError) {
   _playerId = playerId;
   _gameSettings = &gameSetting;
   std::weak_ptr<bool> alive = _alive;
@@ -208,7 +208,10 @@ void SaveManager::GetUserData(const std::string& playerId, std::function<void(Ga
           canSaveData = true;
         });
       },
-      [](const BackendError& error) { log::Error("Got error retrieving user data: " + error.Report()); });
+      [onError = std::move(onError)](const BackendError& error) {
+        log::Error("Got error retrieving user data: " + error.Report());
+        if (onError) onError(error);
+      });
 }
 
 bool SaveManager::HoldsASave(const UserData& entries) const {

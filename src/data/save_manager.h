@@ -55,7 +55,7 @@ class SaveManager {
   // player: one none of whose nine entries holds a text; any other entries are kept aside first). On a read
   // error the error is logged, onSuccess is not called and saving stays off.
   void GetUserData(const std::string& playerId, std::function<void(GameStatePtr)> onSuccess,
-                   const ISettings& gameSetting);
+                   const ISettings& gameSetting, BackendErrorCallback onError = {});
   // Writes the entries; `onFailure` runs (on a later frame) when the backend refused or failed the write.
   void SetUserData(const UserData& data, std::function<void()> onFailure = {});
   // Writes the state when saving is allowed: only the entries whose text differs from what the backend holds

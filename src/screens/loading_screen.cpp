@@ -18,6 +18,14 @@ void LoadingScreen::Construct(PlayerDataAccess& playerData, ConsentDialog* conse
   _consent = consent;
   _loadGame = std::move(loadGame);
   _onConsentGiven = std::move(onConsentGiven);
+  if (auto* problem = playerData.StartupProblem()) {
+    _problemSubscription = problem->Subscribe([this](const std::string& text) { ShowProblem(text); });
+  }
+}
+
+void LoadingScreen::ShowProblem(const std::string& text) {
+  if (problemText) problemText->SetText(text);
+  if (problemCard) problemCard->SetActive(!text.empty() && !_leaving);
 }
 
 void LoadingScreen::Update(double dt) {
@@ -40,6 +48,7 @@ void LoadingScreen::OnDataReady() {
   if (_leaving) return;
   _leaving = true;
   _waiting = false;
+  if (problemCard) problemCard->SetActive(false);
   if (_consent && !_consent->IsAccepted()) {
     // The count is done: its card would only peek out from behind the dialog.
     if (progressCard) progressCard->SetActive(false);
@@ -101,7 +110,17 @@ LoadingScreen& BuildLoadingScreen(ui::Node& root) {
   auto& number = MakeLabel(*plate, "Number", "0 %", font::Body, palette::Ink);
   number.Place(ui::Anchor::Bottom, {0, -20}, {600, 70});
 
+  auto* problem = root.AddChild<ui::Image>("Problem");
+  problem->Place(ui::Anchor::Bottom, {0, -380}, {940, 300});
+  MakePlate(*problem, radius::Panel);
+  auto& problemText = MakeLabel(*problem, "Text", "", font::Small, palette::Ink, gfx::FontWeight::Medium);
+  problemText.Stretch(40, 30, 40, 30);
+  problemText.SetWrap(true);
+  problem->SetActive(false);
+
   auto* screen = root.AddComponent<LoadingScreen>();
+  screen->problemCard = problem;
+  screen->problemText = &problemText;
   screen->progressCard = plate;
   screen->slider = &bar;
   screen->_number = &number;

@@ -18,7 +18,10 @@ class LoadingScreen final : public ui::Component {
   static constexpr double kCountSeconds = 1.3;
   static constexpr double kMinimumSeconds = 1.6;
 
-  ~LoadingScreen() override { _subscription.Dispose(); }
+  ~LoadingScreen() override {
+    _subscription.Dispose();
+    _problemSubscription.Dispose();
+  }
 
   // `loadGame` loads the game scene; `onConsentGiven` tells the ads mediation that the player agreed.
   void Construct(PlayerDataAccess& playerData, ConsentDialog* consent, std::function<void()> loadGame,
@@ -27,15 +30,22 @@ class LoadingScreen final : public ui::Component {
   ui::Node* progressCard = nullptr;  // the bar and its percentage
   ui::Slider* slider = nullptr;      // 0 .. 10
   ui::Text* _number = nullptr;
+  // What holds the start-up up (a locked or damaged save, missing content), shown while it lasts.
+  ui::Node* problemCard = nullptr;
+  ui::Text* problemText = nullptr;
   double t = 0.0;
   bool IsWaitingForData() const { return _waiting; }
 
  protected:
   void Update(double dt) override;
-  void OnDestroy() override { _subscription.Dispose(); }
+  void OnDestroy() override {
+    _subscription.Dispose();
+    _problemSubscription.Dispose();
+  }
 
  private:
   void OnDataReady();
+  void ShowProblem(const std::string& text);
 
   PlayerDataAccess* _playerData = nullptr;
   ConsentDialog* _consent = nullptr;
@@ -44,9 +54,11 @@ class LoadingScreen final : public ui::Component {
   bool _waiting = false;
   bool _leaving = false;
   rx::Disposable _subscription;
+  rx::Disposable _problemSubscription;
 };
 
-// Builds the loading scene's picture, title, bar and percentage under `root`; returns the screen component.
+// Builds the loading scene's picture, title, bar, percentage and (hidden) problem card under `root`; returns
+// the screen component.
 LoadingScreen& BuildLoadingScreen(ui::Node& root);
 
 }  // namespace plumbelle

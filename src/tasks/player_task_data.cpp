@@ -30,7 +30,7 @@ bool TryAdd(const CatalogItem& item, RecordMap<Record>& map) {
 
 PlayerTaskData::PlayerTaskData(CatalogRequest request) : _request(std::move(request)) {}
 
-void PlayerTaskData::TryToInitializeData() {
+void PlayerTaskData::TryToInitializeData(CatalogErrorHandler onFailed) {
   _isTaskDataReady.SetValue(false);
   Clear();
   const std::uint64_t requestNumber = ++*_requestCount;
@@ -46,10 +46,11 @@ void PlayerTaskData::TryToInitializeData() {
         if (!current || *current != requestNumber) return;
         Load(items);
       },
-      [count, requestNumber](const std::string& errorReport) {
+      [count, requestNumber, onFailed = std::move(onFailed)](const std::string& errorReport) {
         const auto current = count.lock();
         if (!current || *current != requestNumber) return;
         log::Error(errorReport);
+        if (onFailed) onFailed(errorReport);
       });
 }
 

@@ -33,7 +33,8 @@ class PlayerTaskData {
 
   // Lowers the ready flag, empties the store and asks the backend for the story catalogue. An answer to an
   // earlier call that arrives after this one is ignored.
-  void TryToInitializeData();
+  // `onFailed` hears the error report when the catalogue could not be had (it is logged either way).
+  void TryToInitializeData(CatalogErrorHandler onFailed = {});
   // Reads a story catalogue (what the backend answered): every record into its map, links stories to their
   // dialogs and orders to their stories, then raises the ready flag. References into an earlier load end here.
   void Load(const std::vector<CatalogItem>& items);

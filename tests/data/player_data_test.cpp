@@ -15,6 +15,7 @@ namespace plumbelle {
 namespace {
 
 using ::testing::ElementsAre;
+using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::Pair;
 using namespace plumbelle::testing;
@@ -154,15 +155,32 @@ void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
 
 class PlayerDataFailureTest : public ::testing::TestWithParam<FailureCase> {};
 
-TEST_P(PlayerDataFailureTest, ABackendErrorIsLoggedAndTheChainStopsBeforeDataReady) {
+TEST_P(PlayerDataFailureTest, ABackendErrorIsLoggedShownAndTriedAgainUntilItPasses) {
   StartupRig rig;
-  rig.fake->FailCall(GetParam().call, "no network");
+  rig.fake->FailCall(GetParam().call, "no network", 2);
   LogCapture logs;
   rig.Start();
-  rig.RunSeconds(10);
+  rig.RunSeconds(0.5);
   EXPECT_TRUE(logs.Contains(LogLevel::Error, std::string(GetParam().logged) + " ServiceUnavailable: no network"))
       << GetParam().logged;
   EXPECT_FALSE(rig.player->IsDataReady());
+  EXPECT_THAT(rig.player->StartupProblem().Value(), HasSubstr("Trying again"));
+  EXPECT_THAT(rig.player->StartupProblem().Value(), HasSubstr("no network"));
+  rig.RunSeconds(4);  // tried again after 1 s, then after 2 s
+  EXPECT_TRUE(rig.player->IsDataReady());
+  EXPECT_EQ(rig.player->StartupProblem().Value(), "");
+}
+
+TEST_F(PlayerDataTest, AFailureThatLastsIsTriedAgainEverLessOften) {
+  rig.fake->FailCall(BackendCall::LoginWithCustomId, "database is locked");
+  rig.Start();
+  rig.RunSeconds(40);  // at 0 s, then 1, 3, 7, 15 and 31 s
+  EXPECT_EQ(rig.fake->CallCount(BackendCall::LoginWithCustomId), 6);
+  rig.RunSeconds(30);  // no more than every 30 s
+  EXPECT_EQ(rig.fake->CallCount(BackendCall::LoginWithCustomId), 7);
+  rig.fake->PassCall(BackendCall::LoginWithCustomId);
+  rig.RunSeconds(31);
+  EXPECT_TRUE(rig.player->IsDataReady());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -175,15 +193,19 @@ INSTANTIATE_TEST_SUITE_P(
                       FailureCase{"TitleData", BackendCall::GetTitleData, "Got error getting titleData:"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(PlayerDataTest, OneFailedBatchOfRandomTablesStopsTheChain) {
+TEST_F(PlayerDataTest, OneFailedBatchOfRandomTablesIsAskedForAgainAlone) {
   TempDir contentDir;
   StartupRig big(ContentWithLinkedTables(contentDir, 45));
   big.fake->FailCall(BackendCall::GetRandomResultTables, "timeout", 1);
   LogCapture logs;
   big.Start();
-  big.RunSeconds(5);
+  big.RunSeconds(0.5);
   EXPECT_EQ(big.recording->randomTableRequests.size(), 3u);
   EXPECT_FALSE(big.player->IsDataReady());
+  big.RunSeconds(2);
+  ASSERT_EQ(big.recording->randomTableRequests.size(), 4u);
+  EXPECT_EQ(big.recording->randomTableRequests[3], big.recording->randomTableRequests[0]);
+  EXPECT_TRUE(big.player->IsDataReady());
 }
 
 // A copy of the fixture content with only the given settings tables.

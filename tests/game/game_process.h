@@ -21,6 +21,10 @@ extern char** environ;
 
 namespace plumbelle::testing {
 
+inline constexpr std::int64_t kGameStart = 1'767'225'600;  // 2026-01-01 00:00 UTC
+// A first start that accepts the terms and leaves: the data directory then holds a save.
+inline constexpr const char* kFirstStartScript = "wait 2\npress Screens/ConsentDialog/Panel/Accept\nwait 1\nquit\n";
+
 class GameProcess {
  public:
   static std::filesystem::path Executable() { return std::filesystem::path(PLUMBELLE_BINARY_DIR) / "plumbelle"; }

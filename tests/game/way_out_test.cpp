@@ -16,14 +16,13 @@ namespace {
 namespace fs = std::filesystem;
 using namespace plumbelle::testing;
 
-constexpr std::int64_t kStart = 1'767'225'600;  // 2026-01-01 00:00 UTC
 
 class WayOut : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!fs::exists(GameProcess::Executable())) GTEST_SKIP() << "the game executable is not built";
     fs::create_directories(Data());
-    FakeClock clock(kStart);
+    FakeClock clock(kGameStart);
     FilePreferenceStore prefs(Data() / FilePreferenceStore::kFileName, clock);
     prefs.SetInt(PreferenceHelper::kTutorFinished, 1);
     ASSERT_TRUE(prefs.Save());
@@ -40,7 +39,6 @@ class WayOut : public ::testing::Test {
   TempDir dir;
 };
 
-constexpr const char* kFirstStart = "wait 2\npress Screens/ConsentDialog/Panel/Accept\nwait 1\nquit\n";
 // Merges two whisks into a bowl at about 2.3 s, before the 3-second save ticker comes round.
 constexpr const char* kMerge = "wait 2\ndragcell 2 1 3 1\nwait 0.3\n";
 constexpr const char* kCheck = "wait 2\nexpect /board/grid/2/1 -1\nexpect /board/grid/3/1 43\nquit\n";
@@ -60,11 +58,11 @@ class EveryWayOut : public WayOut, public ::testing::WithParamInterface<WayOutCa
 
 TEST_P(EveryWayOut, KeepsTheLastMove) {
   const WayOutCase& c = GetParam();
-  ASSERT_EQ(Play("first.txt", kFirstStart, kStart), 0) << Log("first.txt");
+  ASSERT_EQ(Play("first.txt", kFirstStartScript, kGameStart), 0) << Log("first.txt");
 
   const fs::path merged = dir / "merged.json";
   std::ofstream(dir / "leave.txt") << kMerge << "dump " << merged.string() << "\n" << c.ending;
-  GameProcess game(Data(), dir / "leave.txt", kStart + 60, dir / "leave.log");
+  GameProcess game(Data(), dir / "leave.txt", kGameStart + 60, dir / "leave.log");
   if (c.signal) {
     ASSERT_TRUE(WaitForFile(merged, 60)) << ReadWholeFile(dir / "leave.log");
     game.Signal(c.signal);
@@ -72,7 +70,7 @@ TEST_P(EveryWayOut, KeepsTheLastMove) {
   // A signalled run stops within moments, not at the end of its week-long wait.
   EXPECT_EQ(game.ExitCode(30), 0) << ReadWholeFile(dir / "leave.log");
 
-  EXPECT_EQ(Play("check.txt", kCheck, kStart + 120), 0) << Log("check.txt");
+  EXPECT_EQ(Play("check.txt", kCheck, kGameStart + 120), 0) << Log("check.txt");
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, EveryWayOut,
@@ -83,13 +81,13 @@ INSTANTIATE_TEST_SUITE_P(Ways, EveryWayOut,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WayOut, TemporaryFilesOfKilledWritesAreRemovedAtStart) {
-  ASSERT_EQ(Play("first.txt", kFirstStart, kStart), 0) << Log("first.txt");
+  ASSERT_EQ(Play("first.txt", kFirstStartScript, kGameStart), 0) << Log("first.txt");
   // What a write killed between creating its temporary file and renaming it leaves behind.
   for (const char* stale : {"prefs.json.tmp-4242-0", "device_id.tmp-4242-1", "notifications.json.tmp-77-3"}) {
     std::ofstream(Data() / stale) << "half";
   }
   std::ofstream(Data() / "my-notes.tmp") << "not ours";
-  ASSERT_EQ(Play("again.txt", "wait 2\nquit\n", kStart + 60), 0) << Log("again.txt");
+  ASSERT_EQ(Play("again.txt", "wait 2\nquit\n", kGameStart + 60), 0) << Log("again.txt");
   for (const auto& entry : fs::directory_iterator(Data())) {
     EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos) << entry.path();
   }

@@ -10,7 +10,7 @@ LocalBackend::LocalBackend(rx::Scheduler& scheduler, const Clock& clock, LocalBa
     : _scheduler(scheduler),
       _clock(clock),
       _content(std::move(options.ContentDirectory)),
-      _database(options.DataDirectory / PlayerDatabase::kFileName, options.BusyTimeoutMs) {}
+      _database(options.DataDirectory / PlayerDatabase::kFileName, options.BusyTimeoutMs, &clock) {}
 
 LocalBackend::~LocalBackend() { *_alive = false; }
 

@@ -3,9 +3,11 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <utility>
 
 #include "engine/log/log.h"
+#include "engine/time/clock.h"
 #include "platform/system/file_io.h"
 #include "platform/system/random_id.h"
 
@@ -85,8 +87,8 @@ class WriteTransaction {
 
 }  // namespace
 
-PlayerDatabase::PlayerDatabase(std::filesystem::path file, int busyTimeoutMs)
-    : _path(std::move(file)), _busyTimeoutMs(busyTimeoutMs) {}
+PlayerDatabase::PlayerDatabase(std::filesystem::path file, int busyTimeoutMs, const Clock* clock)
+    : _path(std::move(file)), _busyTimeoutMs(busyTimeoutMs), _clock(clock) {}
 
 PlayerDatabase::~PlayerDatabase() { Close(); }
 
@@ -107,6 +109,37 @@ BackendError PlayerDatabase::StorageError(const std::string& doing, int code) co
 
 std::optional<BackendError> PlayerDatabase::EnsureOpen() {
   if (_db) return std::nullopt;
+  bool notADatabase = false;
+  auto error = OpenOnce(notADatabase);
+  if (!error || !notADatabase) return error;
+  // Somebody's file all the same: it goes aside whole (with any journal of it) before a new database starts.
+  const std::int64_t now = _clock ? _clock->NowUtcSeconds()
+                                  : std::chrono::duration_cast<std::chrono::seconds>(
+                                        std::chrono::system_clock::now().time_since_epoch())
+                                        .count();
+  std::filesystem::path movedTo;
+  if (auto moved = MoveDamagedFileAside(_path, now, &movedTo); !moved) {
+    log::Error("The player database '" + _path.string() + "' is not a database and cannot be moved aside: " +
+               moved.Error);
+    return error;
+  }
+  for (const char* journal : {"-wal", "-shm", "-journal"}) {
+    std::filesystem::path side = _path;
+    side += journal;
+    std::error_code ec;
+    if (std::filesystem::exists(side, ec)) {
+      std::filesystem::path sideMovedTo = movedTo;
+      sideMovedTo += journal;
+      std::filesystem::rename(side, sideMovedTo, ec);
+    }
+  }
+  log::Error("The player database '" + _path.string() + "' is not a database; kept it as '" + movedTo.string() +
+             "' and started a new one");
+  return OpenOnce(notADatabase);
+}
+
+std::optional<BackendError> PlayerDatabase::OpenOnce(bool& notADatabase) {
+  notADatabase = false;
   if (auto made = EnsureDirectory(_path.parent_path()); !made) {
     BackendError error{BackendErrorCode::StorageFailure, "Cannot open the player database: " + made.Error};
     log::Error(error.Message);
@@ -128,7 +161,10 @@ std::optional<BackendError> PlayerDatabase::EnsureOpen() {
     Statement query(_db, "PRAGMA user_version");
     code = query.PrepareCode();
     if (code == SQLITE_OK) code = query.Step();
-    if (code != SQLITE_ROW) return fail("read it");
+    if (code != SQLITE_ROW) {
+      notADatabase = (code & 0xff) == SQLITE_NOTADB;
+      return fail("read it");
+    }
     version = query.Integer(0);
   }
   if (version > kSchemaVersion) {

@@ -18,6 +18,8 @@ struct sqlite3;
 
 namespace plumbelle {
 
+class Clock;
+
 class PlayerDatabase {
  public:
   static constexpr const char* kFileName = "plumbelle.db";
@@ -29,8 +31,10 @@ class PlayerDatabase {
   static constexpr std::size_t kMaxCustomIdBytes = 128;
 
   // Nothing is opened yet: the file is opened (and created when missing) on first use, and again after a
-  // failure, so a database that was locked or unreadable works once that is fixed.
-  explicit PlayerDatabase(std::filesystem::path file, int busyTimeoutMs = 2000);
+  // failure, so a database that was locked or unreadable works once that is fixed. A file that is not a
+  // database at all is moved aside ("<file>.damaged-<time>", stamped by `clock` when given) and a new one
+  // started; when it cannot be moved it is left as it is and reported.
+  explicit PlayerDatabase(std::filesystem::path file, int busyTimeoutMs = 2000, const Clock* clock = nullptr);
   ~PlayerDatabase();
   PlayerDatabase(const PlayerDatabase&) = delete;
   PlayerDatabase& operator=(const PlayerDatabase&) = delete;
@@ -47,12 +51,14 @@ class PlayerDatabase {
 
  private:
   std::optional<BackendError> EnsureOpen();
+  std::optional<BackendError> OpenOnce(bool& notADatabase);
   void Close();
   BackendError StorageError(const std::string& doing, int code) const;
   std::optional<BackendError> CheckPlayerExists(const std::string& playerId);
 
   std::filesystem::path _path;
   int _busyTimeoutMs;
+  const Clock* _clock;
   sqlite3* _db = nullptr;
 };
 

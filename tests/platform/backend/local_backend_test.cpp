@@ -351,21 +351,23 @@ TEST_F(LocalBackendTest, LockedDatabaseGivesAClearErrorWithThePath) {
   EXPECT_TRUE(Update(samePlayer, {{"level", "3"}}).Value) << "works again once the other writer is done";
 }
 
-TEST_F(LocalBackendTest, UnreadableDatabaseIsReportedAndNeverReplaced) {
-  const std::string garbage = "this is not a database, but somebody's data all the same\n";
+TEST_F(LocalBackendTest, AFileThatIsNotADatabaseIsKeptAsideAndANewOneStarted) {
+  const std::string garbage = std::string(4096, '\x5a') + "this is not a database, but somebody's data all the same\n";
   WriteFile(dir / "plumbelle.db", garbage);
   LogCapture capture;
   Answer<LoginResult> login;
   backend->LoginWithCustomId("device1Linux", login.OnSuccess(), login.OnError());
   Wait(login);
-  ASSERT_TRUE(login.Error);
-  EXPECT_EQ(login.Error->Code, BackendErrorCode::StorageFailure);
-  EXPECT_THAT(login.Error->Message, HasSubstr((dir / "plumbelle.db").string()));
-  EXPECT_THAT(login.Error->Message, HasSubstr("not a database"));
+  ASSERT_TRUE(login.Value) << login.Error->Report();
+  EXPECT_TRUE(login.Value->NewlyCreated);
+  const auto kept = dir / ("plumbelle.db.damaged-" + std::to_string(clock.NowUtcSeconds()));
+  EXPECT_EQ(ReadFile(kept), garbage);
   EXPECT_TRUE(capture.Contains(LogLevel::Error, "not a database"));
-  EXPECT_EQ(ReadFile(dir / "plumbelle.db"), garbage);
+  EXPECT_TRUE(capture.Contains(LogLevel::Error, kept.string()));
+  EXPECT_TRUE(Update(login.Value->PlayerId, {{"level", "1"}}).Value);
+}
 
-  std::filesystem::remove(dir / "plumbelle.db");
+TEST_F(LocalBackendTest, UnreadableDatabaseIsReportedAndNeverReplaced) {
   std::filesystem::create_directory(dir / "plumbelle.db");
   Answer<LoginResult> again;
   backend->LoginWithCustomId("device1Linux", again.OnSuccess(), again.OnError());

@@ -1,0 +1,52 @@
+// POSIX advisory locks (flock) on the lock file; the browser build has one page per data store and needs none.
+#include "platform/system/instance_lock.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace plumbelle {
+
+InstanceLock::InstanceLock(const std::filesystem::path& dataDirectory) {
+#ifdef __EMSCRIPTEN__
+  (void)dataDirectory;
+  _held = true;
+#else
+  const std::filesystem::path path = dataDirectory / kFileName;
+  _fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (_fd < 0) {
+    // A directory nobody may write to cannot be shared by two writers either; the save path reports it.
+    if (errno == EACCES || errno == EROFS) {
+      _held = true;
+      return;
+    }
+    _error = "Cannot open the lock file '" + path.string() + "': " + std::strerror(errno);
+    return;
+  }
+  if (::flock(_fd, LOCK_EX | LOCK_NB) != 0) {
+    char owner[32] = {};
+    const ssize_t got = ::pread(_fd, owner, sizeof owner - 1, 0);
+    std::string pid = got > 0 ? std::string(owner, static_cast<std::size_t>(got)) : "";
+    while (!pid.empty() && (pid.back() == '\n' || pid.back() == ' ')) pid.pop_back();
+    _error = "Another Plumbelle" + (pid.empty() ? std::string() : " (process " + pid + ")") + " is using " +
+             dataDirectory.string() + "; close it first";
+    ::close(_fd);
+    _fd = -1;
+    return;
+  }
+  const std::string pid = std::to_string(::getpid()) + "\n";
+  if (::ftruncate(_fd, 0) == 0) {
+    [[maybe_unused]] const ssize_t written = ::pwrite(_fd, pid.data(), pid.size(), 0);
+  }
+  _held = true;
+#endif
+}
+
+InstanceLock::~InstanceLock() {
+  if (_fd >= 0) ::close(_fd);  // closing drops the lock; the file stays for the next start
+}
+
+}  // namespace plumbelle

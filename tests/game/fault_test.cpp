@@ -1,0 +1,184 @@
+// The real executable against the faults a player's machine has: a database another program holds locked at
+// start, a read-only data directory, a full disk, a database replaced by something else, no content, and a
+// second instance on the same data directory. None may crash or hang; each says what is wrong and where.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/mount.h>
+
+#include <functional>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "data/preference_helper.h"
+#include "engine/time/clock.h"
+#include "game_process.h"
+#include "platform/backend/player_database.h"
+#include "platform/platform_test_support.h"
+#include "platform/prefs/file_preference_store.h"
+
+namespace plumbelle {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace plumbelle::testing;
+
+
+class Faults : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!fs::exists(GameProcess::Executable())) GTEST_SKIP() << "the game executable is not built";
+    fs::create_directories(Data());
+  }
+  void TearDown() override {
+    if (_mounted) ::umount2(Data().c_str(), MNT_DETACH);
+  }
+  fs::path Data() const { return dir / "data"; }
+  fs::path Db() const { return Data() / PlayerDatabase::kFileName; }
+
+  // A small tmpfs as the data directory, where the machine lets the test mount one.
+  bool MountSmallDisk(const char* size) {
+    _mounted = ::mount("tmpfs", Data().c_str(), "tmpfs", 0, (std::string("size=") + size).c_str()) == 0;
+    return _mounted;
+  }
+  bool RemountReadOnly() {
+    return _mounted && ::mount("tmpfs", Data().c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+  }
+  void FillDisk() {
+    std::ofstream filler(Data() / "filler", std::ios::binary);
+    const std::string block(64 * 1024, 'x');
+    while (filler.write(block.data(), static_cast<std::streamsize>(block.size()))) {
+    }
+  }
+  void FirstStart() {
+    FakeClock clock(kGameStart);
+    FilePreferenceStore prefs(Data() / FilePreferenceStore::kFileName, clock);
+    prefs.SetInt(PreferenceHelper::kTutorFinished, 1);
+    ASSERT_TRUE(prefs.Save());
+    ASSERT_EQ(Run("first", kFirstStartScript), 0) << Log("first");
+  }
+  // Plays `script`; its exit code, -1 for a crash or a run longer than 60 s.
+  int Run(const std::string& name, const std::string& script, std::vector<std::string> extra = {}) {
+    std::ofstream(dir / (name + ".txt")) << script;
+    GameProcess game(Data(), dir / (name + ".txt"), kGameStart + 600, dir / (name + ".log"), std::move(extra));
+    return game.ExitCode(60);
+  }
+  std::string Log(const std::string& name) { return ReadWholeFile(dir / (name + ".log")); }
+  // Runs a while headless and returns the state dump it wrote (null when it wrote none).
+  nlohmann::json RunAndDump(const std::string& name, double seconds, std::vector<std::string> extra = {}) {
+    const fs::path dump = dir / (name + ".json");
+    const int code = Run(name, "wait " + std::to_string(seconds) + "\ndump " + dump.string() + "\nquit\n",
+                         std::move(extra));
+    EXPECT_EQ(code, 0) << Log(name);
+    std::ifstream in(dump);
+    return in ? nlohmann::json::parse(in) : nlohmann::json();
+  }
+  static std::string ProblemShown(const nlohmann::json& dump) {
+    const auto& texts = dump["texts"];
+    return texts.contains("Problem/Text") ? texts["Problem/Text"].get<std::string>() : "";
+  }
+
+  TempDir dir;
+  bool _mounted = false;
+};
+
+TEST_F(Faults, ADatabaseLockedForAWhileAtStartIsWaitedForAndTheGameStarts) {
+  FirstStart();
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(Db().c_str(), &other), SQLITE_OK);
+  // As a backup tool would: nobody else may read or write until it is done.
+  ASSERT_EQ(sqlite3_exec(other, "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE; "
+                                "UPDATE players SET custom_id = custom_id;", nullptr, nullptr, nullptr), SQLITE_OK);
+  // Held for 2.3 s, and at least until the game has run into it once (a slow machine may start it late).
+  std::thread release([this, other] {
+    const auto started = std::chrono::steady_clock::now();
+    for (int i = 0; i < 3000 && Log("locked").find("locked") == std::string::npos; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    std::this_thread::sleep_until(started + std::chrono::milliseconds(2300));
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+  });
+  const auto dump = RunAndDump("locked", 40);
+  release.join();
+  EXPECT_EQ(dump["scene"], "GameScene") << Log("locked");
+  EXPECT_NE(Log("locked").find("locked"), std::string::npos) << "the log has the details";
+}
+
+TEST_F(Faults, AReadOnlyDataDirectoryIsNamedOnTheLoadingScreen) {
+  if (!MountSmallDisk("4m")) GTEST_SKIP() << "SKIPPED LOUDLY: this machine does not let the test mount a tmpfs";
+  FirstStart();
+  for (const char* journal : {"-wal", "-shm"}) fs::remove(Db().string() + journal);
+  ASSERT_TRUE(RemountReadOnly());
+  const auto dump = RunAndDump("readonly", 10);
+  const std::string shown = ProblemShown(dump);
+  EXPECT_NE(shown.find("cannot be opened"), std::string::npos) << shown << Log("readonly");
+  EXPECT_NE(shown.find(Db().string()), std::string::npos) << shown;
+}
+
+TEST_F(Faults, AFullDiskIsNamedOnTheLoadingScreenAndNothingSavedIsLost) {
+  if (!MountSmallDisk("2m")) GTEST_SKIP() << "SKIPPED LOUDLY: this machine does not let the test mount a tmpfs";
+  FirstStart();
+  const auto before = RunAndDump("before", 3);
+  ASSERT_EQ(before["scene"], "GameScene") << Log("before");
+  FillDisk();
+  // The database cannot even be opened for reading (its shared-memory file needs room): the game waits on
+  // the loading screen, says what is wrong and where, and quits cleanly.
+  const std::string shown = ProblemShown(RunAndDump("full", 10));
+  EXPECT_NE(shown.find(Db().string()), std::string::npos) << shown << Log("full");
+  fs::remove(Data() / "filler");
+  const auto after = RunAndDump("after", 3);
+  EXPECT_EQ(after["scene"], "GameScene") << Log("after");
+  EXPECT_EQ(after["board"]["elements"], before["board"]["elements"]) << "the last save is whole";
+  EXPECT_EQ(after["counters"], before["counters"]);
+}
+
+TEST_F(Faults, MissingContentIsNamedOnTheLoadingScreen) {
+  const fs::path nowhere = dir / "no-content";
+  const auto dump = RunAndDump("nocontent", 10, {"--content", nowhere.string()});
+  const std::string shown = ProblemShown(dump);
+  EXPECT_NE(shown.find("content"), std::string::npos) << shown;
+  EXPECT_NE(shown.find(nowhere.string()), std::string::npos) << shown;
+  EXPECT_EQ(dump["scene"], "LoadingScene");
+}
+
+TEST_F(Faults, ADatabaseReplacedByGarbageIsKeptAsideAndANewGameStartsFull) {
+  FirstStart();
+  for (const char* journal : {"-wal", "-shm"}) fs::remove(Db().string() + journal);
+  const std::string garbage = std::string(8192, '\x7f') + "holiday photos\n";
+  std::ofstream(Db(), std::ios::binary | std::ios::trunc) << garbage;
+  const auto dump = RunAndDump("garbage", 8);
+  EXPECT_EQ(dump["scene"], "GameScene") << Log("garbage");
+  EXPECT_EQ(dump["counters"]["energy"], 100);
+  int kept = 0;
+  for (const auto& entry : fs::directory_iterator(Data())) {
+    if (entry.path().filename().string().starts_with("plumbelle.db.damaged-")) {
+      ++kept;
+      EXPECT_EQ(ReadWholeFile(entry.path()), garbage);
+    }
+  }
+  EXPECT_EQ(kept, 1);
+}
+
+TEST_F(Faults, ASecondInstanceOnTheSameDataSaysSoAndStops) {
+  FirstStart();
+  std::ofstream(dir / "stay.txt") << "pause\nwait 604800\n";
+  GameProcess first(Data(), dir / "stay.txt", kGameStart + 600, dir / "stay.log");
+  const auto lock = Data() / "plumbelle.lock";
+  for (int i = 0; i < 1000 && ReadWholeFile(lock) != std::to_string(first.Pid()) + "\n"; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_EQ(ReadWholeFile(lock), std::to_string(first.Pid()) + "\n");
+
+  EXPECT_EQ(Run("second", "wait 3\nquit\n"), 1);
+  EXPECT_NE(Log("second").find("Another Plumbelle (process " + std::to_string(first.Pid()) + ") is using"),
+            std::string::npos)
+      << Log("second");
+  first.Signal(SIGTERM);
+  EXPECT_EQ(first.ExitCode(30), 0) << ReadWholeFile(dir / "stay.log");
+  // Once the first is gone the data directory is free again.
+  EXPECT_EQ(Run("third", "wait 3\nquit\n"), 0) << Log("third");
+}
+
+}  // namespace
+}  // namespace plumbelle
