@@ -59,6 +59,8 @@ struct AppOptions {
   std::uint64_t seed = 1;
   // Opening links really starts the browser (off in headless runs: links are only logged).
   bool launchApps = true;
+  // The testers' debug panel; unset: only in debug builds.
+  std::optional<bool> debugPanel;
   // How the simulated ads provider behaves (load delay, failing loads).
   SimulatedAdsOptions ads;
   // Empty: the embedded local backend. Otherwise the backend server at this URL (http://HOST:PORT).

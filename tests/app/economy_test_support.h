@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -38,8 +39,8 @@ struct SizedRuntime {
 
 struct EconomyRun {
   explicit EconomyRun(const std::filesystem::path& dir, SimulatedAdsOptions ads = {}, int shotWidth = 540,
-                      int shotHeight = 960)
-      : dataDir(dir), env(shotWidth, shotHeight), app(env.rt, Options(dir, ads)) {
+                      int shotHeight = 960, std::optional<bool> debugPanel = std::nullopt)
+      : dataDir(dir), env(shotWidth, shotHeight), app(env.rt, Options(dir, ads, debugPanel)) {
     EXPECT_TRUE(app.Ok()) << app.Error();
     app.Start();
     env.h.Wait(2.0);
@@ -49,8 +50,10 @@ struct EconomyRun {
     }
     EXPECT_EQ(env.rt.Dump()["scene"], "GameScene");
   }
-  static AppOptions Options(const std::filesystem::path& dir, SimulatedAdsOptions ads) {
+  static AppOptions Options(const std::filesystem::path& dir, SimulatedAdsOptions ads,
+                            std::optional<bool> debugPanel = std::nullopt) {
     AppOptions o;
+    o.debugPanel = debugPanel;
     o.dataDir = dir;
     o.contentDir = PLUMBELLE_SOURCE_DIR "/content";
     o.assetDir = PLUMBELLE_BINARY_DIR "/assets";

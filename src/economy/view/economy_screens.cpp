@@ -12,7 +12,11 @@
 #include "platform/store/sandbox_store.h"
 #include "economy/rewarded_ads_helper.h"
 #include "economy/view/ads_video_screen.h"
+#include "economy/view/debug_panel.h"
 #include "economy/view/out_of_energy_popup.h"
+#include "data/global_constant.h"
+#include "data/player_data.h"
+#include "platform/prefs/file_preference_store.h"
 #include "app/sound_manager.h"
 #include "app/system_links.h"
 #include "build_settings.h"
@@ -82,7 +86,12 @@ struct EconomyScreens {
         settingsPopup(c.screensRoot, settings, c.screens),
         review([&urls = c.app.Urls()] { return std::make_unique<ProjectPageReview>(urls, build::kProjectUrl); }),
         rateUs(c.playerData, c.app.Analytics(), review, c.app.Urls(), PlatformName(), build::kVersion),
-        rateUsPopup(c.screensRoot, rateUs, c.screens, [&header = c.header] { return header.GetEnergyIconWorldPos(); }) {
+        rateUsPopup(c.screensRoot, rateUs, c.screens, [&header = c.header] { return header.GetEnergyIconWorldPos(); }),
+        debugPanel(c.sceneRoot, c.app.Options().debugPanel.value_or(GlobalConstant::isDebug), c.playerData,
+                   c.runtime.GetScheduler(),
+                   DebugPanelActions{[&app = c.app] { app.PreferenceStore().DeleteAll(); },
+                                     [&app = c.app] { app.GetPlayerData().ClearSave(); },
+                                     [&rt = c.runtime] { rt.Quit(); }}) {
     registrations.push_back(c.screens.Register<screen::OutOfEnergy>(outOfEnergy.Presenter(),
                                                                      [this](const NoPayload&) { outOfEnergy.OnShow(); }));
     registrations.push_back(c.screens.Register<screen::Shop>(shopPopup.Presenter()));
@@ -104,6 +113,7 @@ struct EconomyScreens {
   StoreReview review;
   RateUsController rateUs;
   RateUsPopup rateUsPopup;
+  DebugPanel debugPanel;
   std::vector<rx::Subscription> registrations;
 };
 

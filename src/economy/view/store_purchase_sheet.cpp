@@ -1,6 +1,7 @@
 #include "economy/view/store_purchase_sheet.h"
 
 #include "platform/store/sandbox_store.h"
+#include "screens/custom_toggle.h"
 #include "screens/ui_style.h"
 
 namespace plumbelle {
@@ -27,12 +28,31 @@ StorePurchaseSheet::StorePurchaseSheet(ui::Node& sceneRoot, SandboxStore& store)
   answers->Place(ui::Anchor::Top, {0, 330}, {960, 110});
   auto& label = MakeLabel(*answers, "Label", "Buy gives:", font::Small, palette::InkSoft, gfx::FontWeight::Medium);
   label.Place(ui::Anchor::Left, {0, 0}, {230, 90});
+  // One answer at a time: a radio group of toggles whose "on" layer is the highlighted pill.
+  auto* group = answers->AddComponent<CustomOptionGroup>();
+  group->ShooldAllwaysActive = true;
   const char* names[] = {"Pay", "Decline", "Fail"};
   for (int i = 0; i < 3; ++i) {
-    _options[i] = &MakeButton(*answers, names[i], names[i], palette::Track, palette::Exp);
-    _options[i]->Place(ui::Anchor::Left, {250.0f + i * 240.0f, 0}, {220, 96});
-    _options[i]->OnClick().AddListener([this, i] { SetAnswer(static_cast<Answer>(i)); });
+    auto* option = answers->AddChild<ui::Image>(names[i]);
+    option->Place(ui::Anchor::Left, {250.0f + i * 240.0f, 0}, {220, 96});
+    option->SetColor(palette::Track).SetCornerRadius(radius::Button);
+    option->SetRaycastTarget(true);
+    auto* chosen = option->AddChild<ui::Image>("Chosen");
+    chosen->Stretch();
+    chosen->SetColor(palette::Exp).SetCornerRadius(radius::Button);
+    auto& caption = MakeLabel(*option, "Label", names[i], font::Body, palette::Ink);
+    caption.Stretch(8, 0, 8, 0);
+    auto* toggle = option->AddComponent<CustomToggle>();
+    chosen->Group().SetAlpha(i == 0 ? 1.0f : 0.0f);
+    toggle->ActiveCG = chosen;
+    toggle->IsOn = i == 0;
+    toggle->AddListener([this, i, &caption](bool on) {
+      caption.SetColor(on ? palette::OnAccent : palette::Ink);
+      if (on) _answer = static_cast<Answer>(i);
+    });
+    _options[i] = toggle;
   }
+  if (auto* first = dynamic_cast<ui::Text*>(_options[0]->GetNode().FindChild("Label"))) first->SetColor(palette::OnAccent);
 
   auto& buy = MakeButton(*panel, "Buy", "Buy", palette::Confirm, palette::ConfirmDark);
   buy.Place(ui::Anchor::Bottom, {200, -70}, {400, 140});
@@ -41,22 +61,13 @@ StorePurchaseSheet::StorePurchaseSheet(ui::Node& sceneRoot, SandboxStore& store)
   cancel.Place(ui::Anchor::Bottom, {-230, -70}, {340, 140});
   cancel.OnClick().AddListener([this] { Cancel(); });
 
-  SetAnswer(Answer::Pay);
   _root->SetActive(false);
   _store.SetDecisionHook([this](const StoreProduct& product) { Show(product); });
 }
 
 StorePurchaseSheet::~StorePurchaseSheet() { _store.SetDecisionHook(nullptr); }
 
-void StorePurchaseSheet::SetAnswer(Answer answer) {
-  _answer = answer;
-  for (int i = 0; i < 3; ++i) {
-    const bool chosen = static_cast<int>(answer) == i;
-    _options[i]->SetColor(chosen ? palette::Exp : palette::Track);
-    if (auto* caption = dynamic_cast<ui::Text*>(_options[i]->FindChild("Label")))
-      caption->SetColor(chosen ? palette::OnAccent : palette::Ink);
-  }
-}
+void StorePurchaseSheet::SetAnswer(Answer answer) { _options[static_cast<int>(answer)]->OnClick(); }
 
 void StorePurchaseSheet::Show(const StoreProduct& product) {
   _product->SetText(product.ProductId);

@@ -9,6 +9,7 @@
 
 namespace plumbelle {
 
+class CustomToggle;
 class SandboxStore;
 struct StoreProduct;
 
@@ -34,7 +35,7 @@ class StorePurchaseSheet {
   ui::Image* _root;
   ui::Text* _product;
   ui::Text* _price;
-  ui::Button* _options[3];
+  CustomToggle* _options[3];
   Answer _answer = Answer::Pay;
 };
 

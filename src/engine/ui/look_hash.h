@@ -1,9 +1,9 @@
 // LookHash: folds the values a node draws from into one number, so a kept picture can tell when it is stale.
 #pragma once
 
-#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string_view>
 
@@ -18,7 +18,12 @@ class LookHash {
     _value ^= v + 0x9E3779B97F4A7C15ull + (_value << 6) + (_value >> 2);
     return *this;
   }
-  LookHash& Add(float v) { return Add(static_cast<std::uint64_t>(std::bit_cast<std::uint32_t>(v))); }
+  // The float's bits (memcpy rather than std::bit_cast: the browser build's standard library lacks it).
+  LookHash& Add(float v) {
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &v, sizeof bits);
+    return Add(static_cast<std::uint64_t>(bits));
+  }
   LookHash& Add(bool v) { return Add(static_cast<std::uint64_t>(v ? 1 : 2)); }
   LookHash& Add(int v) { return Add(static_cast<std::uint64_t>(static_cast<std::uint32_t>(v))); }
   LookHash& Add(std::string_view text) { return Add(static_cast<std::uint64_t>(std::hash<std::string_view>{}(text))); }
