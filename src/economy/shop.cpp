@@ -15,6 +15,16 @@ Shop::Shop(Services services, ShopPictures pictures) : _s(std::move(services)), 
 Shop::~Shop() {
   // The purchaser outlives the shop: nobody listens any more, paid purchases wait for the next shop.
   _s.purchaser.AddListeners(nullptr, nullptr);
+  // The store has finished these purchases already: their gems must not be lost with the flight.
+  for (auto& pending : _credits) {
+    pending->timer.Dispose();
+    Credit(pending->gems);
+  }
+}
+
+void Shop::Credit(int gems) {
+  _s.state().IncrementGemsCash(gems);
+  if (_s.markForSaving) _s.markForSaving();
 }
 
 ProductInfo* Shop::FindProduct(MarketProductKeys key) {
@@ -82,12 +92,14 @@ void Shop::ClaimReward(const StorePurchase& purchase) {
   const int key = static_cast<int>(it->key);
   const std::string& picture = _pictures.gemIcons[key >= 0 && key < 6 ? key : 0];
   _s.screens.ShowIAPSuccess(picture, _pictures.gemToMove, ElementKey::Gem);
-  const int income = it->gem_income;
   // The gems land as their picture reaches the header; closing the shop meanwhile does not stop them.
-  _credits.Add(_s.scheduler.Timer(kGemCreditDelaySeconds, [this, income] {
-    _s.state().IncrementGemsCash(income);
-    if (_s.markForSaving) _s.markForSaving();
-  }));
+  auto pending = std::make_shared<PendingCredit>();
+  pending->gems = it->gem_income;
+  pending->timer = _s.scheduler.Timer(kGemCreditDelaySeconds, [this, pending] {
+    std::erase(_credits, pending);
+    Credit(pending->gems);
+  });
+  _credits.push_back(std::move(pending));
 }
 
 void Shop::BuyEnergyWithGems(ProductInfo& product) {

@@ -83,7 +83,13 @@ class Shop {
 
   Services _s;
   ShopPictures _pictures;
-  rx::CompositeDisposable _credits;
+  // Gems on their way to the header; a shop that goes first (the scene ends) credits them at once.
+  struct PendingCredit {
+    int gems;
+    rx::Disposable timer;
+  };
+  std::vector<std::shared_ptr<PendingCredit>> _credits;
+  void Credit(int gems);
 };
 
 }  // namespace plumbelle

@@ -86,10 +86,10 @@ struct ShopRun {
         preferences(preferenceStore, clock, scheduler, shared),
         analytics(sinks.All(), {}, false),
         store(std::make_unique<SandboxStore>(scheduler, clock, dir / SandboxStore::kFileName)),
-        purchaser(*store, analytics, preferences),
-        shop(Shop::Services{purchaser, preferences, scheduler, screens, [this]() -> GameState& { return state; },
-                            [this]() -> std::vector<ProductInfo>& { return table; }, [this] { ++saves; }},
-             ShopPictures{{"g0", "g1", "g2", "g3", "g4", "g5"}, "gem", "energy", "chest", "piggy"}) {
+        purchaser(*store, analytics, preferences) {
+    shop.emplace(Shop::Services{purchaser, preferences, scheduler, screens, [this]() -> GameState& { return state; },
+                                [this]() -> std::vector<ProductInfo>& { return table; }, [this] { ++saves; }},
+                 ShopPictures{{"g0", "g1", "g2", "g3", "g4", "g5"}, "gem", "energy", "chest", "piggy"});
     preferences.Init();
     state.extraData = std::make_shared<PlayerExtraData>();
     state.extraData->availableElementsPool.emplace();
@@ -98,9 +98,12 @@ struct ShopRun {
       Frame(scheduler);
     }
   }
-  ~ShopRun() { store.reset(); }
+  ~ShopRun() {
+    shop.reset();
+    store.reset();
+  }
   ProductInfo& Product(MarketProductKeys key) {
-    ProductInfo* product = shop.FindProduct(key);
+    ProductInfo* product = shop->FindProduct(key);
     EXPECT_NE(product, nullptr);
     return *product;
   }
@@ -122,7 +125,7 @@ struct ShopRun {
   std::vector<ProductInfo> table = ShopTable();
   GameState state;
   int saves = 0;
-  Shop shop;
+  std::optional<Shop> shop;
 };
 
 class ShopTest : public ::testing::Test {
@@ -141,7 +144,7 @@ TEST_F(ShopTest, EnergyForGemsCostsMoreWithEachPurchaseOfTheDayAndStartsAgainThe
   run->state.energy = 5;
   ProductInfo& energy = run->Product(MarketProductKeys::energy_with_gems);
   for (const char* price : {"10", "20", "30"}) {
-    run->shop.BuyProduct(energy);
+    run->shop->BuyProduct(energy);
     ASSERT_TRUE(run->screens.confirmation);
     EXPECT_EQ(run->screens.confirmation->amount, price);
     EXPECT_EQ(run->screens.confirmation->type, ElementKey::Energy);
@@ -157,8 +160,8 @@ TEST_F(ShopTest, EnergyForGemsCostsMoreWithEachPurchaseOfTheDayAndStartsAgainThe
   scheduler.Advance(1.0);
   clock.Advance(2);
   scheduler.Advance(1.0);
-  EXPECT_EQ(run->shop.EnergyGemPrice(), 10);
-  run->shop.BuyProduct(energy);
+  EXPECT_EQ(run->shop->EnergyGemPrice(), 10);
+  run->shop->BuyProduct(energy);
   ASSERT_TRUE(run->screens.confirmation);
   EXPECT_EQ(run->screens.confirmation->amount, "10");
   run->screens.Confirm();
@@ -176,7 +179,7 @@ TEST_F(ShopTest, NotEnoughGemsOrGoldSaysSoAndSpendsNothing) {
     auto run = NewRun();
     run->state.gems = c.gems;
     run->state.gold = c.gold;
-    run->shop.BuyProduct(run->Product(c.key));
+    run->shop->BuyProduct(run->Product(c.key));
     EXPECT_FALSE(run->screens.confirmation) << c.message;
     EXPECT_EQ(run->screens.messages, std::vector<std::string>{c.message});
     EXPECT_FLOAT_EQ(run->screens.messageSeconds, 1.5f);
@@ -199,7 +202,7 @@ TEST_F(ShopTest, TheEnergyChestAndThePiggyBankAreThereOnceADayAndBackAfterMidnig
     run->state.gold = 300;
     ProductInfo& product = run->Product(c.key);
     int soldOut = 0;
-    run->shop.BuyProduct(product, [&] { ++soldOut; });
+    run->shop->BuyProduct(product, [&] { ++soldOut; });
     ASSERT_TRUE(run->screens.confirmation) << c.item;
     EXPECT_EQ(run->screens.confirmation->type, c.type);
     EXPECT_EQ(run->screens.confirmation->amount, c.amount);
@@ -209,7 +212,7 @@ TEST_F(ShopTest, TheEnergyChestAndThePiggyBankAreThereOnceADayAndBackAfterMidnig
     EXPECT_EQ(run->saves, 1);
     const int goldLeft = run->state.gold.Value();
 
-    run->shop.BuyProduct(product, [&] { ++soldOut; });
+    run->shop->BuyProduct(product, [&] { ++soldOut; });
     EXPECT_FALSE(run->screens.confirmation) << "a second tap the same day does nothing";
 
     int resets = 0;
@@ -221,7 +224,7 @@ TEST_F(ShopTest, TheEnergyChestAndThePiggyBankAreThereOnceADayAndBackAfterMidnig
     listening.Dispose();
     EXPECT_EQ(resets, 1);
     run->state.gold = 300;
-    run->shop.BuyProduct(product, [&] { ++soldOut; });
+    run->shop->BuyProduct(product, [&] { ++soldOut; });
     EXPECT_TRUE(run->screens.confirmation) << "back in stock the next day";
     EXPECT_EQ(goldLeft, c.type == ElementKey::EnergyChest ? 50 : 300);
   }
@@ -230,8 +233,8 @@ TEST_F(ShopTest, TheEnergyChestAndThePiggyBankAreThereOnceADayAndBackAfterMidnig
 TEST_F(ShopTest, AGemPackBoughtThroughTheStoreArrivesWithItsPictureAndGemsAfterTheFlight) {
   auto run = NewRun();
   ProductInfo& pack = run->Product(MarketProductKeys::gems_medium);
-  EXPECT_EQ(run->shop.PriceText(pack), "$4.99");
-  run->shop.BuyProduct(pack);
+  EXPECT_EQ(run->shop->PriceText(pack), "$4.99");
+  run->shop->BuyProduct(pack);
   EXPECT_EQ(run->screens.loadingShown, 1);
   ASSERT_TRUE(run->store->ApprovePurchase());
   Frame(run->scheduler);
@@ -243,6 +246,22 @@ TEST_F(ShopTest, AGemPackBoughtThroughTheStoreArrivesWithItsPictureAndGemsAfterT
   EXPECT_EQ(run->state.gems.Value(), 170);
   EXPECT_EQ(run->saves, 1);
   EXPECT_TRUE(run->store->UnfinishedPurchases().empty());
+}
+
+TEST_F(ShopTest, GemsStillInFlightWhenTheGameStopsAreCreditedBeforeItGoes) {
+  auto run = NewRun();
+  run->shop->BuyProduct(run->Product(MarketProductKeys::gems_small));
+  ASSERT_TRUE(run->store->ApprovePurchase());
+  Frame(run->scheduler);
+  EXPECT_EQ(run->state.gems.Value(), 0);
+  GameState& state = run->state;
+  int gemsAtTheEnd = -1;
+  rx::Disposable watch = state.gems.SubscribeChanges([&](const std::int32_t& gems) { gemsAtTheEnd = gems; });
+  run->shop.reset();  // the scene ends within the flight
+  watch.Dispose();
+  EXPECT_EQ(gemsAtTheEnd, 30);
+  run->scheduler.Advance(1.0);
+  EXPECT_EQ(run->state.gems.Value(), 30) << "and only once";
 }
 
 TEST_F(ShopTest, AGemPackThatCannotBeBoughtClosesTheLoadingAndSaysSo) {
@@ -257,9 +276,9 @@ TEST_F(ShopTest, AGemPackThatCannotBeBoughtClosesTheLoadingAndSaysSo) {
     auto run = NewRun(c.storeStarted);
     ProductInfo& pack = run->Product(MarketProductKeys::gems_small);
     if (!c.storeStarted) {
-      EXPECT_EQ(run->shop.PriceText(pack), "undefined");
+      EXPECT_EQ(run->shop->PriceText(pack), "undefined");
     }
-    run->shop.BuyProduct(pack);
+    run->shop->BuyProduct(pack);
     if (c.decline) {
       ASSERT_TRUE(run->store->DeclinePurchase(*c.decline)) << c.what;
       Frame(run->scheduler);
@@ -277,14 +296,14 @@ TEST_F(ShopTest, AGemPackThatCannotBeBoughtClosesTheLoadingAndSaysSo) {
 TEST_F(ShopTest, APurchasePaidJustBeforeTheGameStoppedIsCreditedOnceAtTheNextStart) {
   {
     auto run = NewRun();
-    run->shop.BuyProduct(run->Product(MarketProductKeys::gems_small));
+    run->shop->BuyProduct(run->Product(MarketProductKeys::gems_small));
     ASSERT_TRUE(run->store->ApprovePurchase());
     // The game stops before the store tells anyone.
   }
   for (int start = 0; start < 2; ++start) {
     auto run = NewRun();
     EXPECT_EQ(run->purchaser.WaitingPurchases(), start == 0 ? 1u : 0u);
-    run->shop.ListenToPurchases();
+    run->shop->ListenToPurchases();
     run->scheduler.Advance(1.0);
     EXPECT_EQ(run->state.gems.Value(), start == 0 ? 30 : 0) << "start " << start;
     EXPECT_TRUE(run->store->UnfinishedPurchases().empty());
