@@ -180,6 +180,9 @@ Application::Application(runtime::Runtime& runtime, AppOptions options)
 }
 
 void Application::SaveBeforeLeaving() {
+  if (auto* local = dynamic_cast<LocalBackend*>(_backend.get())) {
+    local->SetSaveBusyTimeout(LocalBackendOptions{}.BusyTimeoutMs);
+  }
   if (_playerData) _playerData->SaveCurrentData();
   if (_preferenceStore) _preferenceStore->Save();
 }

@@ -10,7 +10,8 @@ LocalBackend::LocalBackend(rx::Scheduler& scheduler, const Clock& clock, LocalBa
     : _scheduler(scheduler),
       _clock(clock),
       _content(std::move(options.ContentDirectory)),
-      _database(options.DataDirectory / PlayerDatabase::kFileName, options.BusyTimeoutMs, &clock) {}
+      _database(options.DataDirectory / PlayerDatabase::kFileName, options.BusyTimeoutMs, &clock),
+      _saveBusyTimeoutMs(options.SaveBusyTimeoutMs) {}
 
 LocalBackend::~LocalBackend() { *_alive = false; }
 
@@ -75,7 +76,8 @@ void LocalBackend::UpdateUserData(const std::string& playerId, const UserData& e
   if (auto refused = CheckSession(playerId)) {
     return Deliver(BackendResult<BackendDone>{std::nullopt, *refused}, std::move(onSuccess), std::move(onError));
   }
-  Deliver(_database.UpdateEntries(playerId, entries, _clock.NowUtcSeconds()), std::move(onSuccess), std::move(onError));
+  Deliver(_database.UpdateEntries(playerId, entries, _clock.NowUtcSeconds(), _saveBusyTimeoutMs), std::move(onSuccess),
+          std::move(onError));
 }
 
 void LocalBackend::KeepDamagedEntry(const std::string& playerId, const std::string& key, const std::string& value,

@@ -22,6 +22,9 @@ struct LocalBackendOptions {
   std::filesystem::path ContentDirectory;
   std::filesystem::path DataDirectory;  // holds PlayerDatabase::kFileName
   int BusyTimeoutMs = 2000;             // how long a write waits for another process holding the database
+  // How long a save of player entries waits for it: saves run inside a frame, so a held database fails
+  // the save at once (the player data service tries again at its next tick) instead of freezing the game.
+  int SaveBusyTimeoutMs = 0;
 };
 
 class LocalBackend final : public IBackend {
@@ -47,6 +50,8 @@ class LocalBackend final : public IBackend {
                         BackendErrorCallback onError) override;
 
   const std::filesystem::path& DatabasePath() const { return _database.Path(); }
+  // On the way out no frame is left to keep smooth: the last save may wait as long as the start-up does.
+  void SetSaveBusyTimeout(int milliseconds) { _saveBusyTimeoutMs = milliseconds; }
 
  private:
   // Player data is served only to a player this backend logged in, as a remote service would check its
@@ -60,6 +65,7 @@ class LocalBackend final : public IBackend {
   ContentReader _content;
   PlayerDatabase _database;
   std::set<std::string> _loggedInPlayers;
+  int _saveBusyTimeoutMs;
   std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 };
 

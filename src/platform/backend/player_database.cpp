@@ -278,7 +278,7 @@ BackendResult<UserData> PlayerDatabase::ReadEntries(const std::string& playerId)
 }
 
 BackendResult<BackendDone> PlayerDatabase::UpdateEntries(const std::string& playerId, const UserData& entries,
-                                                         std::int64_t nowUtcSeconds) {
+                                                         std::int64_t nowUtcSeconds, int busyTimeoutMs) {
   using Result = BackendResult<BackendDone>;
   if (entries.size() > kMaxEntriesPerUpdate) {
     return Result::Failure(BackendErrorCode::InvalidRequest, "Too many entries in one update (" +
@@ -296,7 +296,9 @@ BackendResult<BackendDone> PlayerDatabase::UpdateEntries(const std::string& play
   }
   if (auto error = EnsureOpen()) return {std::nullopt, *error};
 
+  if (busyTimeoutMs >= 0) sqlite3_busy_timeout(_db, busyTimeoutMs);
   WriteTransaction transaction(_db);
+  if (busyTimeoutMs >= 0) sqlite3_busy_timeout(_db, _busyTimeoutMs);
   int code = transaction.BeginCode();
   if (code != SQLITE_OK) return {std::nullopt, StorageError("save the player's entries", code)};
   if (auto error = CheckPlayerExists(playerId)) return {std::nullopt, *error};

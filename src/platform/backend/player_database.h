@@ -41,8 +41,10 @@ class PlayerDatabase {
 
   BackendResult<LoginResult> LoginWithCustomId(const std::string& customId);
   BackendResult<UserData> ReadEntries(const std::string& playerId);
+  // `busyTimeoutMs` (when not negative) is how long this write waits for another process holding the
+  // database, instead of the connection's own timeout.
   BackendResult<BackendDone> UpdateEntries(const std::string& playerId, const UserData& entries,
-                                           std::int64_t nowUtcSeconds);
+                                           std::int64_t nowUtcSeconds, int busyTimeoutMs = -1);
   BackendResult<BackendDone> KeepDamagedEntry(const std::string& playerId, const std::string& key,
                                               const std::string& value, const std::string& reason,
                                               std::int64_t nowUtcSeconds);

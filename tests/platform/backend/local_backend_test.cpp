@@ -2,6 +2,9 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
 #include <sqlite3.h>
 
 #include "../platform_test_support.h"
@@ -365,6 +368,32 @@ TEST_F(LocalBackendTest, AFileThatIsNotADatabaseIsKeptAsideAndANewOneStarted) {
   EXPECT_TRUE(capture.Contains(LogLevel::Error, "not a database"));
   EXPECT_TRUE(capture.Contains(LogLevel::Error, kept.string()));
   EXPECT_TRUE(Update(login.Value->PlayerId, {{"level", "1"}}).Value);
+}
+
+TEST_F(LocalBackendTest, ASaveFailsAtOnceOnAHeldDatabaseInsteadOfFreezingTheFrame) {
+  const std::string playerId = Login("device1Linux");  // start-up waits up to 2 s for a held database
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open((dir / "plumbelle.db").c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  const auto started = std::chrono::steady_clock::now();
+  auto update = Update(playerId, {{"level", "3"}});
+  const auto waited = std::chrono::steady_clock::now() - started;
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  ASSERT_TRUE(update.Error);
+  EXPECT_THAT(update.Error->Message, HasSubstr("locked"));
+  EXPECT_LT(waited, std::chrono::milliseconds(1000)) << "the save waited for the other writer";
+  // On the way out the last save may wait as the start-up does.
+  backend->SetSaveBusyTimeout(2000);
+  ASSERT_EQ(sqlite3_open((dir / "plumbelle.db").c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  std::thread release([other] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+  });
+  EXPECT_TRUE(Update(playerId, {{"level", "3"}}).Value);
+  release.join();
 }
 
 TEST_F(LocalBackendTest, UnreadableDatabaseIsReportedAndNeverReplaced) {
