@@ -6,6 +6,8 @@
 #include "app/player_data_adapter.h"
 #include "app/sound_manager.h"
 #include "board/board_attach.h"
+#include "board/board_dump.h"
+#include "board/board_view.h"
 #include "board/game_grid.h"
 #include "data/game_state.h"
 #include "data/shared_values.h"
@@ -154,6 +156,9 @@ void GameScene::AttachTasks(PlayerDataAdapter& playerData) {
   _tasksReady.Add(playerData.IsDataReady().Subscribe([this, &playerData](const bool& ready) {
     if (ready) _tasks->Init(playerData.GetCurrentState().taskGameState);
   }));
+  _app.SetDumpSection("boardView", [this, &playerData] {
+    return DumpBoardView(_board->Grid(), _board->View().Clouds(), _board->Core(), playerData.GetCurrentState());
+  });
 }
 
 void GameScene::BuildPlaceholderBoard() {
@@ -175,6 +180,7 @@ void GameScene::OnUnload() {
   _parts.clear();
   _registrations.clear();
   _tasksReady.Clear();
+  if (_board) _app.SetDumpSection("boardView", nullptr);
   _sceneBoard.reset();
   _tasks.reset();
   _board.reset();

@@ -9,8 +9,6 @@
 #include <optional>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "board/board_element.h"
 #include "board/board_element_pool.h"
 #include "board/board_events.h"
@@ -72,10 +70,6 @@ class GameGrid final : public ui::Component {
   BoardElement& QueueSlot() const { return *currentAvailableBoardElement; }
   // The views currently bobbing as the merge hint (none or two).
   std::vector<BoardElement*> HintedElements() const;
-  // One line per row from the top, each cell's board id ("." for an empty cell).
-  std::string DebugMatrix() const;
-  // What a tester checks: counters, queue and every item with its cell and state.
-  nlohmann::ordered_json Dump() const;
 
  protected:
   void OnEnable() override;

@@ -224,6 +224,8 @@ TEST_F(ApplicationTest, ScenePartsReachTheBoardAndTheOrderTrackerFollowsItsMerge
   EXPECT_EQ(seen, app.CurrentGameScene()->Board());
   EXPECT_EQ(seen->tasks.State(), app.PlayerDataView().GetCurrentState().taskGameState.get());
   EXPECT_FALSE(seen->tasks.GetCurrentUnlockedTaskData().empty());
+  // Scripts see the board as it is shown.
+  EXPECT_FALSE(env.rt.Dump()["boardView"]["items"].empty());
 
   std::vector<BoardChange> heard;
   auto listening = seen->tasks.OnBoardChange.Subscribe([&](const BoardChange& c) { heard.push_back(c); });
