@@ -18,6 +18,7 @@
 #include "engine/runtime/runtime.h"
 #include "platform/system/data_directory.h"
 #include "tasks/view/orders_part.h"
+#include "tutorial/tutorial_part.h"
 
 
 namespace {
@@ -143,6 +144,7 @@ int main(int argc, char** argv) {
   }
   runtime::Runtime::InstallQuitSignalHandlers();
   options.sceneParts.push_back(CreateOrdersPart(&rt));
+  options.sceneParts.push_back(CreateTutorialPart(&rt));
   Application app(rt, options);
   if (!app.Ok()) {
     log::Error(app.Error());

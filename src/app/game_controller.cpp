@@ -86,14 +86,6 @@ void GameController::TutorialCheck() {
     return;
   }
   if (_preferences.IsTutorFinished()) return;
-  if (_navigationSystem && !_navigationSystem->HasInitialTutorial()) {
-    // A build without the guided first play must not hold the board in its tutorial rules (guided merges
-    // only, nothing saved): the player starts free.
-    log::Info("No tutorial screen in this scene: the tutorial counts as finished");
-    _preferences.SaveTutorFinished();
-    _shared.tutorialStep.SetValueAndForceNotify(15);
-    return;
-  }
   _shared.tutorialStep.SetValueAndForceNotify(1);
   if (_navigationSystem) _navigationSystem->ShowInitialTutorial();
 }

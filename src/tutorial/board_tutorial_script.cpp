@@ -1,5 +1,7 @@
 #include "tutorial/board_tutorial_script.h"
 
+#include <utility>
+
 #include "data/game_state.h"
 #include "data/global_constant.h"
 #include "data/preference_helper.h"
@@ -37,6 +39,13 @@ void BoardTutorialScript::SubscribeToTutorial() {
 }
 
 void BoardTutorialScript::OnStep(int step) {
+  const int previous = std::exchange(_lastStep, step);
+  // The second order's item leads to the second hand-over only from the free play after the first one; a
+  // player who has the tutorial behind them is not taken back into it.
+  if (step == 12 && previous != 11 && previous != 12) {
+    log::Info("An item of the second order arrived outside the tutorial: no guide");
+    return;
+  }
   _s.tutor.SetIsHardTutorial(true);
   switch (step) {
     case 1:

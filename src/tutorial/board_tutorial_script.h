@@ -52,6 +52,7 @@ class BoardTutorialScript {
   }
 
   Services _s;
+  int _lastStep = 0;
   rx::CompositeDisposable _subscription;
 };
 

@@ -17,6 +17,7 @@
 #include "data/game_state.h"
 #include "platform/analytics/event_log.h"
 #include "platform/system/random_id.h"
+#include "support/tutorial_behind.h"
 
 namespace plumbelle::economytest {
 
@@ -40,7 +41,7 @@ struct SizedRuntime {
 struct EconomyRun {
   explicit EconomyRun(const std::filesystem::path& dir, SimulatedAdsOptions ads = {}, int shotWidth = 540,
                       int shotHeight = 960, std::optional<bool> debugPanel = std::nullopt)
-      : dataDir(dir), env(shotWidth, shotHeight), app(env.rt, Options(dir, ads, debugPanel)) {
+      : dataDir(test::WithTutorialBehind(dir)), env(shotWidth, shotHeight), app(env.rt, Options(dir, ads, debugPanel)) {
     EXPECT_TRUE(app.Ok()) << app.Error();
     app.Start();
     env.h.Wait(2.0);

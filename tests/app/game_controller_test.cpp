@@ -132,7 +132,7 @@ TEST_P(GameControllerTutorialTest, DecidesWhetherTheTutorialRuns) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, GameControllerTutorialTest,
     ::testing::Values(TutorialCase{"NewPlayerOnDayOne", "1", 0, false, true, 1, false},
-                      TutorialCase{"NewPlayerWithoutATutorialScreenStartsFree", "1", 0, false, false, 15, true},
+                      TutorialCase{"NewPlayerWithoutATutorialScreenStillStartsAtStepOne", "1", 0, false, false, 1, false},
                       TutorialCase{"PlayerOnDayTwo", "2", 0, false, true, 15, true},
                       TutorialCase{"DayOneWithAnOrderHandedIn", "1", 1, false, true, 15, true},
                       TutorialCase{"DayOneTutorialAlreadyFinished", "1", 0, true, true, 0, true}),

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "support/temp_dir.h"
+#include "support/tutorial_behind.h"
 
 namespace {
 
@@ -41,6 +42,7 @@ class ExecutableTest : public ::testing::Test {
 };
 
 TEST_F(ExecutableTest, ScriptDrivesTheShellAndItsDumpShowsTheGameScene) {
+  plumbelle::test::WithTutorialBehind(dir / "data");
   const std::string dump = (dir / "state.json").string();
   const int code = Play("# first start\n"
                         "wait 0.65\n"

@@ -14,6 +14,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "support/tutorial_behind.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -62,6 +64,8 @@ class StoryDaysTest : public ::testing::Test {
     std::string pattern = (fs::temp_directory_path() / "plumbelle_days_XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     dir = pattern;
+    // The days are played by a player past the guided first play.
+    plumbelle::test::WithTutorialBehind(dir / "data");
   }
   // A failed run keeps its scripts and data for a look.
   void TearDown() override {

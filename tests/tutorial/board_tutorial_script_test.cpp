@@ -203,6 +203,14 @@ TEST_F(FirstPlay, StepElevenTwiceRecordsTheFinishAndSendsItsEventOnce) {
   EXPECT_TRUE(preferences.IsTutorFinished());
 }
 
+TEST_F(FirstPlay, AnItemOfTheSecondOrderOutsideTheTutorialShowsNoGuide) {
+  preferences.SaveTutorFinished();
+  board.SubscribeToTutorial();
+  shared.tutorialStep.SetValueAndForceNotify(12);  // the order panel saw the item; the player is past the tutorial
+  EXPECT_EQ(tutor.State().Mode(), OverlayMode::off);
+  EXPECT_TRUE(events.empty());
+}
+
 TEST_F(FirstPlay, WithoutATaskButtonTheBoardIsLeftFreeInsteadOfHeldUnderTheOverlay) {
   hasTaskButton = false;
   board.SubscribeToTutorial();

@@ -8,6 +8,7 @@
 
 #include "app/application.h"
 #include "app/shell_fakes.h"
+#include "engine/runtime/harness.h"
 #include "board/board_attach.h"
 #include "tasks/view/orders_part.h"
 #include "tutorial/tutorial_part.h"
@@ -27,10 +28,8 @@ fs::path UniqueDataDir() {
   return dir;
 }
 
-class FirstPlayOnTheRealBoard : public ::testing::Test {
- protected:
-  FirstPlayOnTheRealBoard() : app(env.rt, Options(dataDir)) { app.Start(); }
-  ~FirstPlayOnTheRealBoard() override { fs::remove_all(dataDir); }
+struct GameRun {
+  explicit GameRun(const fs::path& dir) : app(env.rt, Options(dir)) { app.Start(); }
   static AppOptions Options(const fs::path& dir) {
     AppOptions o;
     o.dataDir = dir;
@@ -42,13 +41,38 @@ class FirstPlayOnTheRealBoard : public ::testing::Test {
     o.sceneParts.push_back(CreateTutorialPart());
     return o;
   }
-  nlohmann::ordered_json Dump() { return env.rt.Dump(); }
+  shelltest::HeadlessRuntime env;
+  Application app;
+};
+
+class FirstPlayOnTheRealBoard : public ::testing::Test {
+ protected:
+  FirstPlayOnTheRealBoard() : run(std::make_unique<GameRun>(dataDir)) {}
+  ~FirstPlayOnTheRealBoard() override {
+    run.reset();
+    fs::remove_all(dataDir);
+  }
+  // The game is left (everything a way out saves is saved) and started again on the same data.
+  void Restart() {
+    run.reset();
+    run = std::make_unique<GameRun>(dataDir);
+  }
+  runtime::Harness& H() { return run->env.h; }
+  nlohmann::ordered_json Dump() { return run->env.rt.Dump(); }
   nlohmann::ordered_json Tutorial() { return Dump()["tutorial"]; }
+  int Step() { return Tutorial()["step"].get<int>(); }
+  void ToGameScene() {
+    H().Wait(2.0);
+    if (run->env.rt.Find("Screens/ConsentDialog/Panel/Accept")) H().Press("Screens/ConsentDialog/Panel/Accept");
+    H().Wait(1.5);
+    ASSERT_EQ(Dump()["scene"], "GameScene");
+  }
   // "Family:level" of the item in a cell, "" for none.
   std::string ItemIn(int x, int y) {
     const auto dump = Dump();
     for (const auto& e : dump["board"]["elements"])
-      if (e["xIndex"] == x && e["yIndex"] == y) return std::to_string(e["key"].get<int>()) + ":" + std::to_string(e["level"].get<int>());
+      if (e["xIndex"] == x && e["yIndex"] == y)
+        return std::to_string(e["key"].get<int>()) + ":" + std::to_string(e["level"].get<int>());
     return "";
   }
   bool Shows(const std::string& screen) {
@@ -61,8 +85,8 @@ class FirstPlayOnTheRealBoard : public ::testing::Test {
   // the rewards popup goes by itself.
   void TapThroughStory() {
     for (int i = 0; i < 40 && (Shows("BakeryDialog") || Shows("NextTaskPopup") || Shows("RewardsPopup")); ++i) {
-      if (!Shows("RewardsPopup")) env.h.Tap(540, 1000);
-      env.h.Wait(0.5);
+      if (!Shows("RewardsPopup")) H().Tap(540, 1000);
+      H().Wait(0.5);
     }
     EXPECT_FALSE(Shows("BakeryDialog") || Shows("NextTaskPopup") || Shows("RewardsPopup"));
   }
@@ -71,81 +95,157 @@ class FirstPlayOnTheRealBoard : public ::testing::Test {
     const auto tutorial = Tutorial();
     ASSERT_EQ(tutorial["mode"], "highlight");
     ASSERT_TRUE(tutorial["arrow"].is_object()) << "the arrow is not shown";
-    ui::Node* button = env.rt.Find(tutorial["highlighted"].get<std::string>());
+    ui::Node* button = run->env.rt.Find(tutorial["highlighted"].get<std::string>());
     ASSERT_NE(button, nullptr) << tutorial["highlighted"];
-    env.h.Tap(button->CanvasCenter());
+    H().Tap(button->CanvasCenter());
+  }
+  // Drags a free item onto an equal one (locked or not), as a player looking for the next bake would.
+  bool MergeOnePair() {
+    const auto dump = Dump();
+    const auto& items = dump["board"]["elements"];
+    for (const auto& a : items) {
+      if (a["isSource"] || a["status"] != 0 || a["isBubble"] || a["level"] >= a["maxLevel"]) continue;
+      for (const auto& b : items) {
+        if (&a == &b || b["isSource"] || b["status"] == 2 || b["isBubble"]) continue;
+        if (a["key"] != b["key"] || a["level"] != b["level"]) continue;
+        H().DragCell(a["xIndex"], a["yIndex"], b["xIndex"], b["yIndex"], 0.5);
+        return true;
+      }
+    }
+    return false;
   }
   void Shot(const std::string& name) {
+    if (!shots) return;
     const fs::path out = fs::path(PLUMBELLE_BINARY_DIR) / "screenshots";
     fs::create_directories(out);
-    EXPECT_TRUE(env.h.Screenshot((out / ("tutorial_" + name + ".png")).string())) << name;
+    EXPECT_TRUE(H().Screenshot((out / ("tutorial_" + name + ".png")).string())) << name;
+  }
+  static std::string Two(int step) { return (step < 10 ? "0" : "") + std::to_string(step); }
+
+  // Does what the step asks of a player, following the arrow, and checks the step moved on.
+  void Advance() {
+    const int step = Step();
+    switch (step) {
+      case 1:
+        EXPECT_TRUE(Shows("TutorialPopUp"));
+        EXPECT_EQ(Dump()["counters"]["energy"], 100);
+        Shot("01_welcome");
+        H().Tap(540, 960);
+        H().Wait(0.5);
+        Shot("01_help_her");
+        H().Press("Screens/TutorialPopUp/Panel/HelpPanel/HelpHer");
+        H().Wait(1.0);
+        break;
+      case 2:
+        EXPECT_TRUE(Shows("BakeryDialog"));
+        Shot("02_dialog");
+        TapThroughStory();
+        break;
+      case 3: case 4: case 5: case 6: case 7: {
+        const auto arrow = Tutorial()["arrow"];
+        ASSERT_TRUE(arrow.is_object()) << "step " << step << " shows no arrow";
+        EXPECT_EQ(Tutorial()["mode"], "merging") << step;
+        const int fx = arrow["from"][0], fy = arrow["from"][1], tx = arrow["to"][0], ty = arrow["to"][1];
+        Shot(Two(step) + "_" + arrow["shows"].get<std::string>());
+        if (arrow["shows"] == "merge") {
+          EXPECT_NE(ItemIn(fx, fy), "") << "step " << step;
+          EXPECT_EQ(ItemIn(fx, fy), ItemIn(tx, ty)) << "step " << step << " merges unlike items";
+          H().DragCell(fx, fy, tx, ty, 0.5);
+        } else {
+          ASSERT_EQ(arrow["shows"], "tap") << step;
+          H().TapCell(tx, ty);
+        }
+        H().Wait(0.6);
+        break;
+      }
+      case 8: case 12:
+        if (step == 12) H().Wait(2.0);  // the merge word
+        Shot(Two(step) + "_task_button");
+        TapHighlighted();
+        H().Wait(1.0);
+        EXPECT_TRUE(Shows("TaskList"));
+        break;
+      case 9: case 13:
+        Shot(Two(step) + "_hand_in");
+        TapHighlighted();
+        H().Wait(0.3);
+        break;
+      case 10: case 14:
+        TapThroughStory();
+        H().Wait(1.0);
+        Shot(Two(step) + "_back_to_board");
+        TapHighlighted();
+        H().Wait(1.0);
+        EXPECT_FALSE(Shows("TaskList"));
+        break;
+      case 11:
+        // Free play: bake at the oven and merge what matches until an item of the second order arrives.
+        EXPECT_EQ(Tutorial()["mode"], "off");
+        for (int tap = 0; tap < 40 && Step() == 11; ++tap) {
+          H().TapCell(3, 0);
+          H().Wait(0.6);
+          while (Step() == 11 && MergeOnePair()) H().Wait(0.6);
+        }
+        break;
+      default: FAIL() << "nothing to do at step " << step;
+    }
+    ASSERT_GT(Step(), step) << "step " << step << " did not end";
   }
 
   fs::path dataDir = UniqueDataDir();
-  shelltest::HeadlessRuntime env;
-  Application app;
+  std::unique_ptr<GameRun> run;
+  bool shots = true;
 };
 
-TEST_F(FirstPlayOnTheRealBoard, TheArrowLeadsThroughTheMergesAndTheTapOnTheSource) {
-  env.h.Wait(2.0);
-  env.h.Press("Screens/ConsentDialog/Panel/Accept");
-  env.h.Wait(1.5);
-  ASSERT_EQ(Dump()["scene"], "GameScene");
-  EXPECT_EQ(Tutorial()["step"], 1);
-  EXPECT_EQ(Dump()["screens"], nlohmann::ordered_json::array({"TutorialPopUp"}));
-  EXPECT_EQ(Dump()["counters"]["energy"], 100);
-  Shot("01_welcome");
-  env.h.Tap(540, 960);
-  env.h.Wait(0.5);
-  Shot("01_help_her");
-  env.h.Press("Screens/TutorialPopUp/Panel/HelpPanel/HelpHer");
-  env.h.Wait(1.0);
-  EXPECT_EQ(Tutorial()["step"], 2);
-  EXPECT_TRUE(Shows("BakeryDialog"));
-  Shot("02_dialog");
-  TapThroughStory();
-  ASSERT_EQ(Tutorial()["step"], 3);
-
-  for (int step = 3; step <= 7; ++step) {
-    const auto arrow = Tutorial()["arrow"];
-    ASSERT_TRUE(arrow.is_object()) << "step " << step << " shows no arrow";
-    EXPECT_EQ(Tutorial()["mode"], "merging") << step;
-    const int fx = arrow["from"][0], fy = arrow["from"][1], tx = arrow["to"][0], ty = arrow["to"][1];
-    Shot("0" + std::to_string(step) + "_" + arrow["shows"].get<std::string>());
-    if (arrow["shows"] == "merge") {
-      EXPECT_NE(ItemIn(fx, fy), "") << "step " << step;
-      EXPECT_EQ(ItemIn(fx, fy), ItemIn(tx, ty)) << "step " << step << " merges unlike items";
-      env.h.DragCell(fx, fy, tx, ty, 0.5);
-    } else {
-      ASSERT_EQ(arrow["shows"], "tap") << step;
-      env.h.TapCell(tx, ty);
+TEST_F(FirstPlayOnTheRealBoard, TheArrowLeadsFromTheWelcomeToTheSecondHandIn) {
+  ToGameScene();
+  std::vector<int> steps{Step()};
+  while (Step() < 15 && !HasFatalFailure()) {
+    Advance();
+    steps.push_back(Step());
+    if (Step() == 11) {
+      EXPECT_TRUE(Tutorial()["finished"].get<bool>());
+      EXPECT_EQ(Dump()["story"]["currentTasks"], nlohmann::ordered_json::array({"Task2"}));
+      EXPECT_EQ(Dump()["counters"]["energy"], 99) << "the tutorial's source tap costs its point, nothing more";
     }
-    env.h.Wait(0.6);
-    EXPECT_EQ(Tutorial()["step"], step + 1) << "the guide of step " << step << " did not end";
   }
-  EXPECT_EQ(Dump()["counters"]["energy"], 99) << "the tutorial's source tap costs its point, nothing more";
-
-  // The task button, the card's hand-in, the way back.
-  ASSERT_EQ(Tutorial()["step"], 8);
-  Shot("08_task_button");
-  TapHighlighted();
-  env.h.Wait(1.0);
-  ASSERT_EQ(Tutorial()["step"], 9);
-  EXPECT_TRUE(Shows("TaskList"));
-  Shot("09_hand_in");
-  TapHighlighted();
-  env.h.Wait(0.3);
-  ASSERT_EQ(Tutorial()["step"], 10);
-  TapThroughStory();
-  env.h.Wait(1.0);
-  Shot("10_back_to_board");
-  TapHighlighted();
-  env.h.Wait(1.0);
-  EXPECT_EQ(Tutorial()["step"], 11);
-  EXPECT_TRUE(Tutorial()["finished"].get<bool>());
+  EXPECT_EQ(steps, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}));
   EXPECT_EQ(Tutorial()["mode"], "off");
-  EXPECT_FALSE(Shows("TaskList"));
-  EXPECT_EQ(Dump()["story"]["currentTasks"], nlohmann::ordered_json::array({"Task2"}));
+  EXPECT_EQ(Dump()["story"]["currentCompleted"], 2);
+  Shot("15_done");
+  // A later start does not show the tutorial again.
+  Restart();
+  ToGameScene();
+  EXPECT_EQ(Step(), 15);
+  EXPECT_FALSE(Shows("TutorialPopUp"));
+}
+
+// Left at a step and started again: before the finish the tutorial starts over on the first board and can
+// still be played to its end; after it the player stays past it.
+TEST_F(FirstPlayOnTheRealBoard, ATutorialLeftAtAnyStepRestartsAsItShouldAndCanBeFinished) {
+  shots = false;
+  for (int leftAt : {2, 3, 6, 8, 9, 10, 11, 12, 14}) {
+    SCOPED_TRACE("left at step " + std::to_string(leftAt));
+    run.reset();
+    fs::remove_all(dataDir);
+    run = std::make_unique<GameRun>(dataDir);
+    ToGameScene();
+    while (Step() < leftAt && !HasFatalFailure()) Advance();
+    if (HasFatalFailure()) return;
+    Restart();
+    ToGameScene();
+    if (leftAt <= 10) {
+      EXPECT_EQ(Step(), 1);
+      EXPECT_TRUE(Shows("TutorialPopUp"));
+      EXPECT_EQ(Dump()["story"]["currentCompleted"], 0);
+      while (Step() < 11 && !HasFatalFailure()) Advance();
+      EXPECT_TRUE(Tutorial()["finished"].get<bool>());
+    } else {
+      EXPECT_EQ(Step(), 15) << "the first hand-in is saved: the player is past the tutorial";
+      EXPECT_FALSE(Shows("TutorialPopUp"));
+      EXPECT_EQ(Tutorial()["mode"], "off");
+    }
+  }
 }
 
 }  // namespace
