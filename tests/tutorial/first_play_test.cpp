@@ -28,8 +28,8 @@ fs::path UniqueDataDir() {
   return dir;
 }
 
-struct GameRun {
-  explicit GameRun(const fs::path& dir) : app(env.rt, Options(dir)) { app.Start(); }
+struct TutorialGameRun {
+  explicit TutorialGameRun(const fs::path& dir) : app(env.rt, Options(dir)) { app.Start(); }
   static AppOptions Options(const fs::path& dir) {
     AppOptions o;
     o.dataDir = dir;
@@ -47,7 +47,7 @@ struct GameRun {
 
 class FirstPlayOnTheRealBoard : public ::testing::Test {
  protected:
-  FirstPlayOnTheRealBoard() : run(std::make_unique<GameRun>(dataDir)) {}
+  FirstPlayOnTheRealBoard() : run(std::make_unique<TutorialGameRun>(dataDir)) {}
   ~FirstPlayOnTheRealBoard() override {
     run.reset();
     fs::remove_all(dataDir);
@@ -55,7 +55,7 @@ class FirstPlayOnTheRealBoard : public ::testing::Test {
   // The game is left (everything a way out saves is saved) and started again on the same data.
   void Restart() {
     run.reset();
-    run = std::make_unique<GameRun>(dataDir);
+    run = std::make_unique<TutorialGameRun>(dataDir);
   }
   runtime::Harness& H() { return run->env.h; }
   nlohmann::ordered_json Dump() { return run->env.rt.Dump(); }
@@ -193,7 +193,7 @@ class FirstPlayOnTheRealBoard : public ::testing::Test {
   }
 
   fs::path dataDir = UniqueDataDir();
-  std::unique_ptr<GameRun> run;
+  std::unique_ptr<TutorialGameRun> run;
   bool shots = true;
 };
 
@@ -228,7 +228,7 @@ TEST_F(FirstPlayOnTheRealBoard, ATutorialLeftAtAnyStepRestartsAsItShouldAndCanBe
     SCOPED_TRACE("left at step " + std::to_string(leftAt));
     run.reset();
     fs::remove_all(dataDir);
-    run = std::make_unique<GameRun>(dataDir);
+    run = std::make_unique<TutorialGameRun>(dataDir);
     ToGameScene();
     while (Step() < leftAt && !HasFatalFailure()) Advance();
     if (HasFatalFailure()) return;
