@@ -124,22 +124,18 @@ ApiResponse Api::Route(const ApiRequest& request, PlayerStore& store) {
   if (path == "/v1/link") return post ? Login(request, store, true) : wrongMethod();
   if (path == "/v1/title-data") {
     if (!get) return wrongMethod();
-    return Content("title-data", [this](std::string& body, int& status) {
+    return Content("title-data", [this] {
       auto data = _content.ReadTitleData();
-      status = data.Ok() ? 200 : StatusFor(data.Error.Code);
-      body = data.Ok() ? wire::WriteTitleData(*data.Value) : wire::WriteError(data.Error);
-      return body;
+      return data.Ok() ? Ok(wire::WriteTitleData(*data.Value)) : ErrorResponse(data.Error);
     });
   }
   if (const std::string prefix = "/v1/catalog/"; path.rfind(prefix, 0) == 0) {
     if (!get) return wrongMethod();
     const std::string version = path.substr(prefix.size());
     if (!IsPlainContentName(version)) return Invalid("Catalogue version must be a plain name");
-    return Content("catalog/" + version, [this, version](std::string& body, int& status) {
+    return Content("catalog/" + version, [this, version] {
       auto items = _content.ReadCatalog(version);
-      status = items.Ok() ? 200 : StatusFor(items.Error.Code);
-      body = items.Ok() ? wire::WriteCatalog(*items.Value) : wire::WriteError(items.Error);
-      return body;
+      return items.Ok() ? Ok(wire::WriteCatalog(*items.Value)) : ErrorResponse(items.Error);
     });
   }
   if (path == "/v1/random-tables") {
@@ -172,20 +168,18 @@ ApiResponse Api::Route(const ApiRequest& request, PlayerStore& store) {
   return Invalid("Unknown call " + path.substr(0, 80), 404);
 }
 
-ApiResponse Api::Content(const std::string& key, const std::function<std::string(std::string&, int&)>& make) {
+ApiResponse Api::Content(const std::string& key, const std::function<ApiResponse()>& make) {
   {
     std::lock_guard lock(_cacheMutex);
-    if (auto it = _contentCache.find(key); it != _contentCache.end()) return {it->second.first, it->second.second, {}};
+    if (auto it = _contentCache.find(key); it != _contentCache.end()) return {200, it->second, {}};
   }
-  std::string body;
-  int status = 200;
-  make(body, status);
+  ApiResponse response = make();
   // Only good answers are kept: a content file fixed on disk is picked up at the next request.
-  if (status == 200) {
+  if (response.Status == 200) {
     std::lock_guard lock(_cacheMutex);
-    if (_contentCache.size() < 64) _contentCache.emplace(key, std::make_pair(status, body));
+    if (_contentCache.size() < 64) _contentCache.emplace(key, response.Body);
   }
-  return {status, std::move(body), {}};
+  return response;
 }
 
 ApiResponse Api::Login(const ApiRequest& request, PlayerStore& store, bool withLinkCode) {

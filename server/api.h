@@ -68,7 +68,8 @@ class Api {
   ApiResponse Route(const ApiRequest& request, PlayerStore& store);
   ApiResponse Login(const ApiRequest& request, PlayerStore& store, bool withLinkCode);
   ApiResponse PlayerCall(const ApiRequest& request, PlayerStore& store, const std::string& call);
-  ApiResponse Content(const std::string& key, const std::function<std::string(std::string&, int&)>& make);
+  // A content answer from the cache, or made by `make` and kept when it succeeded.
+  ApiResponse Content(const std::string& key, const std::function<ApiResponse()>& make);
   void AddCors(const ApiRequest& request, ApiResponse& response) const;
   BackendResult<std::string> Session(const ApiRequest& request, PlayerStore& store);
 
@@ -79,7 +80,7 @@ class Api {
 
   // Caches the server can lose: content answers, and sessions already checked (ticket hash -> player, expiry).
   std::mutex _cacheMutex;
-  std::unordered_map<std::string, std::pair<int, std::string>> _contentCache;
+  std::unordered_map<std::string, std::string> _contentCache;  // key -> answer body
   std::unordered_map<std::string, std::pair<std::string, std::int64_t>> _sessionCache;
 };
 

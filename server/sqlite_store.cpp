@@ -57,7 +57,7 @@ class Statement {
 
 class SqliteStore final : public PlayerStore {
  public:
-  SqliteStore(sqlite3* db, std::string path) : _db(db), _path(std::move(path)) {}
+  explicit SqliteStore(sqlite3* db) : _db(db) {}
   ~SqliteStore() override { sqlite3_close_v2(_db); }
 
   BackendResult<LoginResult> Login(const std::string& idHash, const std::string& ticketHash,
@@ -254,7 +254,6 @@ class SqliteStore final : public PlayerStore {
   }
 
   sqlite3* _db;
-  std::string _path;
 };
 
 bool Exec(sqlite3* db, const char* sql, std::string& error, const std::string& doing) {
@@ -309,7 +308,7 @@ std::unique_ptr<PlayerStore> OpenSqliteStore(const std::filesystem::path& file, 
     mark.Step();
   }
   if (!Exec(db, "COMMIT", error, "migrate the schema")) return fail();
-  return std::make_unique<SqliteStore>(db, file.string());
+  return std::make_unique<SqliteStore>(db);
 }
 
 }  // namespace plumbelle::server

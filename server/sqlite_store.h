@@ -5,7 +5,6 @@
 
 #include "store.h"
 
-struct sqlite3;
 
 namespace plumbelle::server {
 

@@ -29,6 +29,9 @@ std::optional<std::int64_t> ParseInteger(const std::string& text) {
 
 json Parse(const std::string& body) { return json::parse(body, nullptr, /*allow_exceptions=*/false); }
 
+// Text that is not UTF-8 is written with replacement characters rather than throwing.
+std::string Dump(const json& value) { return value.dump(-1, ' ', false, json::error_handler_t::replace); }
+
 // Reads an object of text -> text; false when any member is not a text.
 bool ReadTextMap(const json& object, std::map<std::string, std::string>& out) {
   if (!object.is_object()) return false;
@@ -88,7 +91,7 @@ std::string WriteCatalog(const std::vector<CatalogItem>& items) {
     if (item.CustomData) entry["custom_data"] = *item.CustomData;
     list.push_back(std::move(entry));
   }
-  return json{{"items", std::move(list)}}.dump();
+  return Dump(json{{"items", std::move(list)}});
 }
 
 BackendResult<std::vector<CatalogItem>> ReadCatalog(const std::string& body) {
@@ -137,7 +140,7 @@ std::string WriteTables(const RandomResultTables& tables) {
     for (const auto& e : entries) list.push_back({{"item_id", e.ItemId}, {"weight", e.Weight}});
     out[id] = std::move(list);
   }
-  return json{{"tables", std::move(out)}}.dump();
+  return Dump(json{{"tables", std::move(out)}});
 }
 
 BackendResult<RandomResultTables> ReadTables(const std::string& body) {
@@ -161,7 +164,7 @@ BackendResult<RandomResultTables> ReadTables(const std::string& body) {
   return Result::Success(std::move(tables));
 }
 
-std::string WriteTitleData(const TitleData& data) { return json{{"data", data}}.dump(); }
+std::string WriteTitleData(const TitleData& data) { return Dump(json{{"data", data}}); }
 
 BackendResult<TitleData> ReadTitleData(const std::string& body) {
   const json root = Parse(body);
@@ -172,7 +175,7 @@ BackendResult<TitleData> ReadTitleData(const std::string& body) {
   return BackendResult<TitleData>::Success(std::move(data));
 }
 
-std::string WriteEntries(const UserData& entries) { return json{{"entries", entries}}.dump(); }
+std::string WriteEntries(const UserData& entries) { return Dump(json{{"entries", entries}}); }
 
 BackendResult<UserData> ReadEntries(const std::string& body) {
   const json root = Parse(body);
@@ -184,11 +187,10 @@ BackendResult<UserData> ReadEntries(const std::string& body) {
 }
 
 std::string WriteLogin(const LoginAnswer& answer) {
-  return json{{"player_id", answer.PlayerId},
-              {"newly_created", answer.NewlyCreated},
-              {"ticket", answer.Ticket},
-              {"expires_in", answer.ExpiresIn}}
-      .dump();
+  return Dump(json{{"player_id", answer.PlayerId},
+                   {"newly_created", answer.NewlyCreated},
+                   {"ticket", answer.Ticket},
+                   {"expires_in", answer.ExpiresIn}});
 }
 
 BackendResult<LoginAnswer> ReadLogin(const std::string& body) {
@@ -206,7 +208,7 @@ BackendResult<LoginAnswer> ReadLogin(const std::string& body) {
 }
 
 std::string WriteError(const BackendError& error) {
-  return json{{"error", {{"code", BackendErrorCodeName(error.Code)}, {"message", error.Message}}}}.dump();
+  return Dump(json{{"error", {{"code", BackendErrorCodeName(error.Code)}, {"message", error.Message}}}});
 }
 
 BackendError ReadError(const std::string& body, BackendError fallback) {

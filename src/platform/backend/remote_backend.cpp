@@ -187,7 +187,8 @@ struct RemoteBackend::Impl : std::enable_shared_from_this<Impl> {
       std::filesystem::remove(PendingFile(), ignored);
       return;
     }
-    auto written = AtomicWriteFile(PendingFile(), json{{"player_id", pendingPlayer}, {"entries", pending}}.dump());
+    auto written = AtomicWriteFile(PendingFile(), json{{"player_id", pendingPlayer}, {"entries", pending}}.dump(
+                                                      -1, ' ', false, json::error_handler_t::replace));
     if (!written) log::Error("Cannot keep the undelivered save: " + written.Error);
   }
 
@@ -387,8 +388,9 @@ void RemoteBackend::KeepDamagedEntry(const std::string& playerId, const std::str
                  onError = std::move(onError)]() mutable -> Impl::Delivery {
     using Result = BackendResult<BackendDone>;
     if (!impl->ok) return Impl::Answer(impl->Refused<BackendDone>(), std::move(onSuccess), std::move(onError));
-    auto body = impl->PlayerCall(playerId, "POST", "/v1/player/damaged",
-                                 json{{"key", key}, {"value", value}, {"reason", reason}}.dump());
+    const std::string request = json{{"key", key}, {"value", value}, {"reason", reason}}.dump(
+        -1, ' ', false, json::error_handler_t::replace);
+    auto body = impl->PlayerCall(playerId, "POST", "/v1/player/damaged", request);
     Result result = body.Ok() ? Result::Success({}) : Result{std::nullopt, body.Error};
     return Impl::Answer(std::move(result), std::move(onSuccess), std::move(onError));
   });
