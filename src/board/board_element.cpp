@@ -134,7 +134,9 @@ void BoardElement::OnDespawned() {
     cover->SetAlpha(1.0f);
     cover->SetScale(1.0f);
   }
-  timerIcon->SetActive(false);
+  HideTimer();
+  tween::KillAndReset(_nodTween);
+  content->SetScale(1.0f);
   bubbleImage->SetActive(false);
   bubbleTimerIcon->SetActive(false);
   _initialXIndex = -1;
@@ -194,6 +196,9 @@ void BoardElement::OnFingerAction() {
       if (_numberOfTaps > 3) HideTapText();
     }
   }
+  if (_elementData && !isUnderBoardAvailableElement &&
+      (_elementData->status != ElementStatus::enabled || (_elementData->isSource && _elementData->isCoolingDown)))
+    NodAtTap();
   _events->OnSelectedItem.OnNext({_elementData, _elementInfo, id});
 }
 

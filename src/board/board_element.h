@@ -120,6 +120,7 @@ class BoardElement : public ui::Node {
   ui::Image* bubbleImage = nullptr;
   ui::Image* timerIcon = nullptr;
   ui::Image* timerFill = nullptr;
+  ui::Text* timerText = nullptr;  // the time left, on a pill beside the timer (the pill is its parent)
   ui::Image* bubbleTimerIcon = nullptr;
   ui::Image* bubbleTimerFill = nullptr;
   ui::Text* openText = nullptr;
@@ -154,6 +155,11 @@ class BoardElement : public ui::Node {
   void MoveToTargetIndices(Vec2 from);
   void ShowPulsingText(ui::Text& text, tween::TweenPtr& pulse);
   void StopPulsingText(ui::Text& text, tween::TweenPtr& pulse);
+  // The cool-down or unlock timer in the bottom-right corner with its time beside it, or neither.
+  void ShowTimer(std::int32_t timeLeft, float fill);
+  void HideTimer();
+  // A tap on an item that cannot act now (covered, locked, cooling down) still answers: the item nods.
+  void NodAtTap();
   void Remember();
   void HideRememberedFrame();
 
@@ -174,6 +180,7 @@ class BoardElement : public ui::Node {
   tween::TweenPtr _sourceAnim;
   tween::TweenPtr _openTextTween;
   tween::TweenPtr _tapTextTween;
+  tween::TweenPtr _nodTween;
   tween::TweenPtr _popTween;
   std::vector<tween::TweenPtr> _coverTweens;
   rx::CompositeDisposable mysteryCompositeDisposable;

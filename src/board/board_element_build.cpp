@@ -71,6 +71,15 @@ void BoardElement::Build() {
   bubbleImage = AddImage(*content, "Bubble", "ui/bubble", {148, 148});
   bubbleImage->SetActive(false);
   const float badge = board::look::BadgeSize;
+  // The time pill sits under the timer's disc, reaching left from it along the tile's lower edge.
+  auto* timePill = AddImage(*content, "TimerTime", "", {124, 40}, {-6, 50});
+  timePill->SetColor(board::look::TimerPill).SetCornerRadius(20);
+  timerText = timePill->AddChild<ui::Text>("Text");
+  timerText->Stretch(10, 0, 42, 0);  // clear of the disc over the pill's right end
+  timerText->SetFontSize(26).SetWeight(gfx::FontWeight::Bold).SetColor(Color::White());
+  timerText->SetWrap(false);
+  timerText->SetAutoShrink(16);
+  timePill->SetActive(false);
   timerIcon = AddImage(*content, "Timer", "ui/timer_back", {badge, badge}, {46, 46});
   timerIcon->SetShadow(board::look::BoardShadow, {0, 3}, 6);
   timerFill = AddImage(*timerIcon, "Fill", "ui/timer_fill", {badge - 12, badge - 12});

@@ -6,6 +6,7 @@
 
 #include "board/board_geometry.h"
 #include "board/board_style.h"
+#include "core/utils.h"
 #include "data/global_constant.h"
 #include "engine/tween/tween_manager.h"
 #include "engine/ui/node_tweens.h"
@@ -142,22 +143,39 @@ void BoardElement::ConfigureAsSource() {
   sourceCompositeDisposable.Add(data.timeLeft.Subscribe([this, weak](const std::int32_t& timeLeft) {
     if (!weak.lock() || !_elementData) return;
     if (timeLeft <= 0) {
-      timerIcon->SetActive(false);
+      HideTimer();
       return;
     }
     StopBounce();
     StopThunderAnim();
     backImage->SetActive(false);
     StopPulsingText(*openText, _openTextTween);
-    timerIcon->SetActive(true);
     const int cooldown = _elementData->cooldown > 0 ? _elementData->cooldown : kDefaultCooldownSeconds;
-    timerFill->SetFillAmount(board::Clamp01(static_cast<float>(timeLeft) / static_cast<float>(cooldown)));
+    ShowTimer(timeLeft, board::Clamp01(static_cast<float>(timeLeft) / static_cast<float>(cooldown)));
   }));
   sourceCompositeDisposable.Add(data.cooledDown.Subscribe([this, weak](const bool& done) {
     if (!done || !weak.lock()) return;
     BounceSource();
     PlayThunderAnim();
   }));
+}
+
+void BoardElement::ShowTimer(std::int32_t timeLeft, float fill) {
+  timerIcon->SetActive(true);
+  timerFill->SetFillAmount(fill);
+  timerText->Parent()->SetActive(true);
+  timerText->SetText(Utils::GenerateShortTimeTextHours(timeLeft));
+}
+
+void BoardElement::HideTimer() {
+  timerIcon->SetActive(false);
+  timerText->Parent()->SetActive(false);
+}
+
+void BoardElement::NodAtTap() {
+  tween::KillAndReset(_nodTween);
+  content->SetScale(1.0f);
+  _nodTween = ui::DoPunchScale(*content, 0.14f, 0.3);
 }
 
 void BoardElement::ConfigureAsMysteryBox() {
@@ -178,17 +196,16 @@ void BoardElement::ConfigureAsMysteryBox() {
     auto box = weakBox.lock();
     if (!weak.lock() || !box) return;
     if (timeLeft <= 0) {
-      timerIcon->SetActive(false);
+      HideTimer();
       return;
     }
     StopPulsingText(*openText, _openTextTween);
-    timerIcon->SetActive(true);
     const float cooldown = box->cooldown > 0 ? static_cast<float>(box->cooldown) : 1.0f;
-    timerFill->SetFillAmount(board::Clamp01(static_cast<float>(timeLeft) / cooldown));
+    ShowTimer(timeLeft, board::Clamp01(static_cast<float>(timeLeft) / cooldown));
   }));
   mysteryCompositeDisposable.Add(box.boxOpened.Subscribe([this, weak](const bool& opened) {
     if (!opened || !weak.lock()) return;
-    timerIcon->SetActive(false);
+    HideTimer();
     ShowTapAnim();
     PlayExclamationAnim();
   }));

@@ -22,6 +22,7 @@ inline constexpr Color ThunderGlow = Color::Hex(0xFFE38A);
 inline constexpr Color ExclamationGlow = Color::Hex(0xFFC3A0);
 inline constexpr Color CloudVeil = Color::Hex(0xEEF3FC);
 inline constexpr Color MilestoneText = Color::Hex(0xFFFFFF);
+inline constexpr Color TimerPill = Color::Hex(0x4A6FA5, 0.92f);
 inline constexpr Color QueueSlot = Color::Hex(0xFFFFFF, 0.75f);
 
 inline constexpr float TileInset = 6.0f;  // gap between tiles, per side

@@ -53,9 +53,15 @@ TEST_F(Items, CoolingSourceShowsItsTimerAndBouncesAgainWhenReady) {
   BoardElement* view = ViewAt(3, 3);
   EXPECT_TRUE(view->timerIcon->ActiveSelf());
   EXPECT_NEAR(view->timerFill->FillAmount(), 0.5f, 0.01f);
+  // The timer says its time, and counts it down.
+  EXPECT_TRUE(view->timerText->ActiveInHierarchy());
+  EXPECT_EQ(view->timerText->GetText(), "17m 29s");
+  Wait(60);
+  EXPECT_EQ(view->timerText->GetText(), "16m 29s");
   EXPECT_FALSE(view->IsBouncing());
   source->SpeedUpTimer();
   EXPECT_FALSE(view->timerIcon->ActiveSelf());
+  EXPECT_FALSE(view->timerText->ActiveInHierarchy());
   EXPECT_TRUE(view->IsBouncing());
   EXPECT_EQ(view->animator->CurrentState(), BoardElement::thunderAnimName);
   EXPECT_TRUE(view->backImage->ActiveSelf());
@@ -160,7 +166,27 @@ TEST_F(Items, ReusedViewShowsNothingOfItsLastItem) {
   for (auto* view : {ViewAt(4, 4), ViewAt(5, 5)}) {
     for (auto* cover : view->boxImages) EXPECT_FALSE(cover->ActiveSelf());
     EXPECT_FALSE(view->timerIcon->ActiveSelf());
+    EXPECT_FALSE(view->timerText->ActiveInHierarchy());
     EXPECT_FALSE(view->IsBouncing());
+  }
+}
+
+// A tap on an item that cannot act now still answers with a nod; one that acts (or just gets selected) does not.
+TEST_F(Items, ATapOnACoveredALockedOrACoolingItemMakesItNod) {
+  Put("fruit2", 0, 0, ElementStatus::hidden);
+  Put("fruit2", 1, 0, ElementStatus::disabled);
+  auto cooling = Put("fruit_source", 2, 0);
+  cooling->isCoolingDown = true;
+  cooling->availableTaps = 0;
+  cooling->unlockingStartTime = static_cast<std::int32_t>(Now()) - 10;
+  Put("fruit2", 3, 0);
+  Start();
+  for (auto [x, nods] : {std::pair{0, true}, {1, true}, {2, true}, {3, false}}) {
+    TapCell(x, 0);
+    Wait(0.08);
+    EXPECT_EQ(ViewAt(x, 0)->content->LocalScale().x != 1.0f, nods) << "cell " << x;
+    Wait(0.5);
+    EXPECT_FLOAT_EQ(ViewAt(x, 0)->content->LocalScale().x, 1.0f) << "settled again, cell " << x;
   }
 }
 
