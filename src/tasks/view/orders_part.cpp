@@ -4,6 +4,7 @@
 
 #include "app/application.h"
 #include "board/board_events.h"
+#include "board/item_chain_popup.h"
 #include "board/item_info_bar_view.h"
 #include "board/item_info_controller.h"
 #include "economy/rewarded_ads_helper.h"
@@ -54,8 +55,11 @@ class OrdersPart {
       : _board(*c.board),
         _playerData(c.playerData),
         _screens(c.screens),
+        _sound(c.sound),
         _requirements({c.app.TaskStore(), [this]() -> GameState& { return _playerData.GetCurrentState(); },
-                       &c.app.Shared().tutorialStep, [this] { _screens.ShowMergingWord(); }}),
+                       &c.app.Shared().tutorialStep, [this] {
+                         if (_mergeWord) _mergeWord->Pop();
+                       }}),
         _marks(_requirements),
         _list(TaskListController::Services{
             c.board->tasks, c.app.TaskStore(), c.board->mergeCore,
@@ -82,6 +86,11 @@ class OrdersPart {
     _rewards = std::make_unique<RewardsPopup>(c.screensRoot, settings, [&header] { return header.GetExpIconWorldPos(); },
                                               [&rt](bool on) { rt.Input().SetEnabled(on); }, _screens);
     _nextDay = std::make_unique<NextDayPopup>(c.screensRoot, _screens);
+    auto& random = c.app.GetRandom();
+    _mergeWord = std::make_unique<MergeWordPopup>(c.screensRoot, [&random](int n) { return random.Next(n); });
+    SoundManager& tapSound = c.sound;
+    _chainPopup = std::make_unique<ItemChainPopup>(c.screensRoot, _chain, _screens,
+                                                   [&tapSound] { tapSound.PlaySound(Audio::button_tap, false, 1); });
 
     ui::Node* game = c.sceneRoot.FindChild("Game");
     NavBarView::Actions navActions;
@@ -196,6 +205,7 @@ class OrdersPart {
   }
 
   void ShowChain(const ItemChainModel& model) {
+    _sound.PlaySound(Audio::button_tap, false, 1);
     _screens.Open<screen::ItemChain>(model);
   }
 
@@ -218,6 +228,7 @@ class OrdersPart {
   SceneBoard& _board;
   PlayerDataAdapter& _playerData;
   MainScreenNavigationSystem& _screens;
+  SoundManager& _sound;
   OrderRequirements _requirements;
   OrderMarks _marks;
   TaskListController _list;
@@ -232,6 +243,9 @@ class OrdersPart {
   std::unique_ptr<NextTaskPopup> _nextTask;
   std::unique_ptr<RewardsPopup> _rewards;
   std::unique_ptr<NextDayPopup> _nextDay;
+  ItemChainController _chain{_playerData};
+  std::unique_ptr<ItemChainPopup> _chainPopup;
+  std::unique_ptr<MergeWordPopup> _mergeWord;
   std::unique_ptr<NavBarView> _nav;
   rx::CompositeDisposable _subscriptions;
   rx::Subscription _boardNeedsSet;

@@ -3,6 +3,7 @@
 #include "core/utils.h"
 #include "engine/tween/tween_manager.h"
 #include "engine/ui/node_tweens.h"
+#include "screens/scene_screens.h"
 #include "screens/ui_style.h"
 #include "tasks/order_screens.h"
 #include "tasks/requirement_slots.h"
@@ -354,5 +355,41 @@ NextDayPopup::NextDayPopup(ui::Node& parent, ScreenOpener& opener)
     _nextText->SetText("Everyone in Plumbelle is happy. New orders are waiting tomorrow!");
   });
 }
+
+}  // namespace plumbelle
+
+namespace plumbelle {
+
+MergeWordPopup::MergeWordPopup(ui::Node& parent, std::function<int(int)> pick) : _pick(std::move(pick)) {
+  // Over the board, never in the way: it dims nothing and catches no touch.
+  _root = parent.AddChild<ui::Node>(kName);
+  _root->Stretch();
+  _panel = _root->AddChild<ui::Node>("Panel");
+  _panel->Place(ui::Anchor::Center, {0, -180}, {900, 200});
+  _word = &style::MakeLabel(*_panel, "Word", "", style::font::Huge, style::palette::Accent);
+  _word->Stretch();
+  _word->SetShadow(style::palette::AccentDark, {0, 6});
+  _root->SetActive(false);
+}
+
+void MergeWordPopup::Pop() {
+  if (Showing()) return;
+  static const char* kText[kWords] = {"Awesome!", "Great!", "Super!", "Perfect!", "Yummy!", "Wow!", "Sweet!"};
+  _word->SetText(kText[_pick ? _pick(kWords) % kWords : 0]);
+  _root->SetActive(true);
+  _root->SetAsLastSibling();
+  tween::KillAndReset(_pop);
+  _panel->SetScale(0.2f);
+  auto sequence = tween::NewSequence();
+  auto grow = ui::DoScale(*_panel, 1.0f, 0.25);
+  grow->SetEase(tween::Ease::OutBack);
+  sequence->Append(grow);
+  sequence->AppendInterval(kSeconds - 0.45);
+  sequence->Append(ui::DoScale(*_panel, 0.0f, 0.2));
+  sequence->AppendCallback([this] { _root->SetActive(false); });
+  _pop = sequence;
+}
+
+MergeWordPopup::~MergeWordPopup() { tween::KillAndReset(_pop); }
 
 }  // namespace plumbelle

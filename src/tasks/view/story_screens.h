@@ -134,3 +134,29 @@ class NextDayPopup {
 };
 
 }  // namespace plumbelle
+
+namespace plumbelle {
+
+// The word that pops over the board for a second when a wanted item arrives ("Awesome!"), one of seven.
+// It stays out of the screen stack: it closes by itself whatever opened meanwhile, and a second arrival
+// while it shows changes nothing.
+class MergeWordPopup {
+ public:
+  static constexpr const char* kName = "MergeWordPopup";
+  static constexpr int kWords = 7;
+  static constexpr double kSeconds = 1.0;
+  // `pick(n)` draws a whole number below n.
+  MergeWordPopup(ui::Node& parent, std::function<int(int)> pick);
+  ~MergeWordPopup();
+  void Pop();
+  bool Showing() const { return _root->ActiveSelf(); }
+
+ private:
+  std::function<int(int)> _pick;
+  ui::Node* _root;
+  ui::Node* _panel;
+  ui::Text* _word;
+  tween::TweenPtr _pop;
+};
+
+}  // namespace plumbelle
