@@ -192,21 +192,17 @@ void BM_FindFreeBoardId_FullBoard(benchmark::State& state) {
 BENCHMARK(BM_FindFreeBoardId_FullBoard);
 
 // --- Hint search ---------------------------------------------------------------------------------------------
-// The board controller's worst case: 63 items of which no two merge, so every ordered pair (63 x 62) is asked.
+// The board controller's worst case: 63 items of which no two merge, so the whole board is searched.
 void BM_HintSearch_NoMergeablePair(benchmark::State& state) {
   BenchBoard b;
   int n = 0;
   for (int x = 0; x < GameBoardState::kColumns; ++x)
     for (int y = 0; y < GameBoardState::kRows; ++y, ++n) b.Place(static_cast<ElementKey>(n % 36), 1 + n / 36, x, y);
-  const auto& items = b.board.elements;
-  for (auto _ : state) {
-    int mergeable = 0;
-    for (const auto& from : items)
-      for (const auto& to : items)
-        if (from != to && b.core.CheckMergeCondition(*from, *to, 0) == MergeResult::success) ++mergeable;
-    benchmark::DoNotOptimize(mergeable);
-  }
-  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(items.size() * (items.size() - 1)));
+  std::vector<const ElementData*> items;
+  for (const auto& e : b.board.elements) items.push_back(e.get());
+  if (b.core.FindMergeablePair(items)) state.SkipWithError("the board has a mergeable pair");
+  for (auto _ : state) benchmark::DoNotOptimize(b.core.FindMergeablePair(items));
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(items.size()));
 }
 BENCHMARK(BM_HintSearch_NoMergeablePair);
 

@@ -407,20 +407,20 @@ void GameGrid::FindHintPair() {
   isWaitingForHint = false;
   const MergeCore& core = _services->mergeCore;
   const CloudSystem& clouds = _services->cloudSystem;
-  for (BoardElement* a : _boardElements) {
-    const ElementPtr& itemA = a->GetData();
-    if (!itemA || a->IsFlying()) continue;
-    for (BoardElement* b : _boardElements) {
-      if (b == a || b->IsFlying()) continue;
-      const ElementPtr& itemB = b->GetData();
-      if (!itemB || core.CheckMergeCondition(*itemA, *itemB, 0) != MergeResult::success) continue;
-      if (clouds.CheckItemPositionBehindOnCloud(itemA->xIndex, itemA->yIndex) ||
-          clouds.CheckItemPositionBehindOnCloud(itemB->xIndex, itemB->yIndex))
-        continue;
-      a->ShowHintAnimation();
-      b->ShowHintAnimation();
-      return;
-    }
+  // Items in flight or under a cloud take no part in a hint.
+  std::vector<BoardElement*> views;
+  std::vector<const ElementData*> items;
+  views.reserve(_boardElements.size());
+  items.reserve(_boardElements.size());
+  for (BoardElement* view : _boardElements) {
+    const ElementPtr& item = view->GetData();
+    if (!item || view->IsFlying() || clouds.CheckItemPositionBehindOnCloud(item->xIndex, item->yIndex)) continue;
+    views.push_back(view);
+    items.push_back(item.get());
+  }
+  if (const auto pair = core.FindMergeablePair(items)) {
+    views[pair->first]->ShowHintAnimation();
+    views[pair->second]->ShowHintAnimation();
   }
 }
 

@@ -73,6 +73,52 @@ MergeResult MergeCore::CheckMergeCondition(const ElementData& from, const Elemen
   return MergeResult::success;
 }
 
+std::optional<std::pair<std::size_t, std::size_t>> MergeCore::FindMergeablePair(
+    std::span<const ElementData* const> items) const {
+  const auto merges = [&](std::size_t a, std::size_t b) {
+    return a != b && CheckMergeCondition(*items[a], *items[b], 0) == MergeResult::success;
+  };
+  if (!TutorialFinished()) {
+    // The tutorial's scripted merges ignore family and level: every pair is a candidate.
+    for (std::size_t a = 0; a < items.size(); ++a)
+      for (std::size_t b = 0; b < items.size(); ++b)
+        if (merges(a, b)) return std::pair{a, b};
+    return std::nullopt;
+  }
+  // Items that can never merge by a drop are left out; the rest sorted by family, level and list position,
+  // so each item's partners are the run of equal family and level it sits in, in list order.
+  struct Candidate {
+    std::uint32_t group;
+    std::uint32_t index;
+    bool operator<(const Candidate& o) const { return group != o.group ? group < o.group : index < o.index; }
+  };
+  std::vector<Candidate> candidates;
+  candidates.reserve(items.size());
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const ElementData& e = *items[i];
+    if (e.status == ElementStatus::hidden || e.isBubble || e.key == ElementKey::Crate) continue;
+    const auto group = static_cast<std::uint32_t>(static_cast<std::int32_t>(e.key)) << 16 ^
+                       static_cast<std::uint32_t>(e.level & 0xFFFF);
+    candidates.push_back({group, static_cast<std::uint32_t>(i)});
+  }
+  std::sort(candidates.begin(), candidates.end());
+  // Where each item's run begins and ends, by list position.
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> runOf(items.size(), {0, 0});
+  for (std::size_t begin = 0; begin < candidates.size();) {
+    std::size_t end = begin + 1;
+    while (end < candidates.size() && candidates[end].group == candidates[begin].group) ++end;
+    for (std::size_t k = begin; k < end; ++k)
+      runOf[candidates[k].index] = {static_cast<std::uint32_t>(begin), static_cast<std::uint32_t>(end)};
+    begin = end;
+  }
+  for (std::size_t a = 0; a < items.size(); ++a) {
+    const auto [begin, end] = runOf[a];
+    for (std::uint32_t k = begin; k < end; ++k)
+      if (merges(a, candidates[k].index)) return std::pair{a, static_cast<std::size_t>(candidates[k].index)};
+  }
+  return std::nullopt;
+}
+
 MergeResult MergeCore::MergeElements(const ElementPtr& fromItem, const ElementPtr& toItem, int step) {
   // Either argument may refer into the board's own list, which the merge edits: hold both items.
   const ElementPtr fromElementData = fromItem;

@@ -4,6 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <span>
+#include <utility>
 #include <string_view>
 #include <vector>
 
@@ -41,6 +44,10 @@ class MergeCore : public ITasksMergeCore {
   MergeResult MergeElements(const ElementPtr& fromElementData, const ElementPtr& toElementData, int step);
   MergeResult CheckMergeCondition(const ElementData& fromElementData, const ElementData& toElementData,
                                   int step) const;
+  // The merge hint's pair: the first `from` in list order with the first `to` in list order that
+  // CheckMergeCondition(from, to, 0) lets merge, as indices into `items`; none when no two items merge. Items
+  // are grouped by family and level first, so only items that could merge are ever compared.
+  std::optional<std::pair<std::size_t, std::size_t>> FindMergeablePair(std::span<const ElementData* const> items) const;
   void SwapElements(ElementData& fromElementData, ElementData& toElementData);
   void ConsumeElement(const ElementPtr& elementData);
   void CheckRevealHiddenNeighbors(const ElementData& searchElement);

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <random>
+#include <utility>
+
 #include "core_test_support.h"
 
 namespace plumbelle {
@@ -415,6 +419,43 @@ TEST_F(MergeCoreTest, InitReadsTheSizeAndAttachesTimersToSavedItems) {
   EXPECT_EQ(core.yMatrixDim, 3);
   EXPECT_EQ(saved.elements[0]->Timers().scheduler, &scheduler);
   EXPECT_EQ(saved.elements[0]->mystery_data->Timers().clock, &clock);
+}
+
+// ---- Merge hint search ----
+
+// What the hint asks for, the slow way: every ordered pair in list order.
+std::optional<std::pair<std::size_t, std::size_t>> FirstPairByEveryPair(const MergeCore& core,
+                                                                         const std::vector<const ElementData*>& items) {
+  for (std::size_t a = 0; a < items.size(); ++a)
+    for (std::size_t b = 0; b < items.size(); ++b)
+      if (a != b && core.CheckMergeCondition(*items[a], *items[b], 0) == MergeResult::success) return std::pair{a, b};
+  return std::nullopt;
+}
+
+TEST(MergeHintSearch, FindsTheSamePairAsAskingEveryPairOnManyBoards) {
+  std::mt19937 draw(7);
+  const ElementKey families[] = {ElementKey::Fruits, ElementKey::Bakery, ElementKey::Crate, ElementKey::Tool};
+  const ElementStatus states[] = {ElementStatus::enabled, ElementStatus::enabled, ElementStatus::disabled,
+                                  ElementStatus::hidden};
+  int found = 0;
+  for (int round = 0; round < 150; ++round) {
+    for (const bool tutorialOver : {true, false}) {
+      BoardFixture f(false);
+      if (!tutorialOver) f.preferences.SetInt("key_tutor_finished", 0);
+      const int count = 2 + static_cast<int>(draw() % 62);
+      for (int i = 0; i < count; ++i) {
+        auto e = f.Place(families[draw() % 4], 1 + static_cast<int>(draw() % 4), i % 7, i / 7, states[draw() % 4], 4);
+        e->isBubble = draw() % 9 == 0;
+        if (draw() % 11 == 0) e->xIndex = 0, e->yIndex = 0;  // two items in one cell never merge
+      }
+      std::vector<const ElementData*> items;
+      for (const auto& e : f.board.elements) items.push_back(e.get());
+      const auto expected = FirstPairByEveryPair(f.core, items);
+      EXPECT_EQ(f.core.FindMergeablePair(items), expected) << "round " << round << (tutorialOver ? "" : " (tutorial)");
+      found += expected.has_value();
+    }
+  }
+  EXPECT_GT(found, 40);  // the boards hold pairs often enough to tell
 }
 
 }  // namespace
