@@ -189,8 +189,15 @@ std::optional<BackendError> PlayerDatabase::OpenOnce(bool& notADatabase) {
       log::Warning("The player database '" + _path.string() + "' cannot use WAL here; using " + journal.Text(0));
     }
   }
-  code = sqlite3_exec(_db, wal ? "PRAGMA synchronous = NORMAL" : "PRAGMA synchronous = FULL", nullptr, nullptr,
-                      nullptr);
+#if defined(__EMSCRIPTEN__)
+  // In the browser a flush is what writes the data directory out to IndexedDB (web/data_sync_library.js):
+  // without one per commit, a save made just before the page goes away is not kept.
+  const bool flushEveryCommit = true;
+#else
+  const bool flushEveryCommit = !wal;
+#endif
+  code = sqlite3_exec(_db, flushEveryCommit ? "PRAGMA synchronous = FULL" : "PRAGMA synchronous = NORMAL", nullptr,
+                      nullptr, nullptr);
   if (code != SQLITE_OK) return fail("set it up");
 
   if (version < kSchemaVersion) {
