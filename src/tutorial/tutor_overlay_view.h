@@ -28,7 +28,6 @@ TutorTarget TargetFor(ui::Button& button);
 
 class TutorArrow {
  public:
-  static constexpr float kBob = 30.0f;
   static constexpr double kBobTime = 0.5;
   static constexpr float kPulse = 1.2f;
   static constexpr double kPulseTime = 0.5;

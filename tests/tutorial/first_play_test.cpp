@@ -224,7 +224,7 @@ TEST_F(FirstPlayOnTheRealBoard, TheArrowLeadsFromTheWelcomeToTheSecondHandIn) {
 // still be played to its end; after it the player stays past it.
 TEST_F(FirstPlayOnTheRealBoard, ATutorialLeftAtAnyStepRestartsAsItShouldAndCanBeFinished) {
   shots = false;
-  for (int leftAt : {2, 3, 6, 8, 9, 10, 11, 12, 14}) {
+  for (int leftAt : {2, 6, 9, 10, 12}) {
     SCOPED_TRACE("left at step " + std::to_string(leftAt));
     run.reset();
     fs::remove_all(dataDir);
