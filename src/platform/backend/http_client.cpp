@@ -156,12 +156,12 @@ HttpReply HttpClient::Send(const std::string& method, const std::string& path, c
   for (int attempt = 0; attempt < 2; ++attempt) {
     const bool reused = impl.Connected();
     if (!reused) {
-      if (auto problem = impl.Connect(); !problem.empty()) return {0, {}, problem};
+      if (auto problem = impl.Connect(); !problem.empty()) return {0, {}, problem, {}};
     }
     HttpReply reply = impl.secure ? impl.Exchange(*impl.secure, request) : impl.Exchange(*impl.plain, request);
     if (reply.Status != 0 || !reused) return reply;
   }
-  return {0, {}, "No answer from " + impl.url.Host};
+  return {0, {}, "No answer from " + impl.url.Host, {}};
 }
 
 }  // namespace plumbelle
