@@ -35,8 +35,7 @@ ui::Button& MakeTapArea(ui::Node& parent) {
 }
 
 ui::Text& MakeHint(ui::Node& parent, const std::string& text) {
-  auto& hint = MakeLabel(parent, "Hint", text, font::Small, palette::InkSoft, gfx::FontWeight::Medium);
-  return hint;
+  return MakeLabel(parent, "Hint", text, font::Small, palette::InkSoft, gfx::FontWeight::Medium);
 }
 
 void Close(ScreenPresenter& presenter) {
@@ -49,7 +48,7 @@ void Close(ScreenPresenter& presenter) {
 
 OrderSummaryView::OrderSummaryView(ui::Node& parent, const std::string& name, float width) {
   _root = parent.AddChild<ui::Image>(name);
-  _root->SetSize({width, 330});
+  _root->SetSize({width, 250});
   MakePlate(*_root, radius::Plate);
   auto& wants = MakeLabel(*_root, "WantsTitle", "Wants", 36, palette::InkSoft);
   wants.Place(ui::Anchor::TopLeft, {30, 16}, {300, 44});
@@ -132,11 +131,15 @@ BakeryDialogScreen::BakeryDialogScreen(ui::Node& parent, std::function<const ISe
   _message = &MakeLabel(*_boxPlate, "Message", "", font::Body, palette::Ink, gfx::FontWeight::Medium);
   _message->Stretch(56, 70, 56, 50);
   _message->SetWrap(true).SetAutoShrink(30);
-  _hint = &MakeHint(*scene, "Tap to continue");
-  _hint->Place(ui::Anchor::Bottom, {0, -40}, {800, 60});
+  // Over the figures and the floor the hint needs its own light plate to be read.
+  auto* hintPlate = scene->AddChild<ui::Image>("HintPlate");
+  hintPlate->Place(ui::Anchor::Bottom, {0, -30}, {420, 70});
+  hintPlate->SetColor(palette::Plate.WithAlpha(0.85f)).SetCornerRadius(35);
+  _hint = &MakeHint(*hintPlate, "Tap to continue");
+  _hint->Stretch();
 
   _summary = std::make_unique<OrderSummaryView>(*scene, "Order", 1000);
-  _summary->Root().Place(ui::Anchor::Bottom, {0, -150}, {1000, 330});
+  _summary->Root().Place(ui::Anchor::Bottom, {0, -150}, {1000, 250});
 
   auto& tap = MakeTapArea(*scene);
   tap.OnClick().AddListener([this] { Tap(); });
@@ -213,7 +216,7 @@ NextTaskPopup::NextTaskPopup(ui::Node& parent, std::function<const ISettings&()>
     _bubbles[static_cast<std::size_t>(i)] = b;
   }
   _summary = std::make_unique<OrderSummaryView>(*panel, "Order", 940);
-  _summary->Root().Place(ui::Anchor::Top, {0, 840}, {940, 330});
+  _summary->Root().Place(ui::Anchor::Top, {0, 840}, {940, 250});
   auto& tap = MakeTapArea(*panel);
   tap.OnClick().AddListener([this] { Tap(); });
   _hint = &MakeHint(*panel, "Tap to continue");
