@@ -23,6 +23,9 @@
 
 #include "app/application.h"
 #include "app/game_scene.h"
+#include "data/preference_helper.h"
+#include "engine/time/clock.h"
+#include "platform/prefs/file_preference_store.h"
 #include "board/board_attach.h"
 #include "engine/gfx/graphics.h"
 #include "engine/gfx/sdl_renderer.h"
@@ -53,6 +56,11 @@ fs::path FreshDataDir() {
   const fs::path dir = fs::temp_directory_path() / ("plumbelle_scene_bench_" + std::to_string(entropy()));
   fs::remove_all(dir);
   fs::create_directories(dir);
+  // A player past the guided first play: the full board is theirs to fill, and it is saved as it changes.
+  FakeClock clock;
+  FilePreferenceStore prefs(dir / FilePreferenceStore::kFileName, clock);
+  prefs.SetInt(PreferenceHelper::kTutorFinished, 1);
+  prefs.Save();
   return dir;
 }
 
