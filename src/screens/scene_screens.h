@@ -1,6 +1,6 @@
 // Keys of the game scene's screens shared across the game, with the payloads they are opened with: those the
-// opener has rules for (a sound, a queue, a once-only) and those the scene holds a placeholder for (shop, out
-// of energy). Any other screen declares its key beside its own view-model (see exp_level_model.h) and is
+// opener has rules for (a sound, a queue, a once-only) and those opened from several places (shop, out of
+// energy). Any other screen declares its key beside its own view-model (see exp_level_model.h) and is
 // opened with `screens.Open<screen::ExpLevel>()`.
 #pragma once
 

@@ -32,14 +32,11 @@ class RecordingNotifications final : public INotificationService {
   int dismissals = 0;
 };
 
-class GameControllerTest : public ::testing::Test {
+class GameControllerTest : public ::testing::Test, protected shelltest::ScreenRig {
  protected:
   GameControllerTest()
-      : prefs(store, env.rt.GetClock(), env.rt.GetScheduler(), shared),
-        screens(env.rt.GetScheduler(), prefs),
-        controller(prefs, shared, env.rt.GetClock(), env.rt.GetScheduler(),
+      : controller(prefs, shared, env.rt.GetClock(), env.rt.GetScheduler(),
                    [this](double scale) { timeScales.push_back(scale); }) {
-    screens.Construct(nav, nullptr);
     controller.Construct(&screens, data, &notifications);
   }
   std::int64_t Now() { return env.rt.GetClock().NowUtcSeconds(); }
@@ -48,14 +45,8 @@ class GameControllerTest : public ::testing::Test {
     data.ready = true;
   }
 
-  shelltest::HeadlessRuntime env;
-  MemoryPreferenceStore store;
-  SharedValues shared;
-  PreferenceHelper prefs;
-  NavigationSystem nav;
   shelltest::FakePlayerData data;
   RecordingNotifications notifications;
-  MainScreenNavigationSystem screens;
   std::vector<double> timeScales;
   GameController controller;
 };

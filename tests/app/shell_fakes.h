@@ -8,8 +8,13 @@
 #include "data/player_data_access.h"
 #include "core/game_settings.h"
 #include "data/game_state.h"
+#include "data/preference_helper.h"
+#include "data/shared_values.h"
 #include "engine/runtime/harness.h"
 #include "engine/runtime/runtime.h"
+#include "platform/prefs/preference_store.h"
+#include "screens/main_screen_navigation_system.h"
+#include "screens/navigation_system.h"
 
 namespace plumbelle::shelltest {
 
@@ -50,6 +55,18 @@ struct HeadlessRuntime {
   }
   runtime::Runtime rt;
   runtime::Harness h;
+};
+
+// The screens' test rig: a headless runtime, preferences in memory, the screen stack and the game scene's
+// opener on it (no sound).
+struct ScreenRig {
+  ScreenRig() { screens.Construct(nav, nullptr); }
+  HeadlessRuntime env;
+  MemoryPreferenceStore store;
+  SharedValues shared;
+  PreferenceHelper prefs{store, env.rt.GetClock(), env.rt.GetScheduler(), shared};
+  NavigationSystem nav;
+  MainScreenNavigationSystem screens{env.rt.GetScheduler(), prefs};
 };
 
 }  // namespace plumbelle::shelltest

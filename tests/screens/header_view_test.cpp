@@ -16,16 +16,13 @@
 namespace plumbelle {
 namespace {
 
-class HeaderViewTest : public ::testing::Test {
+class HeaderViewTest : public ::testing::Test, protected shelltest::ScreenRig {
  protected:
   HeaderViewTest()
-      : prefs(store, env.rt.GetClock(), env.rt.GetScheduler(), shared),
-        screens(env.rt.GetScheduler(), prefs),
-        controller(prefs, shared, env.rt.GetClock(), env.rt.GetScheduler(), nullptr),
+      : controller(prefs, shared, env.rt.GetClock(), env.rt.GetScheduler(), nullptr),
         header(env.rt.UiRoot()),
         shop(env.rt.UiRoot(), "ShopPopup", "Shop", "icons/shop", ""),
         exp(env.rt.UiRoot(), "ExpLevelPopup", "Level", "icons/experience", "") {
-    screens.Construct(nav, nullptr);
     registrations.push_back(screens.Register<screen::Shop>(shop.Presenter()));
     registrations.push_back(screens.Register<screen::ExpLevel>(exp.Presenter()));
     controller.Construct(&screens, data, nullptr);
@@ -50,13 +47,7 @@ class HeaderViewTest : public ::testing::Test {
     data.ready = true;
   }
 
-  shelltest::HeadlessRuntime env;
-  MemoryPreferenceStore store;
-  SharedValues shared;
-  PreferenceHelper prefs;
-  NavigationSystem nav;
   shelltest::FakePlayerData data;
-  MainScreenNavigationSystem screens;
   GameController controller;
   HeaderView header;
   PlaceholderPopup shop;

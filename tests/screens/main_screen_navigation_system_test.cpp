@@ -16,15 +16,13 @@
 namespace plumbelle {
 namespace {
 
-class MainScreenNavigationSystemTest : public ::testing::Test {
+class MainScreenNavigationSystemTest : public ::testing::Test, protected shelltest::ScreenRig {
  protected:
   MainScreenNavigationSystemTest()
-      : prefs(store, env.rt.GetClock(), env.rt.GetScheduler(), shared), screens(env.rt.GetScheduler(), prefs),
-        message(env.rt.UiRoot()), loading(env.rt.UiRoot()),
+      : message(env.rt.UiRoot()), loading(env.rt.UiRoot()),
         rateUs(env.rt.UiRoot(), "RateUsPopup", "Rate us", "icons/star", ""),
         merge(env.rt.UiRoot(), "MergeWord", "Merge!", "icons/sparkles", ""),
         shop(env.rt.UiRoot(), "ShopPopup", "Shop", "icons/shop", "") {
-    screens.Construct(nav, nullptr);
     registrations.push_back(screens.Register<screen::SimpleMessage>(message.Presenter()));
     registrations.push_back(screens.Register<screen::Loading>(loading.Presenter()));
     registrations.push_back(screens.Register<screen::RateUs>(rateUs.Presenter()));
@@ -33,12 +31,6 @@ class MainScreenNavigationSystemTest : public ::testing::Test {
     env.h.Frame();
   }
 
-  shelltest::HeadlessRuntime env;
-  MemoryPreferenceStore store;
-  SharedValues shared;
-  PreferenceHelper prefs;
-  NavigationSystem nav;
-  MainScreenNavigationSystem screens;
   SimpleMessagePopup message;
   LoadingPopup loading;
   PlaceholderPopup rateUs;

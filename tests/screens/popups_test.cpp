@@ -15,12 +15,8 @@
 namespace plumbelle {
 namespace {
 
-class PopupsTest : public ::testing::Test {
+class PopupsTest : public ::testing::Test, protected shelltest::ScreenRig {
  protected:
-  PopupsTest()
-      : prefs(store, env.rt.GetClock(), env.rt.GetScheduler(), shared), screens(env.rt.GetScheduler(), prefs) {
-    screens.Construct(nav, nullptr);
-  }
   std::string TextAt(const std::string& path) {
     auto* text = env.rt.UiRoot().FindByPathAs<ui::Text>(path);
     return text ? text->GetText() : "<none>";
@@ -30,13 +26,7 @@ class PopupsTest : public ::testing::Test {
     return node && node->ActiveInHierarchy();
   }
 
-  shelltest::HeadlessRuntime env;
-  MemoryPreferenceStore store;
-  SharedValues shared;
-  PreferenceHelper prefs;
-  NavigationSystem nav;
   shelltest::FakePlayerData data;
-  MainScreenNavigationSystem screens;
 };
 
 struct PriceCase {
