@@ -10,10 +10,10 @@
 #include "board/board_view.h"
 #include "core/merge_core.h"
 #include "data/preference_helper.h"
+#include "data/preference_store.h"
 #include "data/shared_values.h"
 #include "engine/runtime/runtime.h"
 #include "engine/ui/render_list.h"
-#include "platform/prefs/preference_store.h"
 
 namespace plumbelle {
 namespace {

@@ -24,6 +24,7 @@
 #include "screens/main_screen_navigation_system.h"
 
 #include "board/board_attach.h"
+#include "economy/view/economy_screens.h"
 
 namespace {
 
@@ -50,6 +51,7 @@ struct Shell {
     options.assetDir = AssetDir();
     options.launchApps = false;
     if (withBoard) options.boardFactory = CreateBoardAttachFactory(options.contentDir);
+    options.sceneParts.push_back(BuildEconomyScreens);
     app = std::make_unique<Application>(rt, options);
     app->Start();
     h.Wait(2.0);

@@ -9,9 +9,9 @@
 
 #include "core/game_settings.h"
 #include "core/merge_core.h"
-#include "engine/random/random.h"
 #include "data/preference_helper.h"
-#include "platform/prefs/preference_store.h"
+#include "data/preference_store.h"
+#include "engine/random/random.h"
 #include "tasks/tasks_core.h"
 
 namespace plumbelle {

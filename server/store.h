@@ -17,7 +17,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/backend/backend.h"
+#include "data/backend.h"
 
 namespace plumbelle::server {
 

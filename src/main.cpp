@@ -15,6 +15,7 @@
 #include "board/board_attach.h"
 #include "build_settings.h"
 #include "engine/log/log.h"
+#include "economy/view/economy_screens.h"
 #include "engine/runtime/runtime.h"
 #include "platform/system/data_directory.h"
 #include "tasks/view/orders_part.h"
@@ -143,6 +144,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   runtime::Runtime::InstallQuitSignalHandlers();
+  options.sceneParts.push_back(BuildEconomyScreens);
   options.sceneParts.push_back(CreateOrdersPart(&rt));
   options.sceneParts.push_back(CreateTutorialPart(&rt));
   Application app(rt, options);

@@ -3,7 +3,6 @@
 #include <system_error>
 
 #include "app/analytics/analytics_manager.h"
-#include "app/analytics/event_log_analytics.h"
 #include "app/game_scene.h"
 #include "app/manifest_pictures.h"
 #include "app/player_data_adapter.h"
@@ -21,6 +20,7 @@
 #include "engine/random/random.h"
 #include "engine/runtime/runtime.h"
 #include "platform/ads/simulated_ads_provider.h"
+#include "platform/analytics/event_log_analytics.h"
 #include "platform/backend/local_backend.h"
 #include "platform/backend/remote_backend.h"
 #include "platform/notify/local_notification_service.h"

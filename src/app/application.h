@@ -68,7 +68,8 @@ struct AppOptions {
   bool backendInsecure = false;  // allow plain http to a host that is not this machine
   std::string linkCode;          // join the account that made this one-time code
   BoardFactory boardFactory;
-  // Screens and views of later parts, added to every game scene after the board.
+  // Screens and views of the scene's parts (the economy's screens first), added to every game scene after the
+  // board, in order.
   GameSceneParts sceneParts;
 };
 

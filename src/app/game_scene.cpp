@@ -11,7 +11,6 @@
 #include "board/game_grid.h"
 #include "data/game_state.h"
 #include "data/shared_values.h"
-#include "economy/view/economy_screens.h"
 #include "engine/log/log.h"
 #include "engine/random/random.h"
 #include "engine/runtime/runtime.h"
@@ -127,9 +126,7 @@ void GameScene::OnLoad(ui::Node& root) {
     BuildPlaceholderBoard();
   }
   // The overlay stays above whatever the parts add.
-  GameSceneParts parts{BuildEconomyScreens};
-  parts.insert(parts.end(), _app.Options().sceneParts.begin(), _app.Options().sceneParts.end());
-  for (const auto& part : parts) {
+  for (const auto& part : _app.Options().sceneParts) {
     if (!part) continue;
     GameSceneContext context{root,        *screens, rt,          _app,        playerData,
                              *_screens,   *_header, *_sound,     *_controller, _sceneBoard.get()};

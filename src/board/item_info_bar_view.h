@@ -15,7 +15,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
-#include "tasks/order_requirements.h"
+#include "tasks/orders/order_requirements.h"
 
 namespace plumbelle {
 

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "core/game_settings.h"
+#include "data/backend.h"
 #include "data/game_state.h"
 #include "data/picture_library.h"
 #include "data/preference_helper.h"
@@ -26,7 +27,6 @@
 #include "engine/rx/scheduler.h"
 #include "engine/rx/subject.h"
 #include "engine/time/clock.h"
-#include "platform/backend/backend.h"
 #include "tasks/player_task_data.h"
 
 namespace plumbelle {

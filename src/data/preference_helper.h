@@ -9,13 +9,13 @@
 #include <string>
 #include <string_view>
 
+#include "core/tutorial_progress.h"
+#include "data/preference_store.h"
 #include "engine/rx/disposable.h"
 #include "engine/rx/reactive_property.h"
 #include "engine/rx/scheduler.h"
 #include "engine/rx/subject.h"
 #include "engine/time/clock.h"
-#include "core/tutorial_progress.h"
-#include "platform/prefs/preference_store.h"
 
 namespace plumbelle {
 

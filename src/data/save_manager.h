@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "core/game_settings.h"
+#include "data/backend.h"
 #include "data/game_state.h"
-#include "platform/backend/backend.h"
 
 namespace plumbelle {
 

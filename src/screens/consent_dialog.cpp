@@ -1,7 +1,7 @@
 #include "screens/consent_dialog.h"
 
+#include "data/preference_store.h"
 #include "engine/log/log.h"
-#include "platform/prefs/preference_store.h"
 #include "platform/system/external_apps.h"
 #include "screens/ui_style.h"
 

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "app/analytics/event_log_analytics.h"
+#include "analytics/recording_sinks.h"
 #include "engine/log/log.h"
 #include "engine/time/clock.h"
+#include "platform/analytics/event_log_analytics.h"
 #include "platform/platform_test_support.h"
-#include "analytics/recording_sinks.h"
 
 namespace plumbelle {
 namespace {

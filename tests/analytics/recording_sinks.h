@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/analytics/analytics_sink.h"
+#include "app/analytics/analytics_sink.h"
 
 namespace plumbelle::testing_support {
 

@@ -20,6 +20,7 @@
 #include "data/game_state.h"
 #include "data/player_data.h"
 #include "data/preference_helper.h"
+#include "economy/view/economy_screens.h"
 #include "platform/analytics/event_log.h"
 #include "platform/notify/local_notification_service.h"
 #include "screens/consent_dialog.h"
@@ -43,6 +44,7 @@ struct GameRun {
     o.contentDir = PLUMBELLE_SOURCE_DIR "/content";
     o.assetDir = PLUMBELLE_BINARY_DIR "/assets";
     o.launchApps = false;
+    o.sceneParts.push_back(BuildEconomyScreens);
     return o;
   }
   nlohmann::ordered_json Dump() { return env.rt.Dump(); }

@@ -6,9 +6,9 @@
 
 #include "app/shell_fakes.h"
 #include "data/preference_helper.h"
+#include "data/preference_store.h"
 #include "data/shared_values.h"
 #include "platform/notify/notification_service.h"
-#include "platform/prefs/preference_store.h"
 #include "screens/main_screen_navigation_system.h"
 
 namespace plumbelle {

@@ -9,6 +9,7 @@
 #include "app/application.h"
 #include "app/shell_fakes.h"
 #include "board/board_attach.h"
+#include "economy/view/economy_screens.h"
 #include "engine/ui/ui_helpers.h"
 
 namespace plumbelle {
@@ -47,6 +48,7 @@ struct ShapedRun {
     o.assetDir = PLUMBELLE_BINARY_DIR "/assets";
     o.launchApps = false;
     o.boardFactory = CreateBoardAttachFactory(o.contentDir);
+    o.sceneParts.push_back(BuildEconomyScreens);
     return o;
   }
   // A node's rectangle on the canvas.

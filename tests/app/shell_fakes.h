@@ -5,14 +5,14 @@
 #include <cstdlib>
 #include <memory>
 
-#include "data/player_data_access.h"
 #include "core/game_settings.h"
 #include "data/game_state.h"
+#include "data/player_data_access.h"
 #include "data/preference_helper.h"
+#include "data/preference_store.h"
 #include "data/shared_values.h"
 #include "engine/runtime/harness.h"
 #include "engine/runtime/runtime.h"
-#include "platform/prefs/preference_store.h"
 #include "screens/main_screen_navigation_system.h"
 #include "screens/navigation_system.h"
 

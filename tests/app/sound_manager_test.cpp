@@ -5,9 +5,9 @@
 
 #include "app/shell_fakes.h"
 #include "data/preference_helper.h"
+#include "data/preference_store.h"
 #include "data/shared_values.h"
 #include "engine/audio/null_audio.h"
-#include "platform/prefs/preference_store.h"
 
 namespace plumbelle {
 namespace {

@@ -16,11 +16,11 @@
 #include "board/board_view.h"
 #include "core/core_test_support.h"
 #include "data/preference_helper.h"
+#include "data/preference_store.h"
 #include "data/shared_values.h"
 #include "engine/runtime/harness.h"
 #include "engine/runtime/runtime.h"
 #include "engine/support/headless_sdl.h"
-#include "platform/prefs/preference_store.h"
 
 namespace plumbelle::boardtest {
 

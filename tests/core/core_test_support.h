@@ -9,11 +9,11 @@
 
 #include "core/game_settings.h"
 #include "core/merge_core.h"
+#include "data/preference_helper.h"
+#include "data/preference_store.h"
 #include "engine/random/random.h"
 #include "engine/rx/scheduler.h"
 #include "engine/time/clock.h"
-#include "data/preference_helper.h"
-#include "platform/prefs/preference_store.h"
 
 namespace plumbelle::test {
 

@@ -16,13 +16,13 @@
 #include "core/game_settings.h"
 #include "data/player_data.h"
 #include "data/preference_helper.h"
+#include "data/preference_store.h"
 #include "data/save_manager.h"
 #include "data/shared_values.h"
 #include "engine/rx/scheduler.h"
 #include "engine/time/clock.h"
 #include "platform/backend/fake_backend.h"
 #include "platform/backend/local_backend.h"
-#include "platform/prefs/preference_store.h"
 #include "tasks/player_task_data.h"
 
 namespace plumbelle::testing {

@@ -1,10 +1,12 @@
 // The source tree keeps its layers: the model (core, data, tasks, economy and the analytics rules) includes no
 // SDL, engine UI or platform header, and no two folders include each other in a circle. Reads every header
 // and source under src/.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <map>
 #include <regex>
@@ -12,16 +14,19 @@
 #include <string>
 #include <vector>
 
+#include "support/temp_dir.h"
+
 namespace plumbelle {
 namespace {
 
 namespace fs = std::filesystem;
 
 // The folders the check knows, most specific first: a file belongs to the first one its path starts with.
-const std::vector<std::string> kFolders = {"app/analytics", "tasks/view", "economy/view", "core",   "data",
-                                           "tasks",         "economy",    "platform",     "engine", "board",
-                                           "screens",       "tutorial",   "app"};
-const std::set<std::string> kModel = {"core", "data", "tasks", "economy", "app/analytics"};
+const std::vector<std::string> kFolders = {"app/analytics", "tasks/view", "tasks/orders", "economy/view",
+                                           "core",          "data",       "tasks",        "economy",
+                                           "platform",      "engine",     "board",        "screens",
+                                           "tutorial",      "app"};
+const std::set<std::string> kModel = {"core", "data", "tasks", "tasks/orders", "economy", "app/analytics"};
 
 // What the model may include of the engine and the screens: the base layer, two plain value types shared with
 // the views, and the screen key (plain types: a view-model header names its screen).
@@ -30,20 +35,6 @@ bool ModelMayInclude(const std::string& header) {
     if (header.starts_with(allowed)) return true;
   return header == "engine/gfx/color.h" || header == "engine/gfx/geometry.h" || header == "screens/screen_key.h";
 }
-
-// Interfaces the model reads that still live under platform/ (the platform implements them; they are to
-// move into the model like economy/store_interface.h). Nothing may join this list.
-const std::set<std::pair<std::string, std::string>> kModelInterfacesUnderPlatform = {
-    {"data", "platform/backend/backend.h"},
-    {"data", "platform/prefs/preference_store.h"},
-    {"app/analytics", "platform/analytics/analytics_sink.h"},
-    {"app/analytics", "platform/analytics/event_log.h"},
-};
-
-// Include edges that still close a circle, each to go: the game scene builds the economy's screens itself
-// instead of receiving them as a scene part; the order models read the whole game state, which holds the
-// story record they belong to.
-const std::set<std::pair<std::string, std::string>> kKnownCircleEdges = {{"app", "economy/view"}, {"tasks", "data"}};
 
 std::string FolderOf(const std::string& path) {
   for (const auto& folder : kFolders)
@@ -74,45 +65,40 @@ std::map<std::string, std::vector<Include>> ReadIncludes(const fs::path& src) {
   return byFolder;
 }
 
-const fs::path kSrc = fs::path(PLUMBELLE_SOURCE_DIR) / "src";
-
-TEST(Layers, TheModelIncludesNoSdlEngineUiOrPlatformHeader) {
-  const auto includes = ReadIncludes(kSrc);
-  ASSERT_FALSE(includes.empty());
+// "<file> includes <header>" for every include of a model folder that reaches SDL, the engine beyond the base
+// layer, the platform or a view folder.
+std::vector<std::string> ModelLayerBreaches(const fs::path& src) {
   std::vector<std::string> wrong;
+  const auto includes = ReadIncludes(src);
   for (const auto& folder : kModel) {
     if (!includes.count(folder)) continue;
     for (const auto& [file, header] : includes.at(folder)) {
       const bool sdl = header.starts_with("SDL");
       const bool engine = header.starts_with("engine/") && !ModelMayInclude(header);
-      const bool platform = header.starts_with("platform/") && !kModelInterfacesUnderPlatform.count({folder, header});
+      const bool platform = header.starts_with("platform/");
       const bool view = FolderOf(header) != "" && !kModel.count(FolderOf(header)) && !header.starts_with("engine/") &&
                         !header.starts_with("platform/") && !ModelMayInclude(header);
       if (sdl || engine || platform || view) wrong.push_back(file + " includes " + header);
     }
   }
-  EXPECT_TRUE(wrong.empty()) << [&] {
-    std::string text;
-    for (const auto& w : wrong) text += "\n  " + w;
-    return text;
-  }();
+  return wrong;
 }
 
-TEST(Layers, NoTwoFoldersIncludeEachOtherInACircle) {
-  std::map<std::string, std::map<std::string, std::string>> edges;  // from -> to -> an example file
-  for (const auto& [folder, list] : ReadIncludes(kSrc)) {
+// The first circle of folders found, one "<file> includes <header>" per step; empty when there is none.
+std::vector<std::string> FolderCircle(const fs::path& src) {
+  std::map<std::string, std::map<std::string, std::string>> edges;  // from -> to -> an example include
+  for (const auto& [folder, list] : ReadIncludes(src)) {
     for (const auto& [file, header] : list) {
       const std::string to = FolderOf(header);
-      if (to.empty() || to == folder || kKnownCircleEdges.count({folder, to})) continue;
-      if (kModelInterfacesUnderPlatform.count({folder, header})) continue;  // counted as the model's own
+      if (to.empty() || to == folder) continue;
       if (header == "screens/screen_key.h") continue;  // plain types that include nothing of the tree
       edges[folder].emplace(to, file + " includes " + header);
     }
   }
-  // Depth-first search for a back edge; the path found is reported with one include per step.
+  // Depth-first search for a back edge.
   std::map<std::string, int> state;  // 0 unseen, 1 on the path, 2 done
   std::vector<std::string> path;
-  std::string circle;
+  std::vector<std::string> circle;
   std::function<bool(const std::string&)> visit = [&](const std::string& node) {
     state[node] = 1;
     path.push_back(node);
@@ -121,7 +107,7 @@ TEST(Layers, NoTwoFoldersIncludeEachOtherInACircle) {
         auto start = std::find(path.begin(), path.end(), to);
         for (auto it = start; it != path.end(); ++it) {
           const std::string& next = (it + 1 == path.end()) ? to : *(it + 1);
-          circle += "\n  " + edges[*it][next];
+          circle.push_back(edges[*it][next]);
         }
         return true;
       }
@@ -133,20 +119,52 @@ TEST(Layers, NoTwoFoldersIncludeEachOtherInACircle) {
   };
   for (const auto& folder : kFolders)
     if (state[folder] == 0 && visit(folder)) break;
-  EXPECT_TRUE(circle.empty()) << "folders include each other in a circle:" << circle;
+  return circle;
 }
 
-TEST(Layers, TheKnownExceptionsStillExist) {
-  // An exception that is no longer needed leaves the lists, so the check stays as strict as the tree allows.
-  const auto includes = ReadIncludes(kSrc);
-  auto found = [&](const std::string& folder, auto&& matches) {
-    if (!includes.count(folder)) return false;
-    return std::any_of(includes.at(folder).begin(), includes.at(folder).end(), matches);
+std::string Lines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const auto& line : lines) text += "\n  " + line;
+  return text;
+}
+
+const fs::path kSrc = fs::path(PLUMBELLE_SOURCE_DIR) / "src";
+
+TEST(Layers, TheModelIncludesNoSdlEngineUiOrPlatformHeader) {
+  ASSERT_FALSE(ReadIncludes(kSrc).empty());
+  const auto wrong = ModelLayerBreaches(kSrc);
+  EXPECT_TRUE(wrong.empty()) << Lines(wrong);
+}
+
+TEST(Layers, NoTwoFoldersIncludeEachOtherInACircle) {
+  const auto circle = FolderCircle(kSrc);
+  EXPECT_TRUE(circle.empty()) << "folders include each other in a circle:" << Lines(circle);
+}
+
+// The check itself, on a small tree with one fault of each kind.
+TEST(Layers, TheCheckFindsABreachAndACircleInASmallTree) {
+  test::TempDir dir("plumbelle-layout");
+  const auto write = [&](const std::string& file, const std::string& text) {
+    fs::create_directories((dir / file).parent_path());
+    std::ofstream(dir / file) << text;
   };
-  for (const auto& [folder, header] : kModelInterfacesUnderPlatform)
-    EXPECT_TRUE(found(folder, [&](const Include& i) { return i.header == header; })) << folder << " -> " << header;
-  for (const auto& [from, to] : kKnownCircleEdges)
-    EXPECT_TRUE(found(from, [&](const Include& i) { return FolderOf(i.header) == to; })) << from << " -> " << to;
+  write("data/game.h", "#pragma once\n#include \"core/item.h\"\n#include \"engine/rx/subject.h\"\n");
+  write("core/item.h", "#pragma once\n#include <string>\n");
+  EXPECT_TRUE(ModelLayerBreaches(dir.Path()).empty());
+  EXPECT_TRUE(FolderCircle(dir.Path()).empty());
+
+  write("data/save.cpp", "#include \"data/game.h\"\n  #  include <SDL.h>\n#include \"platform/prefs/file.h\"\n");
+  write("tasks/order.h", "#include \"engine/ui/node.h\"\n#include \"board/grid.h\"\n");
+  EXPECT_THAT(ModelLayerBreaches(dir.Path()),
+              testing::UnorderedElementsAre("data/save.cpp includes SDL.h", "data/save.cpp includes platform/prefs/file.h",
+                                            "tasks/order.h includes engine/ui/node.h",
+                                            "tasks/order.h includes board/grid.h"));
+
+  write("board/grid.h", "#include \"app/scene.h\"\n");
+  write("app/scene.h", "#include \"tasks/order.h\"\n");
+  EXPECT_THAT(FolderCircle(dir.Path()),
+              testing::ElementsAre("tasks/order.h includes board/grid.h", "board/grid.h includes app/scene.h",
+                                   "app/scene.h includes tasks/order.h"));
 }
 
 }  // namespace

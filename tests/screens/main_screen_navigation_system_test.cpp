@@ -5,13 +5,13 @@
 #include <gtest/gtest.h>
 
 #include "app/shell_fakes.h"
-#include "data/preference_helper.h"
-#include "data/shared_values.h"
-#include "engine/log/log.h"
-#include "platform/prefs/preference_store.h"
-#include "screens/popups.h"
 #include "app/sound_manager.h"
+#include "data/preference_helper.h"
+#include "data/preference_store.h"
+#include "data/shared_values.h"
 #include "engine/audio/null_audio.h"
+#include "engine/log/log.h"
+#include "screens/popups.h"
 
 namespace plumbelle {
 namespace {

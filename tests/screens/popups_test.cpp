@@ -7,8 +7,8 @@
 #include "app/shell_fakes.h"
 #include "core/core_test_support.h"
 #include "data/preference_helper.h"
+#include "data/preference_store.h"
 #include "data/shared_values.h"
-#include "platform/prefs/preference_store.h"
 #include "screens/exp_level_popup.h"
 #include "screens/main_screen_navigation_system.h"
 

@@ -6,10 +6,10 @@
 
 #include "data/game_state.h"
 #include "data/preference_helper.h"
+#include "data/preference_store.h"
 #include "data/shared_values.h"
 #include "engine/rx/scheduler.h"
 #include "engine/time/clock.h"
-#include "platform/prefs/preference_store.h"
 #include "tutorial/task_list_tutorial.h"
 #include "tutorial/tutorial_popup_controller.h"
 #include "tutorial/tutorial_test_support.h"

@@ -10,6 +10,7 @@
 #include "app/shell_fakes.h"
 #include "engine/runtime/harness.h"
 #include "board/board_attach.h"
+#include "economy/view/economy_screens.h"
 #include "tasks/view/orders_part.h"
 #include "tutorial/tutorial_part.h"
 
@@ -37,6 +38,7 @@ struct TutorialGameRun {
     o.assetDir = PLUMBELLE_BINARY_DIR "/assets";
     o.launchApps = false;
     o.boardFactory = CreateBoardAttachFactory(o.contentDir);
+    o.sceneParts.push_back(BuildEconomyScreens);
     o.sceneParts.push_back(CreateOrdersPart());
     o.sceneParts.push_back(CreateTutorialPart());
     return o;

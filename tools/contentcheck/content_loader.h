@@ -11,8 +11,8 @@
 
 #include "core/catalog_item.h"
 #include "core/game_settings.h"
+#include "data/backend.h"
 #include "engine/random/random.h"
-#include "platform/backend/backend.h"
 #include "tasks/player_task_data.h"
 
 namespace plumbelle::content {

@@ -16,9 +16,9 @@
 #include "data/game_state.h"
 #include "data/player_progress.h"
 #include "data/preference_helper.h"
+#include "data/preference_store.h"
 #include "engine/rx/scheduler.h"
 #include "engine/time/clock.h"
-#include "platform/prefs/preference_store.h"
 #include "tasks/tasks_core.h"
 
 namespace plumbelle::storybot {

@@ -10,9 +10,9 @@
 #include <utility>
 #include <vector>
 
+#include "app/analytics/analytics_sink.h"
 #include "build_settings.h"
 #include "core/element_key.h"
-#include "platform/analytics/analytics_sink.h"
 
 namespace plumbelle {
 

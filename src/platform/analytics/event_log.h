@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "platform/analytics/analytics_sink.h"
+#include "app/analytics/analytics_sink.h"
 
 namespace plumbelle {
 

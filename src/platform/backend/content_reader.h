@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/backend/backend.h"
+#include "data/backend.h"
 
 namespace plumbelle {
 

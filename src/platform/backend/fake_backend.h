@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/backend/backend.h"
+#include "data/backend.h"
 
 namespace plumbelle {
 

@@ -7,7 +7,7 @@
 #include <set>
 #include <string>
 
-#include "platform/backend/backend.h"
+#include "data/backend.h"
 #include "platform/backend/content_reader.h"
 #include "platform/backend/player_database.h"
 

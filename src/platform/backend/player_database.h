@@ -12,7 +12,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/backend/backend.h"
+#include "data/backend.h"
 
 struct sqlite3;
 

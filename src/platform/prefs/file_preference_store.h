@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "platform/prefs/preference_store.h"
+#include "data/preference_store.h"
 
 namespace plumbelle {
 

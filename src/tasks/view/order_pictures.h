@@ -7,7 +7,7 @@
 #include "core/element_key.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
-#include "tasks/task_card_model.h"
+#include "tasks/orders/task_card_model.h"
 
 namespace plumbelle::orders {
 

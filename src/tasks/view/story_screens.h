@@ -11,16 +11,16 @@
 #include <vector>
 
 #include "engine/rx/disposable.h"
+#include "engine/rx/subscription.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
-#include "engine/rx/subscription.h"
 #include "screens/popup_screen.h"
 #include "screens/screen_opener.h"
 #include "screens/screen_presenter.h"
+#include "tasks/orders/task_card_model.h"
 #include "tasks/story_dialogs.h"
-#include "tasks/task_card_model.h"
 #include "tasks/view/order_pictures.h"
 
 namespace plumbelle {

@@ -11,7 +11,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
-#include "tasks/task_card_model.h"
+#include "tasks/orders/task_card_model.h"
 #include "tasks/view/order_pictures.h"
 
 namespace plumbelle {

@@ -10,16 +10,16 @@
 #include <memory>
 
 #include "engine/rx/disposable.h"
+#include "engine/rx/subscription.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
-#include "engine/rx/subscription.h"
 #include "screens/screen_opener.h"
 #include "screens/screen_presenter.h"
-#include "tasks/task_list_controller.h"
+#include "tasks/orders/task_list_controller.h"
 #include "tasks/view/task_card_view.h"
 
 namespace plumbelle {

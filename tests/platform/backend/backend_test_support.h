@@ -3,7 +3,7 @@
 
 #include <optional>
 
-#include "platform/backend/backend.h"
+#include "data/backend.h"
 
 namespace plumbelle::testing {
 

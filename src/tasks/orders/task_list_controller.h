@@ -17,8 +17,8 @@
 #include "engine/rx/reactive_property.h"
 #include "engine/rx/scheduler.h"
 #include "engine/rx/subject.h"
+#include "tasks/orders/task_card_model.h"
 #include "tasks/player_task_data.h"
-#include "tasks/task_card_model.h"
 #include "tasks/tasks_core.h"
 
 namespace plumbelle {

@@ -1,4 +1,4 @@
-#include "tasks/task_card_model.h"
+#include "tasks/orders/task_card_model.h"
 
 #include <algorithm>
 

@@ -1,5 +1,5 @@
 // Name checks shared by every backend.
-#include "platform/backend/backend.h"
+#include "data/backend.h"
 
 namespace plumbelle {
 

@@ -1,6 +1,7 @@
 // The backend service the game talks to: login, content (catalogues, random tables, per-title data) and the
 // player's key-value entries. Every answer, success or error, arrives later on the main thread through the
-// frame loop's scheduler — never inside the call that asked for it.
+// frame loop's scheduler — never inside the call that asked for it. The game's data layer owns this interface;
+// the back ends under platform/backend (local, remote, fake) implement it.
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "tasks/task_list_controller.h"
+#include "tasks/orders/task_list_controller.h"
 
 #include <algorithm>
 #include <cmath>

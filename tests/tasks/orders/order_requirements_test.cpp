@@ -1,4 +1,4 @@
-#include "tasks/order_requirements.h"
+#include "tasks/orders/order_requirements.h"
 
 #include <gtest/gtest.h>
 
