@@ -333,13 +333,14 @@ Canvas PantryShelf(EmojiFont& font) {
   return c;
 }
 
-Canvas TreasureChest(EmojiFont& font) {
+// An open chest heaped with `treasure` (a coin, a gem; `size` across) and its glow.
+Canvas Chest(const Canvas& treasure, float size, Colour heap, Colour wood) {
   Canvas c(256, 256);
-  const Colour wood = Hex("#b8743e"), gold = Hex("#f5c542");
-  Canvas coin = Coin(font);
-  c.FillEllipse(S / 2, S * 0.36f, S * 0.36f, S * 0.12f, Paint::Radial(S / 2, S * 0.36f, S * 0.4f, {{0, Hex("#fff3a0")}, {1, Hex("#f0b429")}}));
+  const Colour gold = Hex("#f5c542");
+  c.FillEllipse(S / 2, S * 0.36f, S * 0.36f, S * 0.12f, Paint::Radial(S / 2, S * 0.36f, S * 0.4f, {{0, heap.Lighter(0.6f)}, {1, heap}}));
+  const float scale = FitScale(treasure, size);
   for (auto [x, y, r] : std::vector<std::tuple<float, float, float>>{{0.3f, 0.3f, -15}, {0.5f, 0.25f, 5}, {0.68f, 0.3f, 20}, {0.42f, 0.33f, 0}, {0.6f, 0.34f, -8}})
-    c.Draw(coin, S * x, S * y, 0.2f, r);
+    c.Draw(treasure, S * x, S * y, scale, r);
   Block(c, S * 0.08f, S * 0.4f, S * 0.84f, S * 0.5f, 16, wood);
   c.FillRoundedRect(S * 0.08f, S * 0.4f, S * 0.84f, S * 0.08f, 8, gold);
   for (float x : {0.22f, 0.74f}) Block(c, S * (x - 0.04f), S * 0.4f, S * 0.08f, S * 0.5f, 4, gold, 4);
@@ -347,6 +348,591 @@ Canvas TreasureChest(EmojiFont& font) {
   c.FillCircle(S * 0.5f, S * 0.58f, S * 0.025f, Hex("#6b4a1e"));
   DrawGlow(c, S * 0.3f, S * 0.22f, S * 0.08f, Colour{1, 1, 1, 1}, 0.9f);
   c.FillSparkle(S * 0.3f, S * 0.22f, S * 0.06f, Colour{1, 1, 1, 1});
+  return c;
+}
+
+Canvas TreasureChest(EmojiFont& font) { return Chest(Coin(font), S * 0.2f, Hex("#f0b429"), Hex("#b8743e")); }
+
+Canvas GemChest(EmojiFont& font) { return Chest(font.Render("💎"), S * 0.27f, Hex("#7cc4f5"), Hex("#6f5aa8")); }
+
+// Turns a picture drawn upright into the slanted pose it is shown in (clockwise degrees).
+Canvas Tilted(const Canvas& upright, float degrees) {
+  Canvas c(256, 256);
+  c.Draw(upright, S / 2, S / 2, 0.9f, degrees);
+  return c;
+}
+
+Canvas Nail(EmojiFont&) {
+  Canvas c(256, 256);
+  const float cx = S / 2;
+  const Colour steel = Hex("#aeb8c4"), edge = Hex("#56606c");
+  const Paint shine = Paint::Linear(cx - S * 0.05f, 0, cx + S * 0.05f, 0,
+                                    {{0, Hex("#7d8894")}, {0.35f, Hex("#f4f7fa")}, {1, Hex("#8d98a4")}});
+  // Shank ending in a point, outlined, then the flat round head on top.
+  const float half = S * 0.055f;
+  const std::vector<Point> shank = {{cx - half, S * 0.2f}, {cx + half, S * 0.2f}, {cx + half, S * 0.8f}, {cx, S * 0.97f},
+                                    {cx - half, S * 0.8f}};
+  std::vector<Point> outline;
+  for (const Point& p : shank) outline.push_back({cx + (p.x - cx) * 1.3f, p.y + (p.y > S * 0.9f ? 4 : 0)});
+  c.FillPolygon(outline, edge);
+  c.FillPolygon(shank, shine);
+  for (int ring = 0; ring < 3; ring++) {
+    const float y = S * (0.26f + 0.05f * ring);
+    c.StrokePolyline({{cx - half, y}, {cx + half, y + 4}}, 3, edge.WithAlpha(0.7f));
+  }
+  c.FillEllipse(cx, S * 0.16f, S * 0.23f, S * 0.085f, edge);
+  c.FillEllipse(cx, S * 0.15f, S * 0.21f, S * 0.06f,
+                Paint::Linear(cx - S * 0.21f, 0, cx + S * 0.21f, 0, {{0, steel}, {0.4f, Hex("#ffffff")}, {1, steel.Darker(0.1f)}}));
+  return Tilted(c.Trimmed(), 35);
+}
+
+Canvas PaintRoller(EmojiFont&) {
+  Canvas c(256, 256);
+  const Colour paint = Hex("#4fb3e8");
+  // Metal frame from the roller's end round to the handle.
+  const std::vector<Point> frame = {{S * 0.7f, S * 0.26f}, {S * 0.82f, S * 0.26f}, {S * 0.82f, S * 0.46f},
+                                    {S * 0.5f, S * 0.5f}, {S * 0.5f, S * 0.62f}};
+  c.StrokePolyline(frame, 13, Hex("#56606c"));
+  c.StrokePolyline(frame, 7, Hex("#d5dbe1"));
+  // The roller: a fluffy cylinder soaked in paint, with a drip.
+  Block(c, S * 0.08f, S * 0.14f, S * 0.64f, S * 0.24f, S * 0.09f, paint, 6);
+  for (int k = 1; k < 5; k++) c.StrokePolyline({{S * (0.08f + 0.128f * k), S * 0.17f}, {S * (0.08f + 0.128f * k), S * 0.35f}}, 3, paint.Darker(0.12f).WithAlpha(0.6f));
+  c.FillRoundedRect(S * 0.3f, S * 0.34f, S * 0.05f, S * 0.1f, S * 0.025f, paint);
+  c.FillCircle(S * 0.325f, S * 0.44f, S * 0.032f, paint);
+  Block(c, S * 0.68f, S * 0.19f, S * 0.05f, S * 0.14f, 4, Hex("#b9c3cd"), 4);
+  // Handle with a grip.
+  Block(c, S * 0.43f, S * 0.6f, S * 0.14f, S * 0.36f, S * 0.07f, Hex("#f2a93b"));
+  for (int k = 0; k < 3; k++) c.StrokePolyline({{S * 0.45f, S * (0.72f + 0.06f * k)}, {S * 0.55f, S * (0.72f + 0.06f * k)}}, 3, Hex("#c77f1c"));
+  return c;
+}
+
+Canvas PowerDrill(EmojiFont&) {
+  Canvas c(256, 256);
+  const Colour body = Hex("#2bb5a3"), grip = Hex("#3d4350");
+  // Drill bit with its spiral, then the chuck.
+  c.FillRoundedRect(S * 0.02f, S * 0.28f, S * 0.2f, S * 0.07f, S * 0.02f, Hex("#56606c"));
+  c.FillRoundedRect(S * 0.03f, S * 0.29f, S * 0.19f, S * 0.05f, S * 0.02f,
+                    Paint::Linear(0, S * 0.29f, 0, S * 0.34f, {{0, Hex("#f4f7fa")}, {1, Hex("#8d98a4")}}));
+  for (int k = 0; k < 4; k++) c.StrokePolyline({{S * (0.05f + 0.04f * k), S * 0.29f}, {S * (0.08f + 0.04f * k), S * 0.34f}}, 2.5f, Hex("#56606c"));
+  Block(c, S * 0.18f, S * 0.22f, S * 0.14f, S * 0.19f, 8, Hex("#8d98a4"), 5);
+  for (int k = 0; k < 2; k++) c.StrokePolyline({{S * (0.22f + 0.05f * k), S * 0.24f}, {S * (0.22f + 0.05f * k), S * 0.39f}}, 3, Hex("#56606c"));
+  // Handle and battery first, so the motor housing sits over their tops.
+  c.FillPolygon({{S * 0.5f, S * 0.4f}, {S * 0.76f, S * 0.4f}, {S * 0.72f, S * 0.8f}, {S * 0.46f, S * 0.8f}}, grip.Darker(0.3f));
+  c.FillPolygon({{S * 0.52f, S * 0.42f}, {S * 0.74f, S * 0.42f}, {S * 0.7f, S * 0.79f}, {S * 0.48f, S * 0.79f}},
+                Paint::Linear(S * 0.48f, 0, S * 0.74f, 0, {{0, grip.Lighter(0.25f)}, {1, grip}}));
+  Block(c, S * 0.42f, S * 0.46f, S * 0.07f, S * 0.12f, 5, Hex("#f2a93b"), 4);  // trigger
+  Block(c, S * 0.34f, S * 0.77f, S * 0.5f, S * 0.17f, 14, grip);
+  c.FillRoundedRect(S * 0.4f, S * 0.82f, S * 0.38f, S * 0.05f, 5, body);
+  // Motor housing with vents.
+  Block(c, S * 0.3f, S * 0.14f, S * 0.62f, S * 0.3f, S * 0.13f, body);
+  for (int k = 0; k < 3; k++) c.FillRoundedRect(S * (0.7f + 0.055f * k), S * 0.22f, S * 0.025f, S * 0.14f, 4, body.Darker(0.35f));
+  c.FillCircle(S * 0.46f, S * 0.3f, S * 0.045f, Hex("#f2a93b"));
+  return c;
+}
+
+Canvas SeedPacket(EmojiFont& font) {
+  Canvas c(256, 256);
+  const Colour paper = Hex("#f3e3c3");
+  const float x = S * 0.16f, y = S * 0.1f, w = S * 0.62f, h = S * 0.76f;
+  // A paper sachet with a crimped top, a flower on the front and seeds spilling from its corner.
+  Block(c, x, y, w, h, 10, paper);
+  for (int k = 0; k < 9; k++) {
+    const float tx = x + w * (k + 0.5f) / 9;
+    c.FillPolygon({{tx - w / 18, y + 2}, {tx + w / 18, y + 2}, {tx, y - 10}}, paper.Darker(0.1f));
+  }
+  c.StrokePolyline({{x + 6, y + S * 0.07f}, {x + w - 6, y + S * 0.07f}}, 3, paper.Darker(0.25f));
+  c.FillRoundedRect(x + w * 0.12f, y + h * 0.2f, w * 0.76f, h * 0.52f, 12, Hex("#bfe6b4"));
+  Emoji(c, font, "🌻", x + w / 2, y + h * 0.46f, w * 0.62f);
+  c.FillRoundedRect(x + w * 0.12f, y + h * 0.78f, w * 0.76f, h * 0.1f, 8, Hex("#6fbf5a"));
+  c.FillPolygon({{x + w * 0.78f, y + h * 0.1f}, {x + w - 3, y + h * 0.1f}, {x + w - 3, y + h * 0.9f}}, Colour{1, 1, 1, 0.25f});
+  const struct { float x, y, angle; } seeds[] = {{0.8f, 0.9f, 20}, {0.9f, 0.84f, -30}, {0.88f, 0.95f, 60}, {0.72f, 0.96f, -10}};
+  for (const auto& seed : seeds) {
+    Canvas one(40, 40);
+    one.FillEllipse(20, 20, 15, 9, Hex("#5a3a22"));
+    one.FillEllipse(20, 20, 12, 6.5f, Paint::Linear(0, 13, 0, 27, {{0, Hex("#b98552")}, {1, Hex("#7a4f2c")}}));
+    one.FillEllipse(16, 17, 4, 2, Colour{1, 1, 1, 0.4f});
+    c.Draw(one, S * seed.x, S * seed.y, 1, seed.angle);
+  }
+  return c;
+}
+
+// A small landscape: sky, sun, hills; `finish` 0 is a pencil sketch with a first wash, 1 the finished picture.
+void Landscape(Canvas& c, float x, float y, float w, float h, float finish) {
+  const auto inside = [=](float px, float py) {
+    return std::max({x - px, px - (x + w), y - py, py - (y + h)});
+  };
+  c.FillRoundedRect(x, y, w, h, 2, Hex("#fdfbf6"));
+  const float wash = std::clamp(finish * 1.6f, 0.0f, 1.0f);
+  c.FillRoundedRect(x, y, w, h * (0.35f + 0.65f * wash), 2,
+                    Paint::Linear(0, y, 0, y + h, {{0, Hex("#8ccdf2")}, {1, finish > 0.9f ? Hex("#ffd9a0") : Hex("#d7eefa")}}),
+                    0.35f + 0.65f * wash);
+  const auto hill = [&](float cx, float cy, float rx, float ry, Colour colour, float opacity) {
+    c.FillShape(x, y, x + w, y + h,
+                [&](float px, float py) {
+                  return std::max(inside(px, py), (std::hypot((px - cx) / rx, (py - cy) / ry) - 1) * std::min(rx, ry));
+                },
+                colour, opacity);
+  };
+  const Colour pencil = Hex("#8a8f99");
+  if (finish < 0.5f) {
+    // Pencil lines where the hills will go, part of one already painted.
+    c.StrokePolyline({{x + w * 0.05f, y + h * 0.75f}, {x + w * 0.3f, y + h * 0.58f}, {x + w * 0.55f, y + h * 0.7f},
+                      {x + w * 0.78f, y + h * 0.55f}, {x + w * 0.95f, y + h * 0.66f}},
+                     3, pencil);
+    c.StrokeCircle(x + w * 0.74f, y + h * 0.28f, w * 0.09f, 3, pencil);
+    hill(x + w * 0.25f, y + h * 1.05f, w * 0.42f, h * 0.42f, Hex("#8fd17a"), 0.85f);
+    return;
+  }
+  c.FillCircle(x + w * 0.74f, y + h * 0.28f, w * 0.1f, Hex("#ffd34d"));
+  hill(x + w * 0.78f, y + h * 1.1f, w * 0.55f, h * 0.5f, Hex("#5fb35a"), 1);
+  hill(x + w * 0.2f, y + h * 1.08f, w * 0.5f, h * 0.45f, Hex("#8fd17a"), 1);
+  if (finish > 0.9f) {
+    DrawCloud(c, x + w * 0.3f, y + h * 0.34f, w * 0.34f, Colour{1, 1, 1, 1}, 4, 0.95f);
+    c.FillRoundedRect(x + w * 0.55f, y + h * 0.52f, w * 0.04f, h * 0.16f, 2, Hex("#7a4f2c"));
+    c.FillCircle(x + w * 0.57f, y + h * 0.5f, w * 0.08f, Hex("#3f9a4a"));
+    c.FillCircle(x + w * 0.12f, y + h * 0.78f, w * 0.03f, Hex("#ff7aa0"));
+    c.FillCircle(x + w * 0.2f, y + h * 0.84f, w * 0.03f, Hex("#fff07a"));
+  }
+}
+
+// A canvas on its wooden stretcher, leaning a little, the first sketch on it.
+Canvas PaintingCanvas(EmojiFont&) {
+  Canvas c(256, 256);
+  const float x = S * 0.1f, y = S * 0.16f, w = S * 0.8f, h = S * 0.68f;
+  c.FillRoundedRect(x - 5, y - 5, w + 10, h + 10, 8, Hex("#a47148"));
+  c.FillRoundedRect(x - 1, y - 1, w + 2, h + 2, 5, Hex("#e8e1d4"));
+  Landscape(c, x + 4, y + 4, w - 8, h - 8, 0.2f);
+  c.FillRoundedRect(x, y + h - 10, w, 10, 4, Colour{0.4f, 0.3f, 0.2f, 0.12f});
+  return Tilted(c.Trimmed(), -8);
+}
+
+// A wooden easel holding the painting half done, a brush on its ledge.
+Canvas Easel(EmojiFont& font) {
+  Canvas c(256, 256);
+  const Colour wood = Hex("#c98d55");
+  c.StrokePolyline({{S * 0.5f, S * 0.02f}, {S * 0.18f, S * 0.97f}}, 15, wood.Darker(0.42f));
+  c.StrokePolyline({{S * 0.5f, S * 0.02f}, {S * 0.82f, S * 0.97f}}, 15, wood.Darker(0.42f));
+  c.StrokePolyline({{S * 0.5f, S * 0.02f}, {S * 0.5f, S * 0.9f}}, 13, wood.Darker(0.5f));
+  c.StrokePolyline({{S * 0.5f, S * 0.02f}, {S * 0.18f, S * 0.97f}}, 9, wood);
+  c.StrokePolyline({{S * 0.5f, S * 0.02f}, {S * 0.82f, S * 0.97f}}, 9, wood);
+  const float x = S * 0.16f, y = S * 0.12f, w = S * 0.68f, h = S * 0.52f;
+  c.FillRoundedRect(x - 4, y - 4, w + 8, h + 8, 6, Hex("#6b4a2e"));
+  Landscape(c, x, y, w, h, 0.7f);
+  Block(c, S * 0.08f, y + h + 2, S * 0.84f, S * 0.07f, 5, wood);  // ledge
+  Emoji(c, font, "🖌️", S * 0.72f, y + h - S * 0.02f, S * 0.2f, 20);
+  return c;
+}
+
+// The finished painting in an ornate gold frame, a name plate under it.
+Canvas Masterpiece(EmojiFont&) {
+  Canvas c(256, 256);
+  const float x = S * 0.06f, y = S * 0.1f, w = S * 0.88f, h = S * 0.7f, rim = S * 0.085f;
+  const Paint gold = Paint::Linear(x, y, x + w, y + h, {{0, Hex("#fff1a6")}, {0.4f, Hex("#f2c14e")}, {0.7f, Hex("#d99a22")}, {1, Hex("#f7d66b")}});
+  c.FillRoundedRect(x - 4, y - 4, w + 8, h + 8, 16, Hex("#8c5a12"));
+  c.FillRoundedRect(x, y, w, h, 13, gold);
+  c.StrokeRoundedRect(x + rim * 0.45f, y + rim * 0.45f, w - rim * 0.9f, h - rim * 0.9f, 8, 3, Hex("#b07818"));
+  for (const auto& [px, py] : std::vector<std::pair<float, float>>{{x, y}, {x + w, y}, {x, y + h}, {x + w, y + h}, {x + w / 2, y}}) {
+    c.FillCircle(px, py, rim * 0.55f, Hex("#8c5a12"));
+    c.FillCircle(px, py, rim * 0.45f, gold);
+    c.FillCircle(px - rim * 0.12f, py - rim * 0.12f, rim * 0.14f, Colour{1, 1, 1, 0.7f});
+  }
+  c.FillRoundedRect(x + rim - 3, y + rim - 3, w - 2 * rim + 6, h - 2 * rim + 6, 4, Hex("#6b4a1e"));
+  Landscape(c, x + rim, y + rim, w - 2 * rim, h - 2 * rim, 1);
+  Block(c, S * 0.34f, y + h + S * 0.05f, S * 0.32f, S * 0.09f, 6, Hex("#f2c14e"), 4);
+  c.StrokePolyline({{S * 0.4f, y + h + S * 0.095f}, {S * 0.6f, y + h + S * 0.095f}}, 3, Hex("#8c5a12"));
+  return c;
+}
+
+Canvas CinnamonRoll(EmojiFont&) {
+  Canvas c(256, 256);
+  const float cx = S / 2, cy = S * 0.52f;
+  const Colour dough = Hex("#e0a15e");
+  c.FillEllipse(cx, cy + S * 0.06f, S * 0.44f, S * 0.36f, dough.Darker(0.45f));
+  c.FillEllipse(cx, cy, S * 0.43f, S * 0.36f,
+                Paint::Radial(cx - S * 0.1f, cy - S * 0.12f, S * 0.5f, {{0, dough.Lighter(0.3f)}, {1, dough.Darker(0.08f)}}));
+  // The cinnamon swirl, then white icing trickled over it.
+  std::vector<Point> swirl;
+  for (int i = 0; i <= 160; i++) {
+    const float t = static_cast<float>(i) / 160, a = t * 3.2f * 2 * kPi;
+    swirl.push_back({cx + std::cos(a) * S * 0.38f * t, cy + std::sin(a) * S * 0.31f * t});
+  }
+  c.StrokePolyline(swirl, 9, Hex("#8a4b22"));
+  for (int line = 0; line < 2; line++) {
+    std::vector<Point> drizzle;
+    for (int i = 0; i <= 40; i++) {
+      const float t = static_cast<float>(i) / 40 * 2 - 1;
+      drizzle.push_back({cx + t * S * 0.3f, cy + (line - 0.6f) * S * 0.14f + std::sin(t * 7 + line * 2) * S * 0.035f});
+    }
+    c.StrokePolyline(drizzle, 8, Hex("#fffaf0"), 0.95f);
+  }
+  return c;
+}
+
+Canvas FruitTart(EmojiFont& font) {
+  Canvas c(256, 256);
+  const float cx = S / 2, cy = S * 0.6f;
+  const Colour crust = Hex("#e9b56a");
+  // Fluted crust, cream, then the fruit on top.
+  c.FillShape(0, 0, S, S,
+              [&](float x, float y) {
+                const float a = std::atan2((y - cy) / 0.55f, x - cx);
+                return std::hypot(x - cx, (y - cy) / 0.55f) - S * (0.45f + 0.02f * std::cos(a * 18));
+              },
+              crust.Darker(0.4f));
+  c.FillShape(0, 0, S, S,
+              [&](float x, float y) {
+                const float a = std::atan2((y - cy) / 0.55f, x - cx);
+                return std::hypot(x - cx, (y - cy) / 0.55f) - S * (0.43f + 0.02f * std::cos(a * 18));
+              },
+              Paint::Linear(0, cy - S * 0.25f, 0, cy + S * 0.25f, {{0, crust.Lighter(0.3f)}, {1, crust.Darker(0.1f)}}));
+  c.FillRoundedRect(cx - S * 0.44f, cy, S * 0.88f, S * 0.14f, S * 0.07f, crust.Darker(0.12f));
+  c.FillEllipse(cx, cy - S * 0.01f, S * 0.37f, S * 0.19f, Hex("#fff3d6"));
+  Emoji(c, font, "🥝", cx - S * 0.2f, cy - S * 0.04f, S * 0.2f, -10);
+  Emoji(c, font, "🍓", cx + S * 0.02f, cy - S * 0.1f, S * 0.22f);
+  Emoji(c, font, "🫐", cx + S * 0.22f, cy - S * 0.02f, S * 0.17f);
+  Emoji(c, font, "🍓", cx - S * 0.02f, cy + S * 0.06f, S * 0.18f, 15);
+  return c;
+}
+
+Canvas DonutBox(EmojiFont& font) {
+  Canvas c(256, 256);
+  const Colour box = Hex("#f7a8c4");
+  // An open bakery box: lid folded back, three donuts inside, a window-shaped front.
+  c.FillPolygon({{S * 0.12f, S * 0.36f}, {S * 0.88f, S * 0.36f}, {S * 0.78f, S * 0.06f}, {S * 0.22f, S * 0.06f}}, box.Darker(0.42f));
+  c.FillPolygon({{S * 0.15f, S * 0.34f}, {S * 0.85f, S * 0.34f}, {S * 0.76f, S * 0.09f}, {S * 0.24f, S * 0.09f}}, box.Lighter(0.35f));
+  c.FillRoundedRect(S * 0.1f, S * 0.34f, S * 0.8f, S * 0.22f, 8, Hex("#fff5f8"));
+  Emoji(c, font, "🍩", S * 0.27f, S * 0.46f, S * 0.26f, -8);
+  Emoji(c, font, "🍩", S * 0.5f, S * 0.44f, S * 0.26f);
+  Emoji(c, font, "🍩", S * 0.73f, S * 0.46f, S * 0.26f, 8);
+  Block(c, S * 0.06f, S * 0.54f, S * 0.88f, S * 0.36f, 14, box);
+  c.FillRoundedRect(S * 0.16f, S * 0.64f, S * 0.68f, S * 0.16f, 10, Hex("#fff5f8"));
+  for (int k = 0; k < 3; k++) c.FillCircle(S * (0.32f + 0.18f * k), S * 0.72f, S * 0.045f, Hex(k == 1 ? "#8a4b22" : "#f27d9b"));
+  return c;
+}
+
+Canvas ToolBelt(EmojiFont& font) {
+  Canvas c(256, 256);
+  const Colour leather = Hex("#b8743e");
+  // The belt sags in a gentle curve; pouches hang from it with tools standing in them.
+  const auto beltY = [](float x) { return S * 0.3f + std::pow((x - S / 2) / (S / 2), 2.0f) * -S * 0.08f + S * 0.06f; };
+  Emoji(c, font, "🔨", S * 0.25f, S * 0.26f, S * 0.42f, -14);
+  Emoji(c, font, "🪛", S * 0.52f, S * 0.2f, S * 0.4f, 8);
+  Emoji(c, font, "🔧", S * 0.78f, S * 0.26f, S * 0.4f, 20);
+  std::vector<Point> belt;
+  for (int i = 0; i <= 32; i++) {
+    const float x = S * 0.02f + S * 0.96f * i / 32;
+    belt.push_back({x, beltY(x)});
+  }
+  c.StrokePolyline(belt, 30, leather.Darker(0.42f));
+  c.StrokePolyline(belt, 24, leather);
+  for (const float x : {0.27f, 0.52f, 0.76f}) {
+    Block(c, S * (x - 0.11f), beltY(S * x) + 6, S * 0.22f, S * 0.3f, 14, leather.Lighter(0.15f));
+    c.FillRoundedRect(S * (x - 0.11f), beltY(S * x) + 6, S * 0.22f, S * 0.1f, 8, leather.Darker(0.15f));
+    c.FillCircle(S * x, beltY(S * x) + S * 0.11f, 5, Hex("#f2c14e"));
+  }
+  Block(c, S * 0.43f, beltY(S * 0.5f) - 16, S * 0.14f, 32, 6, Hex("#f2c14e"), 4);  // buckle
+  c.FillRoundedRect(S * 0.46f, beltY(S * 0.5f) - 9, S * 0.08f, 18, 4, leather);
+  return c;
+}
+
+Canvas CementMixer(EmojiFont&) {
+  Canvas c(256, 256);
+  const Colour cab = Hex("#f5c242"), drum = Hex("#e2504a");
+  // Chassis, cab on the left, the striped drum tilted on the back, three wheels.
+  Block(c, S * 0.04f, S * 0.66f, S * 0.92f, S * 0.1f, 6, Hex("#5c5f66"));
+  Block(c, S * 0.04f, S * 0.36f, S * 0.28f, S * 0.34f, 16, cab);
+  c.FillRoundedRect(S * 0.09f, S * 0.41f, S * 0.17f, S * 0.12f, 6, Hex("#bfe4f5"));
+  c.FillPolygon({{S * 0.1f, S * 0.43f}, {S * 0.15f, S * 0.43f}, {S * 0.11f, S * 0.51f}}, Colour{1, 1, 1, 0.6f});
+  Canvas barrel(256, 256);
+  const float bx = 128, by = 128;
+  // A drum that tapers to both ends.
+  const auto drumShape = [&](float length, float radius) {
+    return [=](float x, float y) {
+      const float u = (x - bx) / length, v = (y - by) / (radius * (1 - 0.4f * u * u));
+      return std::max(std::abs(u) - 1, std::abs(v) - 1) * radius;
+    };
+  };
+  barrel.FillShape(0, 0, 256, 256, drumShape(112, 64), drum.Darker(0.42f));
+  barrel.FillShape(0, 0, 256, 256, drumShape(106, 58),
+                   Paint::Linear(0, by - 58, 0, by + 58, {{0, drum.Lighter(0.35f)}, {0.5f, drum}, {1, drum.Darker(0.2f)}}));
+  for (int k = -2; k <= 2; k++) {
+    const float x = bx + k * 34;
+    barrel.StrokePolyline({{x - 10, by - 50 + std::abs(k) * 8.0f}, {x + 10, by + 50 - std::abs(k) * 8.0f}}, 7, Hex("#fff6ee"), 0.9f);
+  }
+  c.Draw(barrel.Trimmed(), S * 0.64f, S * 0.44f, 0.55f, -16);
+  c.StrokePolyline({{S * 0.4f, S * 0.66f}, {S * 0.46f, S * 0.5f}}, 8, Hex("#5c5f66"));
+  c.StrokePolyline({{S * 0.86f, S * 0.66f}, {S * 0.86f, S * 0.42f}}, 8, Hex("#5c5f66"));
+  for (const float x : {0.18f, 0.62f, 0.82f}) {
+    Disc(c, S * x, S * 0.8f, S * 0.09f, Hex("#3d4350"), 4);
+    Disc(c, S * x, S * 0.8f, S * 0.035f, Hex("#d5dbe1"), 2);
+  }
+  return c;
+}
+
+// A terracotta pot, for the garden's potted plants.
+void Pot(Canvas& c, float cx, float top, float w, float h) {
+  const Colour clay = Hex("#d9734c");
+  c.FillPolygon({{cx - w / 2, top}, {cx + w / 2, top}, {cx + w * 0.36f, top + h}, {cx - w * 0.36f, top + h}}, clay.Darker(0.42f));
+  c.FillPolygon({{cx - w / 2 + 4, top + 2}, {cx + w / 2 - 4, top + 2}, {cx + w * 0.36f - 3, top + h - 4}, {cx - w * 0.36f + 3, top + h - 4}},
+                Paint::Linear(cx - w / 2, 0, cx + w / 2, 0, {{0, clay.Lighter(0.25f)}, {0.6f, clay}, {1, clay.Darker(0.15f)}}));
+  Block(c, cx - w * 0.56f, top - h * 0.08f, w * 1.12f, h * 0.24f, 8, clay);
+}
+
+Canvas PottedTulip(EmojiFont& font) {
+  Canvas c(256, 256);
+  Emoji(c, font, "🌷", S * 0.5f, S * 0.32f, S * 0.56f);
+  Pot(c, S * 0.5f, S * 0.6f, S * 0.5f, S * 0.34f);
+  return c;
+}
+
+Canvas RoseBush(EmojiFont& font) {
+  Canvas c(256, 256);
+  // A round bush of leaves with roses in it, in a wide pot.
+  const Colour leaf = Hex("#4f9e4a");
+  for (const auto& [x, y, r] : std::vector<std::tuple<float, float, float>>{
+           {0.3f, 0.48f, 0.2f}, {0.7f, 0.48f, 0.2f}, {0.5f, 0.34f, 0.24f}, {0.5f, 0.52f, 0.22f}}) {
+    c.FillCircle(S * x, S * y, S * r + 3, leaf.Darker(0.42f));
+  }
+  for (const auto& [x, y, r] : std::vector<std::tuple<float, float, float>>{
+           {0.3f, 0.48f, 0.2f}, {0.7f, 0.48f, 0.2f}, {0.5f, 0.34f, 0.24f}, {0.5f, 0.52f, 0.22f}}) {
+    c.FillCircle(S * x, S * y, S * r, Paint::Radial(S * x - S * r * 0.3f, S * y - S * r * 0.4f, S * r * 1.5f,
+                                                    {{0, leaf.Lighter(0.35f)}, {1, leaf.Darker(0.1f)}}));
+  }
+  Emoji(c, font, "🌹", S * 0.5f, S * 0.28f, S * 0.24f);
+  Emoji(c, font, "🌹", S * 0.28f, S * 0.46f, S * 0.22f, -15);
+  Emoji(c, font, "🌹", S * 0.72f, S * 0.46f, S * 0.22f, 15);
+  Emoji(c, font, "🌹", S * 0.5f, S * 0.52f, S * 0.2f);
+  Pot(c, S * 0.5f, S * 0.7f, S * 0.56f, S * 0.26f);
+  return c;
+}
+
+Canvas BlossomArch(EmojiFont& font) {
+  Canvas c(256, 256);
+  const Colour wood = Hex("#fffaf0");
+  // A white garden arch on a lawn, covered in blossom.
+  c.FillEllipse(S / 2, S * 0.9f, S * 0.48f, S * 0.07f, Hex("#8fd17a"));
+  std::vector<Point> arch;
+  for (int i = 0; i <= 40; i++) {
+    const float a = kPi + kPi * i / 40;
+    arch.push_back({S / 2 + std::cos(a) * S * 0.32f, S * 0.42f + std::sin(a) * S * 0.3f});
+  }
+  arch.insert(arch.begin(), {S * 0.18f, S * 0.9f});
+  arch.push_back({S * 0.82f, S * 0.9f});
+  c.StrokePolyline(arch, 22, Hex("#a9b3bd"));
+  c.StrokePolyline(arch, 15, wood);
+  const char* flowers[] = {"🌸", "🌺", "🌸", "🌼", "🌸", "🌺", "🌸"};
+  for (int i = 0; i < 7; i++) {
+    const float a = kPi + kPi * (i + 0.5f) / 7;
+    Emoji(c, font, flowers[i], S / 2 + std::cos(a) * S * 0.32f, S * 0.42f + std::sin(a) * S * 0.3f, S * 0.2f, i * 25.0f);
+  }
+  Emoji(c, font, "🌸", S * 0.18f, S * 0.62f, S * 0.17f);
+  Emoji(c, font, "🌺", S * 0.82f, S * 0.6f, S * 0.17f);
+  return c;
+}
+
+Canvas CheckoutCounter(EmojiFont& font) {
+  Canvas c(256, 256);
+  // A till on a counter with a conveyor belt and a receipt curling out.
+  Block(c, S * 0.04f, S * 0.56f, S * 0.92f, S * 0.36f, 14, Hex("#7ec4e8"));
+  c.FillRoundedRect(S * 0.08f, S * 0.5f, S * 0.56f, S * 0.1f, 6, Hex("#3d4350"));
+  for (int k = 0; k < 6; k++) c.StrokePolyline({{S * (0.12f + 0.09f * k), S * 0.52f}, {S * (0.12f + 0.09f * k), S * 0.58f}}, 3, Hex("#6b7280"));
+  Emoji(c, font, "🍎", S * 0.18f, S * 0.44f, S * 0.16f);
+  Emoji(c, font, "🥛", S * 0.36f, S * 0.4f, S * 0.2f);
+  Block(c, S * 0.62f, S * 0.34f, S * 0.3f, S * 0.24f, 10, Hex("#5c5f66"));  // the till
+  c.FillRoundedRect(S * 0.66f, S * 0.38f, S * 0.22f, S * 0.08f, 4, Hex("#9be37a"));
+  for (int r = 0; r < 2; r++)
+    for (int k = 0; k < 3; k++) c.FillRoundedRect(S * (0.67f + 0.07f * k), S * (0.49f + 0.04f * r), S * 0.05f, S * 0.025f, 2, Hex("#e9edf2"));
+  c.FillPolygon({{S * 0.7f, S * 0.34f}, {S * 0.84f, S * 0.34f}, {S * 0.86f, S * 0.12f}, {S * 0.72f, S * 0.16f}}, Hex("#fffdf7"));
+  for (int k = 0; k < 3; k++) c.StrokePolyline({{S * 0.74f, S * (0.2f + 0.04f * k)}, {S * 0.83f, S * (0.19f + 0.04f * k)}}, 2.5f, Hex("#b9c3cd"));
+  c.FillRoundedRect(S * 0.1f, S * 0.68f, S * 0.8f, S * 0.05f, 4, Colour{1, 1, 1, 0.35f});
+  return c;
+}
+
+Canvas ScrubBrush(EmojiFont&) {
+  Canvas c(256, 256);
+  // A wooden back with a handle loop, stiff bristles below, a few suds.
+  for (int k = 0; k < 14; k++) {
+    const float x = S * (0.16f + 0.052f * k);
+    c.StrokePolyline({{x, S * 0.58f}, {x + (k - 6.5f) * 1.2f, S * 0.82f}}, 7, Hex("#e0a43a"));
+  }
+  Block(c, S * 0.1f, S * 0.42f, S * 0.8f, S * 0.2f, S * 0.1f, Hex("#b8743e"));
+  c.StrokePolyline({{S * 0.3f, S * 0.44f}, {S * 0.36f, S * 0.24f}, {S * 0.64f, S * 0.24f}, {S * 0.7f, S * 0.44f}}, 18, Hex("#6f4424"));
+  c.StrokePolyline({{S * 0.3f, S * 0.44f}, {S * 0.36f, S * 0.24f}, {S * 0.64f, S * 0.24f}, {S * 0.7f, S * 0.44f}}, 11, Hex("#c98d55"));
+  for (const auto& [x, y, r] : std::vector<std::tuple<float, float, float>>{{0.2f, 0.88f, 0.05f}, {0.33f, 0.92f, 0.035f}, {0.8f, 0.88f, 0.045f}}) {
+    c.FillCircle(S * x, S * y, S * r, Colour{1, 1, 1, 0.9f});
+    c.StrokeCircle(S * x, S * y, S * r, 2, Hex("#9fc5e8"));
+  }
+  return c;
+}
+
+Canvas Mop(EmojiFont&) {
+  Canvas c(256, 256);
+  // A long handle and a floppy head of cotton strands, a little puddle under it.
+  c.FillEllipse(S * 0.5f, S * 0.92f, S * 0.36f, S * 0.05f, Hex("#9fd3f0"), 0.8f);
+  c.StrokePolyline({{S * 0.68f, S * 0.04f}, {S * 0.5f, S * 0.62f}}, 14, Hex("#6f4424"));
+  c.StrokePolyline({{S * 0.68f, S * 0.04f}, {S * 0.5f, S * 0.62f}}, 8, Hex("#4fb3e8"));
+  Block(c, S * 0.4f, S * 0.58f, S * 0.2f, S * 0.08f, 6, Hex("#5c5f66"), 4);
+  for (int k = 0; k < 9; k++) {
+    const float t = (k - 4) / 4.0f;
+    c.StrokePolyline({{S * (0.5f + 0.08f * t), S * 0.64f}, {S * (0.5f + 0.22f * t), S * 0.76f}, {S * (0.5f + 0.26f * t + 0.02f * (k % 2)), S * 0.9f}}, 11,
+                     Hex("#d9dde3"));
+    c.StrokePolyline({{S * (0.5f + 0.08f * t), S * 0.64f}, {S * (0.5f + 0.22f * t), S * 0.76f}, {S * (0.5f + 0.26f * t + 0.02f * (k % 2)), S * 0.9f}}, 6,
+                     Hex("#fbfbf8"));
+  }
+  return c;
+}
+
+Canvas VacuumCleaner(EmojiFont&) {
+  Canvas c(256, 256);
+  const Colour body = Hex("#9b7be0");
+  // The hose from the canister up and over to the wand, the floor head on the right, the canister on wheels.
+  const std::vector<Point> hose = {{S * 0.34f, S * 0.46f}, {S * 0.36f, S * 0.2f}, {S * 0.56f, S * 0.1f}, {S * 0.7f, S * 0.18f}};
+  c.StrokePolyline(hose, 20, Hex("#3d4350"));
+  c.StrokePolyline(hose, 13, Hex("#6b7280"));
+  c.StrokePolyline({{S * 0.7f, S * 0.18f}, {S * 0.8f, S * 0.8f}}, 13, Hex("#56606c"));
+  c.StrokePolyline({{S * 0.7f, S * 0.18f}, {S * 0.8f, S * 0.8f}}, 7, Hex("#d5dbe1"));
+  Block(c, S * 0.66f, S * 0.78f, S * 0.3f, S * 0.1f, 8, Hex("#5c5f66"));
+  Block(c, S * 0.06f, S * 0.44f, S * 0.56f, S * 0.4f, S * 0.18f, body);
+  c.FillCircle(S * 0.34f, S * 0.6f, S * 0.1f, body.Darker(0.25f));
+  c.FillCircle(S * 0.34f, S * 0.6f, S * 0.06f, Hex("#e9e2fb"));
+  c.FillRoundedRect(S * 0.14f, S * 0.47f, S * 0.2f, S * 0.04f, 4, Colour{1, 1, 1, 0.4f});
+  Disc(c, S * 0.16f, S * 0.86f, S * 0.06f, Hex("#3d4350"));
+  Disc(c, S * 0.52f, S * 0.86f, S * 0.06f, Hex("#3d4350"));
+  return c;
+}
+
+Canvas PaperBag(EmojiFont&) {
+  Canvas c(256, 256);
+  const Colour kraft = Hex("#d6a86c");
+  // A kraft paper bag: folded-down top with a zigzag edge, creased sides, a gusset.
+  Block(c, S * 0.18f, S * 0.22f, S * 0.64f, S * 0.7f, 8, kraft);
+  c.FillPolygon({{S * 0.18f, S * 0.3f}, {S * 0.26f, S * 0.5f}, {S * 0.18f, S * 0.92f}}, kraft.Darker(0.14f));
+  c.FillPolygon({{S * 0.82f, S * 0.3f}, {S * 0.74f, S * 0.5f}, {S * 0.82f, S * 0.92f}}, kraft.Darker(0.14f));
+  std::vector<Point> fold = {{S * 0.16f, S * 0.12f}, {S * 0.84f, S * 0.12f}, {S * 0.84f, S * 0.3f}};
+  for (int k = 12; k >= 0; k--) fold.push_back({S * (0.16f + 0.68f * k / 12), S * (k % 2 ? 0.33f : 0.3f)});
+  c.FillPolygon(fold, kraft.Darker(0.42f));
+  std::vector<Point> inner;
+  for (const Point& p : fold) inner.push_back({S / 2 + (p.x - S / 2) * 0.98f, p.y + (p.y < S * 0.2f ? 3 : -3)});
+  c.FillPolygon(inner, kraft.Lighter(0.2f));
+  c.FillRoundedRect(S * 0.34f, S * 0.52f, S * 0.32f, S * 0.22f, 10, Hex("#f4e2c9"));
+  c.FillCircle(S * 0.5f, S * 0.63f, S * 0.06f, Hex("#e2504a"));
+  return c;
+}
+
+Canvas SewingButton(EmojiFont&) {
+  Canvas c(256, 256);
+  const Colour colour = Hex("#ff8fb1");
+  // A round sewing button: raised rim, four holes, a thread crossing them.
+  Disc(c, S / 2, S / 2, S * 0.42f, colour, 6);
+  c.FillCircle(S / 2, S / 2, S * 0.32f, Paint::Radial(S * 0.56f, S * 0.58f, S * 0.36f, {{0, colour}, {1, colour.Darker(0.16f)}}));
+  const float d = S * 0.1f;
+  for (const auto& [x, y] : std::vector<std::pair<float, float>>{{-1, -1}, {1, -1}, {-1, 1}, {1, 1}}) {
+    c.FillCircle(S / 2 + x * d, S / 2 + y * d, S * 0.05f, colour.Darker(0.5f));
+  }
+  c.StrokePolyline({{S / 2 - d, S / 2 - d}, {S / 2 + d, S / 2 + d}}, 7, Hex("#fffaf0"));
+  c.StrokePolyline({{S / 2 + d, S / 2 - d}, {S / 2 - d, S / 2 + d}}, 7, Hex("#fffaf0"));
+  c.FillEllipse(S * 0.36f, S * 0.28f, S * 0.09f, S * 0.04f, Colour{1, 1, 1, 0.55f});
+  return c;
+}
+
+Canvas Necklace(EmojiFont& font) {
+  Canvas c(256, 256);
+  // A string of pearls hanging in a V, a gem pendant at its point.
+  std::vector<Point> beads;
+  for (int i = 0; i <= 18; i++) {
+    const float t = static_cast<float>(i) / 18 * 2 - 1;
+    beads.push_back({S / 2 + t * S * 0.4f, S * 0.12f + (1 - t * t) * S * 0.5f - std::abs(t) * S * 0.04f});
+  }
+  c.StrokePolyline(beads, 3, Hex("#c9b89a"));
+  for (const Point& p : beads) {
+    c.FillCircle(p.x, p.y + 2, S * 0.038f, Hex("#b9a98f"));
+    c.FillCircle(p.x, p.y, S * 0.036f, Paint::Radial(p.x - 3, p.y - 3, S * 0.05f, {{0, Hex("#ffffff")}, {1, Hex("#eee3d2")}}));
+  }
+  Emoji(c, font, "💎", S / 2, S * 0.76f, S * 0.26f);
+  return c;
+}
+
+Canvas RemoteControl(EmojiFont&) {
+  Canvas c(256, 256);
+  Canvas upright(256, 256);
+  // A slim remote: a red power button, arrow pad, number buttons.
+  Block(upright, S * 0.32f, S * 0.04f, S * 0.36f, S * 0.92f, S * 0.12f, Hex("#4a4d55"));
+  upright.FillCircle(S * 0.6f, S * 0.12f, S * 0.04f, Hex("#ff5a4f"));
+  Disc(upright, S * 0.5f, S * 0.3f, S * 0.1f, Hex("#7ec4e8"), 3);
+  upright.FillCircle(S * 0.5f, S * 0.3f, S * 0.035f, Hex("#e9edf2"));
+  for (int r = 0; r < 4; r++)
+    for (int k = 0; k < 3; k++)
+      Block(upright, S * (0.37f + 0.09f * k), S * (0.46f + 0.09f * r), S * 0.07f, S * 0.055f, 5, Hex("#d5dbe1"), 3);
+  c.Draw(upright.Trimmed(), S / 2, S / 2, 0.9f, 25);
+  return c;
+}
+
+Canvas Whistle(EmojiFont&) {
+  Canvas c(256, 256);
+  const Colour metal = Hex("#c4ced8");
+  // A coach's whistle: round chamber, mouthpiece to the left, a red cord.
+  c.StrokePolyline({{S * 0.62f, S * 0.44f}, {S * 0.78f, S * 0.2f}, {S * 0.9f, S * 0.06f}}, 8, Hex("#a72d2d"));
+  c.StrokePolyline({{S * 0.62f, S * 0.44f}, {S * 0.78f, S * 0.2f}, {S * 0.9f, S * 0.06f}}, 4, Hex("#e2504a"));
+  Block(c, S * 0.06f, S * 0.4f, S * 0.42f, S * 0.16f, 10, metal);
+  Disc(c, S * 0.56f, S * 0.58f, S * 0.26f, metal, 6);
+  c.FillCircle(S * 0.56f, S * 0.58f, S * 0.1f, metal.Darker(0.3f));
+  c.FillRoundedRect(S * 0.3f, S * 0.36f, S * 0.12f, S * 0.06f, 3, Hex("#3d4350"));
+  c.FillEllipse(S * 0.46f, S * 0.44f, S * 0.09f, S * 0.04f, Colour{1, 1, 1, 0.7f});
+  Disc(c, S * 0.62f, S * 0.36f, S * 0.04f, Hex("#8d98a4"), 3);
+  return c;
+}
+
+// A gift box in the box's own colour with a big question mark: what is inside is the surprise.
+Canvas MysteryBox(EmojiFont& font, Colour box, Colour ribbon) {
+  Canvas c(256, 256);
+  for (const float side : {-1.0f, 1.0f}) {
+    c.FillEllipse(S / 2 + side * S * 0.14f, S * 0.16f, S * 0.15f, S * 0.09f, ribbon.Darker(0.42f));
+    c.FillEllipse(S / 2 + side * S * 0.14f, S * 0.16f, S * 0.12f, S * 0.065f, ribbon);
+  }
+  Block(c, S * 0.14f, S * 0.34f, S * 0.72f, S * 0.58f, 14, box);
+  Block(c, S * 0.08f, S * 0.22f, S * 0.84f, S * 0.16f, 12, box.Lighter(0.1f));
+  c.FillRoundedRect(S * 0.43f, S * 0.22f, S * 0.14f, S * 0.7f, 4, ribbon);
+  c.FillCircle(S / 2, S * 0.2f, S * 0.06f, ribbon.Darker(0.15f));
+  c.FillCircle(S * 0.3f, S * 0.62f, S * 0.12f, Colour{1, 1, 1, 0.92f});
+  c.FillCircle(S * 0.7f, S * 0.62f, S * 0.12f, Colour{1, 1, 1, 0.92f});
+  Emoji(c, font, "❓", S * 0.3f, S * 0.62f, S * 0.17f);
+  Emoji(c, font, "❓", S * 0.7f, S * 0.62f, S * 0.17f);
+  return c;
+}
+
+Canvas VelvetCape(EmojiFont&) {
+  Canvas c(256, 256);
+  const Colour velvet = Hex("#9c2f5a"), lining = Hex("#f2c14e");
+  // A hooded cape: the hood behind a fur collar, rounded shoulders, the cloak flaring to a curved hem with its gold
+  // lining showing down the open front.
+  const auto halfWidth = [](float y) { return S * (0.12f + 0.3f * std::sqrt(std::max(0.0f, (y - S * 0.16f) / (S * 0.78f)))); };
+  const auto side = [&](float grow) {
+    std::vector<Point> out;
+    for (int i = 0; i <= 24; i++) {
+      const float y = S * 0.16f + S * 0.76f * i / 24;
+      out.push_back({S / 2 - halfWidth(y) - grow, y});
+    }
+    for (int i = 0; i <= 16; i++) {
+      const float t = static_cast<float>(i) / 16 * 2 - 1, w = halfWidth(S * 0.92f) + grow;
+      out.push_back({S / 2 + t * w, S * 0.92f + (1 - t * t) * S * 0.05f + grow});
+    }
+    for (int i = 24; i >= 0; i--) {
+      const float y = S * 0.16f + S * 0.76f * i / 24;
+      out.push_back({S / 2 + halfWidth(y) + grow, y});
+    }
+    return out;
+  };
+  c.FillEllipse(S / 2, S * 0.15f, S * 0.17f, S * 0.13f, velvet.Darker(0.45f));  // the hood
+  c.FillEllipse(S / 2, S * 0.15f, S * 0.14f, S * 0.1f, velvet.Darker(0.25f));
+  c.FillPolygon(side(3), velvet.Darker(0.45f));
+  c.FillPolygon(side(0), Paint::Linear(S * 0.1f, 0, S * 0.9f, 0,
+                                      {{0, velvet.Darker(0.15f)}, {0.4f, velvet.Lighter(0.22f)}, {1, velvet.Darker(0.2f)}}));
+  c.FillPolygon({{S * 0.46f, S * 0.22f}, {S * 0.54f, S * 0.22f}, {S * 0.62f, S * 0.97f}, {S * 0.38f, S * 0.97f}}, lining);
+  c.FillPolygon({{S * 0.48f, S * 0.24f}, {S * 0.52f, S * 0.24f}, {S * 0.58f, S * 0.97f}, {S * 0.42f, S * 0.97f}}, velvet.Darker(0.35f));
+  for (const float x : {0.22f, 0.78f}) c.StrokePolyline({{S * (0.5f + (x - 0.5f) * 0.4f), S * 0.36f}, {S * x, S * 0.9f}}, 5, velvet.Darker(0.28f), 0.7f);
+  c.FillEllipse(S * 0.5f, S * 0.2f, S * 0.17f, S * 0.06f, Hex("#d9cfc4"));
+  c.FillEllipse(S * 0.5f, S * 0.19f, S * 0.16f, S * 0.05f, Hex("#fff6ee"));  // fur collar
+  Disc(c, S * 0.5f, S * 0.26f, S * 0.045f, lining, 3);
   return c;
 }
 
@@ -373,6 +959,35 @@ const std::map<std::string, std::function<Canvas(EmojiFont&)>, std::less<>>& Lib
       {"generator", Generator},
       {"pantry_shelf", PantryShelf},
       {"treasure_chest", TreasureChest},
+      {"nail", Nail},
+      {"paint_roller", PaintRoller},
+      {"power_drill", PowerDrill},
+      {"seed_packet", SeedPacket},
+      {"canvas", PaintingCanvas},
+      {"easel", Easel},
+      {"masterpiece", Masterpiece},
+      {"cinnamon_roll", CinnamonRoll},
+      {"fruit_tart", FruitTart},
+      {"donut_box", DonutBox},
+      {"tool_belt", ToolBelt},
+      {"cement_mixer", CementMixer},
+      {"potted_tulip", PottedTulip},
+      {"rose_bush", RoseBush},
+      {"blossom_arch", BlossomArch},
+      {"checkout_counter", CheckoutCounter},
+      {"scrub_brush", ScrubBrush},
+      {"mop", Mop},
+      {"vacuum_cleaner", VacuumCleaner},
+      {"paper_bag", PaperBag},
+      {"button", SewingButton},
+      {"necklace", Necklace},
+      {"remote_control", RemoteControl},
+      {"whistle", Whistle},
+      {"velvet_cape", VelvetCape},
+      {"gem_chest", GemChest},
+      {"yellow_mystery_box", [](EmojiFont& f) { return MysteryBox(f, Hex("#ffd23f"), Hex("#e2504a")); }},
+      {"red_mystery_box", [](EmojiFont& f) { return MysteryBox(f, Hex("#ef5350"), Hex("#ffd54a")); }},
+      {"green_mystery_box", [](EmojiFont& f) { return MysteryBox(f, Hex("#5ccf6b"), Hex("#fff6ee")); }},
   };
   return library;
 }

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
+#include <string>
 
 #include <nlohmann/json.hpp>
 
@@ -16,7 +18,13 @@ void MakeCharacterPictures(const nlohmann::json& recipe, EmojiFont& font, Output
 void MakeBackdrops(const nlohmann::json& recipe, EmojiFont& font, Output& out);          // backgrounds.json
 void MakeUiPictures(const nlohmann::json& recipe, EmojiFont& font, Output& out);         // ui.json
 void MakeSounds(const nlohmann::json& recipe, Output& out);                              // sounds.json
-// Overview pictures of what was made, for people checking the art (not loaded by the game).
-void MakeContactSheets(Output& out);
+// Overview pictures of what was made, for people checking the art (not loaded by the game), labelled in
+// `font` (unlabelled without one) and the items with their names from the catalogue.
+struct SheetLabels {
+  std::filesystem::path font;
+  std::map<std::string, std::string> itemNames;  // "Bakery.3" -> "Stand Mixer"
+};
+std::map<std::string, std::string> ItemNamesFromCatalog(const nlohmann::json& catalog);  // {"items": [...]}
+void MakeContactSheets(Output& out, const SheetLabels& labels);
 
 }  // namespace plumbelle::assetgen

@@ -1,8 +1,9 @@
 // plumbelle_assetgen: turns the recipes in assets/*.json into the game's pictures, sounds and fonts.
 //   plumbelle_assetgen --recipes DIR --out DIR --emoji-font FILE [--font FILE]... [--only PART]... [--skip PART]...
-//                      [--scale F] [--max-sample-rate HZ] [--music-format wav|ogg]
+//                      [--scale F] [--max-sample-rate HZ] [--music-format wav|ogg] [--catalog FILE]
 // --scale and --max-sample-rate make a compact set (for the web build): the same keys and files, smaller
-// pictures and lighter sounds.
+// pictures and lighter sounds. --catalog names the items on the contact sheets (content/catalog/1.json); the
+// sheets' labels are set in the boldest --font.
 #include <SDL.h>
 
 #include <chrono>
@@ -23,7 +24,7 @@ using plumbelle::assetgen::Output;
 namespace fs = std::filesystem;
 
 struct Options {
-  fs::path recipes, out, emojiFont;
+  fs::path recipes, out, emojiFont, catalog;
   std::vector<fs::path> fonts;
   std::set<std::string> only, skip;
   double scale = 1;
@@ -51,12 +52,13 @@ Options ParseArguments(int argc, char** argv) {
     else if (arg == "--scale") o.scale = std::stod(value);
     else if (arg == "--max-sample-rate") o.maxSampleRate = std::stoi(value);
     else if (arg == "--music-format") o.musicFormat = value;
+    else if (arg == "--catalog") o.catalog = value;
     else throw std::runtime_error("unknown argument " + arg);
   }
   if (o.recipes.empty() || o.out.empty() || o.emojiFont.empty()) {
     throw std::runtime_error(
         "usage: plumbelle_assetgen --recipes DIR --out DIR --emoji-font FILE [--font FILE]... [--only PART]... "
-        "[--skip PART]... [--scale F] [--max-sample-rate HZ] [--music-format wav|ogg]");
+        "[--skip PART]... [--scale F] [--max-sample-rate HZ] [--music-format wav|ogg] [--catalog FILE]");
   }
   if (!o.musicFormat.empty() && o.musicFormat != "wav" && o.musicFormat != "ogg") {
     throw std::runtime_error("--music-format must be wav or ogg");
@@ -68,7 +70,7 @@ Options ParseArguments(int argc, char** argv) {
   return o;
 }
 
-nlohmann::json ReadRecipe(const fs::path& path) {
+nlohmann::json ReadJson(const fs::path& path) {
   std::ifstream file(path);
   if (!file) throw std::runtime_error("cannot read " + path.string());
   try {
@@ -119,6 +121,22 @@ void LimitSampleRates(nlohmann::json& recipe, int maxRate) {
   }
 }
 
+// The boldest of the UI fonts (the first one if none says), and the item names when a catalogue is given.
+plumbelle::assetgen::SheetLabels SheetLabels(const Options& o) {
+  plumbelle::assetgen::SheetLabels labels;
+  for (const fs::path& f : o.fonts) {
+    if (labels.font.empty() || f.stem().string().find("Bold") != std::string::npos) labels.font = f;
+  }
+  if (!o.catalog.empty()) {
+    try {
+      labels.itemNames = plumbelle::assetgen::ItemNamesFromCatalog(ReadJson(o.catalog));
+    } catch (const std::exception& e) {
+      throw std::runtime_error(o.catalog.string() + ": " + e.what());
+    }
+  }
+  return labels;
+}
+
 void Run(const Options& o) {
   for (const char* folder : kFolders) fs::remove_all(o.out / folder);
   Output out(o.out);
@@ -129,7 +147,7 @@ void Run(const Options& o) {
   const auto step = [&](const std::string& part, auto&& make) {
     if (!wanted(part)) return;
     try {
-      nlohmann::json recipe = ReadRecipe(o.recipes / (part + ".json"));
+      nlohmann::json recipe = ReadJson(o.recipes / (part + ".json"));
       if (o.scale != 1) ScaleSizes(part, recipe, o.scale);
       if (o.maxSampleRate != 0 && part == "sounds") LimitSampleRates(recipe, o.maxSampleRate);
       if (!o.musicFormat.empty() && part == "sounds" && recipe.contains("music")) {
@@ -150,7 +168,7 @@ void Run(const Options& o) {
   if (wanted("fonts")) {
     for (const fs::path& f : o.fonts) out.CopyFile(f, "fonts", f.stem().string(), "fonts/" + f.filename().string());
   }
-  if (wanted("sheets")) MakeContactSheets(out);
+  if (wanted("sheets")) MakeContactSheets(out, SheetLabels(o));
   out.WriteManifest();
 }
 
