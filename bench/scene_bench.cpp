@@ -85,7 +85,7 @@ struct Game {
     options.contentDir = PLUMBELLE_SOURCE_DIR "/content";
     options.assetDir = AssetDir();
     options.launchApps = false;
-    options.boardFactory = CreateBoardAttachFactory(options.contentDir);
+    options.boardFactory = CreateBoardAttachFactory();
     options.sceneParts.push_back(BuildEconomyScreens);
     app = std::make_unique<Application>(rt, options);
     app->Start();

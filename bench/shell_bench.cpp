@@ -50,7 +50,7 @@ struct Shell {
     options.contentDir = PLUMBELLE_SOURCE_DIR "/content";
     options.assetDir = AssetDir();
     options.launchApps = false;
-    if (withBoard) options.boardFactory = CreateBoardAttachFactory(options.contentDir);
+    if (withBoard) options.boardFactory = CreateBoardAttachFactory();
     options.sceneParts.push_back(BuildEconomyScreens);
     app = std::make_unique<Application>(rt, options);
     app->Start();

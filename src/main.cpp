@@ -132,7 +132,7 @@ int main(int argc, char** argv) {
   }
   options.assetDir = parsed.config.assetDir;
   options.launchApps = !parsed.config.headless;
-  options.boardFactory = CreateBoardAttachFactory(options.contentDir);
+  options.boardFactory = CreateBoardAttachFactory();
 
   if (!parsed.config.headless && !HasDisplay()) {
     PrintHeadlessHint("no display was found");

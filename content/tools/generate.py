@@ -843,7 +843,7 @@ def outputs():
         "catalog/1.json": dump({"items": items}),
         "catalog/1_tasks.json": dump(story),
         "random_tables.json": dump({"tables": tables}),
-        "clouds.json": dump(clouds_json()),
+        "title_data/clouds.json": dump(clouds_json()),
     }
     for key, value in titles.items():
         files[f"title_data/{key}.json"] = dump(value)

@@ -6,14 +6,14 @@
 
 namespace plumbelle {
 
-AttachedBoard::AttachedBoard(BoardAttachContext& context, CloudLayout clouds)
+AttachedBoard::AttachedBoard(BoardAttachContext& context)
     : _runtime(context.runtime),
       // The rules and the rest of the game read the tutorial flag through the one preference helper.
       _core(context.random, context.preferences, ItemTimers{&context.runtime.GetScheduler(), &context.runtime.GetClock()}) {
   _view = BoardView::Create(context.boardRoot,
                             {context.playerData, _core, context.host, _requirements, _events, context.preferences,
                              context.shared, context.runtime.GetScheduler(), context.runtime.GetClock(),
-                             std::move(clouds)});
+                             context.playerData.GetCurrentGameSettings().Clouds});
   BoardView* shown = _view.get();
   _runtime.SetBoardCellLocator([shown](int x, int y) { return shown->CellCanvasCenter(x, y); });
 }
@@ -25,10 +25,8 @@ AttachedBoard::~AttachedBoard() {
 
 GameGrid& AttachedBoard::Grid() { return _view->Grid(); }
 
-BoardFactory CreateBoardAttachFactory(std::filesystem::path contentDir) {
-  return [contentDir](BoardAttachContext& context) {
-    return std::make_unique<AttachedBoard>(context, CloudLayout::Load((contentDir / "clouds.json").string()));
-  };
+BoardFactory CreateBoardAttachFactory() {
+  return [](BoardAttachContext& context) { return std::make_unique<AttachedBoard>(context); };
 }
 
 }  // namespace plumbelle

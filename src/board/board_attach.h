@@ -4,14 +4,11 @@
 // factory the scene shows an empty board of tiles.
 #pragma once
 
-#include <filesystem>
 #include <functional>
 #include <memory>
 
 #include "board/board_events.h"
 #include "board/board_services.h"
-#include "board/cloud_system.h"
-#include "build_settings.h"
 #include "core/merge_core.h"
 
 namespace plumbelle {
@@ -46,7 +43,8 @@ struct BoardAttachContext {
 // while it is attached.
 class AttachedBoard {
  public:
-  AttachedBoard(BoardAttachContext& context, CloudLayout clouds);
+  // The clouds lie where the player data's settings say (they are read before the game scene loads).
+  explicit AttachedBoard(BoardAttachContext& context);
   ~AttachedBoard();
   AttachedBoard(const AttachedBoard&) = delete;
   AttachedBoard& operator=(const AttachedBoard&) = delete;
@@ -68,8 +66,7 @@ class AttachedBoard {
 
 using BoardFactory = std::function<std::unique_ptr<AttachedBoard>(BoardAttachContext& context)>;
 
-// The game's board factory: the cloud layout comes from the content folder.
-BoardFactory CreateBoardAttachFactory(std::filesystem::path contentDir = std::filesystem::path(build::kSourceDir) /
-                                                                         "content");
+// The game's board factory.
+BoardFactory CreateBoardAttachFactory();
 
 }  // namespace plumbelle

@@ -1,6 +1,6 @@
 // Clouds over the board and the level milestones that open them. Six milestone groups (each with its icon)
 // and four further groups that leave with milestones 1 to 4 cover areas of the board; cells under a closed
-// cloud are out of play. The areas come from the content's cloud layout (content/clouds.json).
+// cloud are out of play. The areas come from the settings' cloud layout (title data "clouds").
 #pragma once
 
 #include <array>
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "board/board_services.h"
+#include "core/cloud_layout.h"
 #include "core/settings_tables.h"
 #include "engine/rx/disposable.h"
 #include "engine/tween/tween.h"
@@ -21,39 +22,6 @@
 #include "engine/ui/text.h"
 
 namespace plumbelle {
-
-// A rectangle of board cells, bounds included.
-struct CellRect {
-  int minX = 0;
-  int maxX = -1;
-  int minY = 0;
-  int maxY = -1;
-  bool Contains(int x, int y) const { return minX <= x && x <= maxX && minY <= y && y <= maxY; }
-  // Within the 7 x 9 board and not turned inside out.
-  bool IsOnBoard() const;
-  bool operator==(const CellRect&) const = default;
-};
-
-struct CloudArea {
-  int milestone = 0;                     // 1 to 6
-  CellRect group;                        // the milestone's own clouds, where its icon sits
-  std::optional<CellRect> furtherGroup;  // more clouds that leave with it (milestones 1 to 4)
-};
-
-struct CloudLayout {
-  static constexpr int kMilestones = 6;
-  static constexpr int kFurtherGroups = 4;
-  std::vector<CloudArea> areas;  // by milestone, 1 first
-
-  const CloudArea* Find(int milestone) const;
-  // Reads {"milestones": [{"milestone", "group": {minX, maxX, minY, maxY}, "further_group": {...}}]}. A text
-  // that cannot be read, or with a rectangle off the board, gives no areas and an error text.
-  static CloudLayout Parse(std::string_view json, std::string* error = nullptr);
-  // The file's layout; when it cannot be read the error is logged and the game's own layout is used.
-  static CloudLayout Load(const std::string& path);
-  // Rows 4 to 7 open by pairs of groups, the top row in two halves.
-  static CloudLayout Default();
-};
 
 class CloudMilestoneIcon final : public ui::Image, public ui::PointerHandler {
  public:

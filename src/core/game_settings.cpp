@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "core/core_utils.h"
+#include "engine/log/log.h"
 
 namespace plumbelle {
 
@@ -139,6 +140,17 @@ void GameSettings::ParseShopElements(std::string_view shopItems) { ProductInfos 
 
 void GameSettings::ParseBubbleProbalities(std::string_view probabilities) {
   BubbleProbabilities = ReadBubbleProbabilityList(probabilities);
+}
+
+void GameSettings::ParseCloudLayout(std::string_view clouds) {
+  std::string error;
+  CloudLayout layout = CloudLayout::Parse(clouds, &error);
+  if (layout.areas.empty()) {
+    log::Error("Settings table clouds is not read (" + (error.empty() ? std::string("no milestones") : error) +
+               "); using the built-in areas");
+    layout = CloudLayout::Default();
+  }
+  Clouds = std::move(layout);
 }
 
 }  // namespace plumbelle

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/catalog_item.h"
+#include "core/cloud_layout.h"
 #include "core/element_info.h"
 #include "core/settings_tables.h"
 #include "engine/random/random.h"
@@ -38,6 +39,7 @@ class GameSettings : public ISettings {
   plumbelle::MysteryBoxLevels MysteryBoxLevels;
   std::vector<ProductInfo> ProductInfos;
   BubbleProbabilityList BubbleProbabilities;
+  CloudLayout Clouds = CloudLayout::Default();
 
   ElementInfoPtr FindElementWithId(std::string_view elementId) const override;
   ElementInfoPtr FindInfoWithKeyLevel(ElementKey key, int level) const override;
@@ -61,6 +63,8 @@ class GameSettings : public ISettings {
   void ParseMysteryBoxLevels(std::string_view mysteryBoxLevels);
   void ParseShopElements(std::string_view shopItems);
   void ParseBubbleProbalities(std::string_view probabilities);
+  // Except the cloud layout: one that cannot be read is logged and the game's own layout stays.
+  void ParseCloudLayout(std::string_view clouds);
 
   void SetRandom(Random& random) { _random = &random; }
 

@@ -237,18 +237,24 @@ void PlayerData::OnTitleData(const TitleData& data) {
     return;
   }
   GameSettings& settings = GetCurrentGameSettings();
-  const std::pair<const char*, void (GameSettings::*)(std::string_view)> readers[] = {
-      {"init_table", &GameSettings::ParseInitTable},
-      {"level_progress", &GameSettings::ParseLevelProgress},
-      {"level_milestones", &GameSettings::ParseLevelMilestones},
-      {"mystery_box_levels", &GameSettings::ParseMysteryBoxLevels},
-      {"shop_items", &GameSettings::ParseShopElements},
-      {"bubble_probability", &GameSettings::ParseBubbleProbalities},
+  struct Reader {
+    const char* key;
+    void (GameSettings::*read)(std::string_view);
+    const char* whenMissing;
   };
-  for (const auto& [key, read] : readers) {
+  const Reader readers[] = {
+      {"init_table", &GameSettings::ParseInitTable, "that table stays empty"},
+      {"level_progress", &GameSettings::ParseLevelProgress, "that table stays empty"},
+      {"level_milestones", &GameSettings::ParseLevelMilestones, "that table stays empty"},
+      {"mystery_box_levels", &GameSettings::ParseMysteryBoxLevels, "that table stays empty"},
+      {"shop_items", &GameSettings::ParseShopElements, "that table stays empty"},
+      {"bubble_probability", &GameSettings::ParseBubbleProbalities, "that table stays empty"},
+      {"clouds", &GameSettings::ParseCloudLayout, "the board keeps its built-in cloud areas"},
+  };
+  for (const auto& [key, read, whenMissing] : readers) {
     const auto it = data.find(key);
     if (it == data.end()) {
-      log::Warning(std::string("titleData has no \"") + key + "\"; that table stays empty");
+      log::Warning(std::string("titleData has no \"") + key + "\"; " + whenMissing);
       continue;
     }
     (settings.*read)(it->second);

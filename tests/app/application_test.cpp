@@ -211,7 +211,7 @@ TEST_F(ApplicationTest, AScenePartCanBringItsOwnShop) {
 TEST_F(ApplicationTest, ScenePartsReachTheBoardAndTheOrderTrackerFollowsItsMerges) {
   shelltest::HeadlessRuntime env;
   auto options = GameRun::Options(dataDir);
-  options.boardFactory = CreateBoardAttachFactory(options.contentDir);
+  options.boardFactory = CreateBoardAttachFactory();
   SceneBoard* seen = nullptr;
   options.sceneParts.push_back([&seen](GameSceneContext& context) -> std::shared_ptr<void> {
     seen = context.board;

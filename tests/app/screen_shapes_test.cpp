@@ -47,7 +47,7 @@ struct ShapedRun {
     o.contentDir = PLUMBELLE_SOURCE_DIR "/content";
     o.assetDir = PLUMBELLE_BINARY_DIR "/assets";
     o.launchApps = false;
-    o.boardFactory = CreateBoardAttachFactory(o.contentDir);
+    o.boardFactory = CreateBoardAttachFactory();
     o.sceneParts.push_back(BuildEconomyScreens);
     return o;
   }

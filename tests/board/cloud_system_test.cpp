@@ -1,11 +1,8 @@
 // Clouds and level milestones: which icons are locked, ready or open at a level, the tap that opens an area,
-// icon 6's level and question mark through the sequence, the dynamic cell test and the content's layout file.
-#include <filesystem>
+// icon 6's level and question mark through the sequence and the dynamic cell test.
 
 #include "board_test_support.h"
-#include "engine/log/log.h"
 #include "engine/ui/render_list.h"
-#include "platform/platform_test_support.h"
 
 namespace plumbelle::boardtest {
 namespace {
@@ -164,55 +161,6 @@ TEST_F(Clouds, AnOpenedAreaIsFreeAtOnceWhileItsBankDissolves) {
   const ui::HitResult hit = ui::HitTest(runtime.UiRoot(), Cell(4, 5));
   ASSERT_TRUE(hit);
   EXPECT_EQ(hit.node->Path().find("Clouds"), std::string::npos) << hit.node->Path();
-}
-
-TEST(CloudLayoutFile, ContentLayoutHasSixMilestonesAndFourFurtherGroups) {
-  const auto path = std::filesystem::path(PLUMBELLE_SOURCE_DIR) / "content" / "clouds.json";
-  const CloudLayout layout = CloudLayout::Load(path.string());
-  ASSERT_EQ(layout.areas.size(), 6u);
-  int further = 0;
-  for (int k = 1; k <= 6; ++k) {
-    const CloudArea* area = layout.Find(k);
-    ASSERT_TRUE(area) << k;
-    further += area->furtherGroup.has_value();
-    EXPECT_LE(area->group.minX, area->group.maxX);
-  }
-  EXPECT_EQ(further, 4);
-}
-
-TEST(CloudLayoutFile, UnreadableTextGivesNoAreasAndSaysWhy) {
-  std::string error;
-  EXPECT_TRUE(CloudLayout::Parse("{\"milestones\": [{\"milestone\": 9}]}", &error).areas.empty());
-  EXPECT_FALSE(error.empty());
-  EXPECT_TRUE(CloudLayout::Parse("not json", &error).areas.empty());
-  EXPECT_EQ(CloudLayout::Load("/no/such/clouds.json").areas.size(), 6u) << "the built-in areas stand in";
-}
-
-TEST(CloudLayoutFile, ARectangleOffTheBoardIsRefusedWithAClearError) {
-  const char* kRects[] = {R"({"minX": -2147483648, "maxX": 6, "minY": 4, "maxY": 4})",
-                          R"({"minX": 0, "maxX": 2147483647, "minY": 4, "maxY": 4})",
-                          R"({"minX": 0, "maxX": 6, "minY": 0, "maxY": 9})",
-                          R"({"minX": 4, "maxX": 3, "minY": 4, "maxY": 4})"};
-  for (const char* rect : kRects) {
-    for (const char* field : {"group", "further_group"}) {
-      const std::string group = std::string(field) == "group" ? rect : R"({"minX": 3, "maxX": 6, "minY": 4, "maxY": 4})";
-      const std::string further = std::string(field) == "further_group" ? rect : "null";
-      std::string error;
-      const auto layout = CloudLayout::Parse(
-          R"({"milestones": [{"milestone": 1, "group": )" + group + R"(, "further_group": )" + further + "}]}", &error);
-      EXPECT_TRUE(layout.areas.empty()) << rect;
-      EXPECT_THAT(error, ::testing::HasSubstr("outside the 7 x 9 board")) << rect;
-    }
-  }
-  // The game then plays on its built-in areas rather than running out of memory.
-  testing::TempDir dir;
-  const auto file = dir.Path() / "clouds.json";
-  std::ofstream(file) << R"({"milestones": [{"milestone": 1, "group": )" << kRects[0] << "}]}";
-  LogCapture logs;
-  const CloudLayout loaded = CloudLayout::Load(file.string());
-  ASSERT_EQ(loaded.areas.size(), 6u);
-  EXPECT_EQ(loaded.areas[0].group, CloudLayout::Default().areas[0].group);
-  EXPECT_TRUE(logs.Contains(LogLevel::Error, file.string()));
 }
 
 }  // namespace

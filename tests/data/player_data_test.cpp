@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -238,6 +239,22 @@ TEST_F(PlayerDataTest, AMissingSettingsTableIsReportedAndTheRestIsRead) {
   EXPECT_TRUE(logs.Contains(LogLevel::Warning, "titleData has no \"bubble_probability\""));
   EXPECT_EQ(partial.settings->LevelProgressInfoList.player_levels.size(), 4u);
   EXPECT_THAT(partial.settings->LevelMilestones.level_milestones, IsEmpty());
+  EXPECT_TRUE(logs.Contains(LogLevel::Warning, "titleData has no \"clouds\"; the board keeps its built-in cloud areas"));
+  EXPECT_EQ(partial.settings->Clouds.areas.size(), 6u);
+}
+
+TEST_F(PlayerDataTest, TheCloudLayoutArrivesWithTheOtherSettingsTables) {
+  TempDir contentDir;
+  const auto content = ContentWithTitleData(
+      contentDir, {"init_table", "level_progress", "level_milestones", "mystery_box_levels", "shop_items", "bubble_probability"});
+  std::ofstream(content / "title_data" / "clouds.json")
+      << R"({"milestones": [{"milestone": 2, "group": {"minX": 1, "maxX": 5, "minY": 7, "maxY": 8}}]})";
+  StartupRig rigWithClouds(content);
+  ASSERT_TRUE(rigWithClouds.StartAndWaitReady());
+  ASSERT_EQ(rigWithClouds.settings->Clouds.areas.size(), 1u);
+  EXPECT_EQ(rigWithClouds.settings->Clouds.areas[0].milestone, 2);
+  EXPECT_EQ(rigWithClouds.settings->Clouds.areas[0].group, (CellRect{1, 5, 7, 8}));
+  EXPECT_FALSE(rigWithClouds.settings->Clouds.areas[0].furtherGroup);
 }
 
 TEST_F(PlayerDataTest, AnswersOfAFinishedServiceAreIgnored) {

@@ -37,7 +37,7 @@ struct TutorialGameRun {
     o.contentDir = PLUMBELLE_SOURCE_DIR "/content";
     o.assetDir = PLUMBELLE_BINARY_DIR "/assets";
     o.launchApps = false;
-    o.boardFactory = CreateBoardAttachFactory(o.contentDir);
+    o.boardFactory = CreateBoardAttachFactory();
     o.sceneParts.push_back(BuildEconomyScreens);
     o.sceneParts.push_back(CreateOrdersPart());
     o.sceneParts.push_back(CreateTutorialPart());

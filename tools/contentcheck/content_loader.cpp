@@ -168,14 +168,16 @@ CellRect ReadRect(const json& value) {
   return rect;
 }
 
+// The layout comes with the title data, as it does at start-up; the game's own reader must take it too.
 void LoadClouds(LoadedContent& content) {
-  auto read = ReadTextFile(content.root / kCloudsFile);
-  if (!read) {
-    content.problems.push_back({kCloudsFile, "", "is missing: " + read.Error});
+  const auto text = content.titleData.find("clouds");
+  if (text == content.titleData.end()) {
+    content.problems.push_back({kCloudsFile, "clouds", "is missing: the board needs its cloud layout"});
     return;
   }
+  CollectLogged(content, kCloudsFile, [&] { content.settings.ParseCloudLayout(text->second); });
   try {
-    auto parsed = ReadJson<json>(read.Text);
+    auto parsed = ReadJson<json>(text->second);
     if (!parsed) throw std::runtime_error("the text is " + parsed.problem);
     const json& document = *parsed.value;
     for (const auto& milestone : document.at("milestones")) {

@@ -58,7 +58,7 @@ struct LoadedContent {
 inline constexpr const char* kCatalogFile = "catalog/1.json";
 inline constexpr const char* kStoryFile = "catalog/1_tasks.json";
 inline constexpr const char* kTablesFile = "random_tables.json";
-inline constexpr const char* kCloudsFile = "clouds.json";
+inline constexpr const char* kCloudsFile = "title_data/clouds.json";
 std::string TitleFile(const std::string& key);  // "title_data/<key>.json"
 
 // The six title keys, in the order start-up reads them.
