@@ -545,26 +545,24 @@ Canvas Masterpiece(EmojiFont&) {
 
 Canvas CinnamonRoll(EmojiFont&) {
   Canvas c(256, 256);
-  const float cx = S / 2, cy = S * 0.52f;
-  const Colour dough = Hex("#e0a15e");
-  c.FillEllipse(cx, cy + S * 0.06f, S * 0.44f, S * 0.36f, dough.Darker(0.45f));
+  const float cx = S / 2, cy = S * 0.5f;
+  const Colour dough = Hex("#f3bf78"), cinnamon = Hex("#9a5527");
+  // A fat golden roll seen from above: a wide cinnamon spiral, its loose end curling out, glaze pooled on top.
+  c.FillEllipse(cx, cy + S * 0.07f, S * 0.44f, S * 0.36f, dough.Darker(0.45f));
   c.FillEllipse(cx, cy, S * 0.43f, S * 0.36f,
-                Paint::Radial(cx - S * 0.1f, cy - S * 0.12f, S * 0.5f, {{0, dough.Lighter(0.3f)}, {1, dough.Darker(0.08f)}}));
-  // The cinnamon swirl, then white icing trickled over it.
+                Paint::Radial(cx - S * 0.1f, cy - S * 0.14f, S * 0.55f, {{0, dough.Lighter(0.35f)}, {1, dough.Darker(0.1f)}}));
   std::vector<Point> swirl;
   for (int i = 0; i <= 160; i++) {
-    const float t = static_cast<float>(i) / 160, a = t * 3.2f * 2 * kPi;
-    swirl.push_back({cx + std::cos(a) * S * 0.38f * t, cy + std::sin(a) * S * 0.31f * t});
+    const float t = static_cast<float>(i) / 160, a = t * 2.6f * 2 * kPi;
+    swirl.push_back({cx + std::cos(a) * S * 0.37f * t, cy + std::sin(a) * S * 0.3f * t});
   }
-  c.StrokePolyline(swirl, 9, Hex("#8a4b22"));
-  for (int line = 0; line < 2; line++) {
-    std::vector<Point> drizzle;
-    for (int i = 0; i <= 40; i++) {
-      const float t = static_cast<float>(i) / 40 * 2 - 1;
-      drizzle.push_back({cx + t * S * 0.3f, cy + (line - 0.6f) * S * 0.14f + std::sin(t * 7 + line * 2) * S * 0.035f});
-    }
-    c.StrokePolyline(drizzle, 8, Hex("#fffaf0"), 0.95f);
+  c.StrokePolyline(swirl, 14, cinnamon.Darker(0.2f));
+  c.StrokePolyline(swirl, 8, cinnamon);
+  c.FillEllipse(cx - S * 0.02f, cy - S * 0.02f, S * 0.17f, S * 0.12f, Colour{1, 0.98f, 0.94f, 0.85f});
+  for (const auto& [x, y] : std::vector<std::pair<float, float>>{{-0.16f, 0.05f}, {0.12f, -0.1f}, {0.18f, 0.1f}}) {
+    c.FillEllipse(cx + S * x, cy + S * y, S * 0.05f, S * 0.03f, Colour{1, 0.98f, 0.94f, 0.85f});
   }
+  c.FillEllipse(cx - S * 0.07f, cy - S * 0.06f, S * 0.06f, S * 0.025f, Colour{1, 1, 1, 0.9f});
   return c;
 }
 
@@ -869,16 +867,16 @@ Canvas RemoteControl(EmojiFont&) {
 
 Canvas Whistle(EmojiFont&) {
   Canvas c(256, 256);
-  const Colour metal = Hex("#c4ced8");
-  // A coach's whistle: round chamber, mouthpiece to the left, a red cord.
-  c.StrokePolyline({{S * 0.62f, S * 0.44f}, {S * 0.78f, S * 0.2f}, {S * 0.9f, S * 0.06f}}, 8, Hex("#a72d2d"));
-  c.StrokePolyline({{S * 0.62f, S * 0.44f}, {S * 0.78f, S * 0.2f}, {S * 0.9f, S * 0.06f}}, 4, Hex("#e2504a"));
+  const Colour metal = Hex("#ff8a3d");
+  // A coach's whistle: round chamber, mouthpiece to the left, a cord.
+  c.StrokePolyline({{S * 0.62f, S * 0.44f}, {S * 0.78f, S * 0.2f}, {S * 0.9f, S * 0.06f}}, 8, Hex("#2f5fa8"));
+  c.StrokePolyline({{S * 0.62f, S * 0.44f}, {S * 0.78f, S * 0.2f}, {S * 0.9f, S * 0.06f}}, 4, Hex("#5b9be8"));
   Block(c, S * 0.06f, S * 0.4f, S * 0.42f, S * 0.16f, 10, metal);
   Disc(c, S * 0.56f, S * 0.58f, S * 0.26f, metal, 6);
-  c.FillCircle(S * 0.56f, S * 0.58f, S * 0.1f, metal.Darker(0.3f));
-  c.FillRoundedRect(S * 0.3f, S * 0.36f, S * 0.12f, S * 0.06f, 3, Hex("#3d4350"));
+  c.StrokeCircle(S * 0.56f, S * 0.58f, S * 0.18f, 4, metal.Darker(0.15f));
+  c.FillRoundedRect(S * 0.32f, S * 0.37f, S * 0.12f, S * 0.05f, 3, Hex("#3d4350"));  // the sound slot
   c.FillEllipse(S * 0.46f, S * 0.44f, S * 0.09f, S * 0.04f, Colour{1, 1, 1, 0.7f});
-  Disc(c, S * 0.62f, S * 0.36f, S * 0.04f, Hex("#8d98a4"), 3);
+  Disc(c, S * 0.62f, S * 0.36f, S * 0.04f, Hex("#d5dbe1"), 3);
   return c;
 }
 
@@ -936,6 +934,76 @@ Canvas VelvetCape(EmojiFont&) {
   return c;
 }
 
+Canvas ToteBag(EmojiFont& font) {
+  Canvas c(256, 256);
+  const Colour canvas = Hex("#f4ead7"), strap = Hex("#6fa8dc");
+  // A canvas shopper: two long straps, a square body with a print, a baguette peeking out.
+  Emoji(c, font, "🥖", S * 0.66f, S * 0.3f, S * 0.4f, 30);
+  for (const float x : {0.3f, 0.7f}) {
+    const std::vector<Point> loop = {{S * (x - 0.1f), S * 0.42f}, {S * (x - 0.08f), S * 0.12f}, {S * (x + 0.08f), S * 0.12f}, {S * (x + 0.1f), S * 0.42f}};
+    c.StrokePolyline(loop, 16, strap.Darker(0.42f));
+    c.StrokePolyline(loop, 10, strap);
+  }
+  Block(c, S * 0.12f, S * 0.38f, S * 0.76f, S * 0.56f, 10, canvas);
+  c.FillRoundedRect(S * 0.12f, S * 0.38f, S * 0.76f, S * 0.06f, 5, canvas.Darker(0.1f));
+  c.FillCircle(S * 0.5f, S * 0.66f, S * 0.14f, Hex("#f27d9b"));
+  c.FillCircle(S * 0.5f, S * 0.66f, S * 0.06f, Hex("#fff1a8"));
+  for (int k = 0; k < 6; k++) {
+    const float a = 2 * kPi * k / 6;
+    c.FillCircle(S * 0.5f + std::cos(a) * S * 0.1f, S * 0.66f + std::sin(a) * S * 0.1f, S * 0.04f, Hex("#ffb3c8"));
+  }
+  return c;
+}
+
+Canvas StringLights(EmojiFont&) {
+  Canvas c(256, 256);
+  // A wire sagging in two loops with glowing bulbs of every colour hanging from it.
+  const auto wireY = [](float x) { return S * 0.22f + std::abs(std::sin((x - S * 0.04f) / (S * 0.92f) * 2 * kPi / 2 * 2)) * S * 0.2f; };
+  std::vector<Point> wire;
+  for (int i = 0; i <= 48; i++) {
+    const float x = S * 0.04f + S * 0.92f * i / 48;
+    wire.push_back({x, wireY(x)});
+  }
+  c.StrokePolyline(wire, 7, Hex("#3f5a3a"));
+  const char* colours[] = {"#ff5a4f", "#ffd23f", "#5ccf6b", "#4fb3e8", "#c47de8"};
+  for (int k = 0; k < 5; k++) {
+    const float x = S * (0.12f + 0.19f * k), y = wireY(x);
+    const Colour bulb = Hex(colours[k]);
+    DrawGlow(c, x, y + S * 0.18f, S * 0.17f, bulb.Lighter(0.3f), 0.6f);
+    Block(c, x - S * 0.04f, y, S * 0.08f, S * 0.07f, 3, Hex("#56606c"), 3);
+    c.FillEllipse(x, y + S * 0.17f, S * 0.08f, S * 0.115f, bulb.Darker(0.35f));
+    c.FillEllipse(x, y + S * 0.17f, S * 0.068f, S * 0.102f,
+                  Paint::Radial(x - S * 0.02f, y + S * 0.13f, S * 0.13f, {{0, bulb.Lighter(0.7f)}, {1, bulb}}));
+  }
+  return c;
+}
+
+Canvas SatelliteDish(EmojiFont&) {
+  Canvas c(256, 256);
+  const Colour white = Hex("#eef2f6"), steel = Hex("#8d98a4");
+  // A big dish on a tripod, its feed horn on a boom, signal rings going out.
+  c.StrokePolyline({{S * 0.5f, S * 0.62f}, {S * 0.3f, S * 0.94f}}, 12, steel.Darker(0.3f));
+  c.StrokePolyline({{S * 0.5f, S * 0.62f}, {S * 0.7f, S * 0.94f}}, 12, steel.Darker(0.3f));
+  c.StrokePolyline({{S * 0.5f, S * 0.62f}, {S * 0.5f, S * 0.94f}}, 12, steel);
+  Block(c, S * 0.22f, S * 0.9f, S * 0.56f, S * 0.06f, 4, Hex("#5c5f66"), 4);
+  Canvas dish(256, 256);
+  dish.FillEllipse(128, 150, 120, 76, white.Darker(0.42f));
+  dish.FillEllipse(128, 150, 115, 71, Paint::Radial(105, 135, 150, {{0, Hex("#ffffff")}, {1, white.Darker(0.14f)}}));
+  dish.FillEllipse(128, 150, 78, 46, white.Darker(0.07f));
+  dish.StrokePolyline({{36, 142}, {128, 30}, {220, 142}}, 7, steel);
+  dish.FillCircle(128, 30, 14, Hex("#e2504a"));
+  c.Draw(dish.Trimmed(), S * 0.46f, S * 0.4f, 0.85f, -28);
+  for (int k = 0; k < 3; k++) {
+    std::vector<Point> arc;
+    for (int i = 0; i <= 12; i++) {
+      const float a = -kPi / 2 - 0.6f + 1.2f * i / 12 + kPi / 4;
+      arc.push_back({S * 0.62f + std::cos(a) * S * (0.16f + 0.08f * k), S * 0.2f + std::sin(a) * S * (0.16f + 0.08f * k)});
+    }
+    c.StrokePolyline(arc, 6, Hex("#4fb3e8"), 1 - 0.25f * k);
+  }
+  return c;
+}
+
 const std::map<std::string, std::function<Canvas(EmojiFont&)>, std::less<>>& Library() {
   static const std::map<std::string, std::function<Canvas(EmojiFont&)>, std::less<>> library = {
       {"coin", Coin},
@@ -985,6 +1053,9 @@ const std::map<std::string, std::function<Canvas(EmojiFont&)>, std::less<>>& Lib
       {"whistle", Whistle},
       {"velvet_cape", VelvetCape},
       {"gem_chest", GemChest},
+      {"tote_bag", ToteBag},
+      {"string_lights", StringLights},
+      {"satellite_dish", SatelliteDish},
       {"yellow_mystery_box", [](EmojiFont& f) { return MysteryBox(f, Hex("#ffd23f"), Hex("#e2504a")); }},
       {"red_mystery_box", [](EmojiFont& f) { return MysteryBox(f, Hex("#ef5350"), Hex("#ffd54a")); }},
       {"green_mystery_box", [](EmojiFont& f) { return MysteryBox(f, Hex("#5ccf6b"), Hex("#fff6ee")); }},
