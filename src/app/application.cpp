@@ -230,11 +230,14 @@ nlohmann::ordered_json Application::Dump() {
       dump["story"] = *state->taskGameState;
     else
       dump["story"] = nullptr;
+    // What a save would write now, entry by entry (the kill test compares these with the database).
+    dump["saveEntries"] = _saveManager->ParseGameStateToRemoteEntries(*state);
   } else {
     dump["counters"] = nullptr;
     dump["board"] = nullptr;
     dump["queue"] = nlohmann::ordered_json::array();
     dump["story"] = nullptr;
+    dump["saveEntries"] = nullptr;
   }
   dump["tutorialStep"] = _shared ? _shared->tutorialStep.Value() : 0;
   dump["screens"] = _navigationSystem ? _navigationSystem->StackNames() : std::vector<std::string>{};
