@@ -31,6 +31,13 @@ namespace plumbelle {
 
 class BoardElementPool;
 
+// The cover over a board item, as its status shows it.
+enum class CoverLook {
+  Shown,       // one of the covers, picked by the cell, sits over the item
+  BreaksAway,  // the cover that was shown fades and grows away (a hidden item revealed)
+  Gone,
+};
+
 // What every view of one board shares.
 struct BoardElementServices {
   IBoardPlayerData& playerData;
@@ -149,6 +156,8 @@ class BoardElement : public ui::Node {
   void DeselectAction();
   void OnFingerAction();
   void IncrementLevel();
+  void ShowCover(CoverLook look, const ElementData& data);
+  void FollowBubbleTimer(ElementData& data);
   void ConfigureAsSource();
   void ConfigureAsMysteryBox();
   void ClearElement();

@@ -2,6 +2,7 @@
 #include "board/board_element.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "board/board_geometry.h"
@@ -33,6 +34,31 @@ std::string FamilyName(std::string_view name) {
   return out;
 }
 
+// What each status shows; ConfigureElement applies the row of the item's status.
+struct StatusLook {
+  bool texts;       // the family name and level are written (shown only when there is no picture)
+  bool icon;        // the item's picture
+  bool paintsIcon;  // the picture in its own colours, or a tinted circle when the item has none
+  bool lockShade;   // the shade over an item that cannot be moved yet
+  CoverLook cover;
+  bool bubble;      // a bubble shows its timer
+};
+
+// By status value: enabled, disabled, hidden.
+constexpr std::array<StatusLook, 3> kStatusLooks = {{
+    //texts  icon   paints lock   cover                 bubble
+    {true,  true,  true,  false, CoverLook::Gone,       true},   // enabled: the item itself
+    {true,  true,  false, true,  CoverLook::BreaksAway, false},  // disabled: locked under the shade
+    {false, false, false, true,  CoverLook::Shown,      false},  // hidden: only its cover
+}};
+static_assert(static_cast<int>(ElementStatus::enabled) == 0 && static_cast<int>(ElementStatus::disabled) == 1 &&
+              static_cast<int>(ElementStatus::hidden) == 2);
+
+const StatusLook& LookOf(ElementStatus status) {
+  const auto row = static_cast<std::size_t>(status);
+  return row < kStatusLooks.size() ? kStatusLooks[row] : kStatusLooks[0];
+}
+
 }  // namespace
 
 // ---- Showing the item ----
@@ -45,76 +71,31 @@ void BoardElement::ConfigureElement() {
   bubbleImage->SetActive(false);
   const std::string familyName = FamilyName(ToString(data.key));
 
-  switch (data.status) {
-    case ElementStatus::hidden: {
-      _selectable->SetEnabled(true);
-      title->SetActive(false);
-      level->SetActive(false);
-      _itemIcon->SetActive(false);
-      disabledImage->SetActive(true);
-      for (auto& t : _coverTweens) t->Kill();
-      _coverTweens.clear();
-      const int cover = ((data.xIndex + data.yIndex) % 4 + 4) % 4;
-      for (std::size_t i = 0; i < boxImages.size(); ++i) {
-        boxImages[i]->SetActive(static_cast<int>(i) == cover);
-        boxImages[i]->SetAlpha(1.0f);
-        boxImages[i]->SetScale(1.0f);
-      }
-      bubbleTimerIcon->SetActive(false);
-      break;
+  const StatusLook& look = LookOf(data.status);
+  _selectable->SetEnabled(true);
+  if (look.texts) {
+    title->SetText(familyName);
+    level->SetText(std::to_string(data.level));
+  }
+  // The family name and level stand in for a missing picture.
+  title->SetActive(look.texts && !sprite);
+  level->SetActive(look.texts && !sprite);
+  _itemIcon->SetActive(look.icon);
+  if (look.icon && sprite) _itemIcon->SetSprite(*sprite);
+  if (look.paintsIcon) {
+    if (sprite) {
+      _itemIcon->SetColor(Color::White());
+    } else {
+      _itemIcon->SetSprite("builtin:circle");
+      _itemIcon->SetColor(FamilyTint(data.key));
     }
-    case ElementStatus::disabled: {
-      _selectable->SetEnabled(true);
-      title->SetText(familyName);
-      level->SetText(std::to_string(data.level));
-      title->SetActive(!sprite);
-      level->SetActive(!sprite);
-      if (sprite) _itemIcon->SetSprite(*sprite);
-      // The cover breaks away when a hidden item is revealed.
-      for (auto* cover : boxImages) {
-        if (!cover->ActiveSelf()) continue;
-        _coverTweens.push_back(ui::DoFade(*cover, 0.0f, 0.5));
-        _coverTweens.push_back(ui::DoScale(*cover, 1.5f, 0.5));
-      }
-      _itemIcon->SetActive(true);
-      disabledImage->SetActive(true);
-      bubbleTimerIcon->SetActive(false);
-      break;
-    }
-    case ElementStatus::enabled: {
-      _selectable->SetEnabled(true);
-      title->SetActive(true);
-      level->SetActive(true);
-      title->SetText(familyName);
-      _itemIcon->SetActive(true);
-      level->SetText(std::to_string(data.level));
-      disabledImage->SetActive(false);
-      if (data.isBubble) {
-        bubbleImage->SetActive(true);
-        bubbleTimerIcon->SetActive(true);
-        bubbleTimerFill->SetActive(true);
-        bubbleCompositeDisposable.Clear();
-        std::weak_ptr<ui::Node> weak = weak_from_this();
-        ui::Image* fill = bubbleTimerFill;
-        bubbleCompositeDisposable.Add(data.bubbleTimeLeft.Subscribe([weak, fill](const std::int32_t& timeLeft) {
-          if (timeLeft == 0 || !weak.lock()) return;
-          fill->SetFillAmount(1.0f - board::Clamp01(static_cast<float>(timeLeft / GlobalConstant::bubbleCooldown)));
-        }));
-      } else {
-        bubbleTimerIcon->SetActive(false);
-      }
-      for (auto* cover : boxImages) cover->SetActive(false);
-      if (sprite) {
-        _itemIcon->SetSprite(*sprite);
-        _itemIcon->SetColor(Color::White());
-        title->SetActive(false);
-        level->SetActive(false);
-      } else {
-        _itemIcon->SetSprite("builtin:circle");
-        _itemIcon->SetColor(FamilyTint(data.key));
-      }
-      break;
-    }
+  }
+  disabledImage->SetActive(look.lockShade);
+  ShowCover(look.cover, data);
+  if (look.bubble && data.isBubble) {
+    FollowBubbleTimer(data);
+  } else {
+    bubbleTimerIcon->SetActive(false);
   }
 
   if (data.isSource) {
@@ -134,6 +115,45 @@ void BoardElement::ConfigureElement() {
   _initialXIndex = data.xIndex;
   _initialYIndex = data.yIndex;
   SetLocalPosition(board::CellCentre(data.xIndex, data.yIndex));
+}
+
+void BoardElement::ShowCover(CoverLook look, const ElementData& data) {
+  switch (look) {
+    case CoverLook::Shown: {
+      for (auto& t : _coverTweens) t->Kill();
+      _coverTweens.clear();
+      const int shown = ((data.xIndex + data.yIndex) % 4 + 4) % 4;
+      for (std::size_t i = 0; i < boxImages.size(); ++i) {
+        boxImages[i]->SetActive(static_cast<int>(i) == shown);
+        boxImages[i]->SetAlpha(1.0f);
+        boxImages[i]->SetScale(1.0f);
+      }
+      break;
+    }
+    case CoverLook::BreaksAway:
+      for (auto* cover : boxImages) {
+        if (!cover->ActiveSelf()) continue;
+        _coverTweens.push_back(ui::DoFade(*cover, 0.0f, 0.5));
+        _coverTweens.push_back(ui::DoScale(*cover, 1.5f, 0.5));
+      }
+      break;
+    case CoverLook::Gone:
+      for (auto* cover : boxImages) cover->SetActive(false);
+      break;
+  }
+}
+
+void BoardElement::FollowBubbleTimer(ElementData& data) {
+  bubbleImage->SetActive(true);
+  bubbleTimerIcon->SetActive(true);
+  bubbleTimerFill->SetActive(true);
+  bubbleCompositeDisposable.Clear();
+  std::weak_ptr<ui::Node> weak = weak_from_this();
+  ui::Image* fill = bubbleTimerFill;
+  bubbleCompositeDisposable.Add(data.bubbleTimeLeft.Subscribe([weak, fill](const std::int32_t& timeLeft) {
+    if (timeLeft == 0 || !weak.lock()) return;
+    fill->SetFillAmount(1.0f - board::Clamp01(static_cast<float>(timeLeft / GlobalConstant::bubbleCooldown)));
+  }));
 }
 
 void BoardElement::ConfigureAsSource() {

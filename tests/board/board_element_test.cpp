@@ -43,6 +43,43 @@ TEST_F(Items, ItemWithoutAPictureShowsItsNameAndLevelInItsFamilyColour) {
   EXPECT_EQ(pictured->_itemIcon->Sprite(), "items/Fruits.3");
 }
 
+// Which parts each status shows, with and without a picture for the family.
+TEST_F(Items, EachStatusShowsItsOwnParts) {
+  struct Row {
+    ElementStatus status;
+    bool pictured;
+    bool texts, icon, lockShade, cover;
+  };
+  const Row rows[] = {
+      {ElementStatus::enabled, true, false, true, false, false},
+      {ElementStatus::enabled, false, true, true, false, false},
+      {ElementStatus::disabled, true, false, true, true, false},
+      {ElementStatus::disabled, false, true, true, true, false},
+      {ElementStatus::hidden, true, false, false, true, true},
+      {ElementStatus::hidden, false, false, false, true, true},
+  };
+  playerData.withoutPicture = {ElementKey::Tool};
+  for (int i = 0; i < static_cast<int>(std::size(rows)); ++i) Put(rows[i].pictured ? "fruit2" : "tool2", i, 4, rows[i].status);
+  Start();
+  for (int i = 0; i < static_cast<int>(std::size(rows)); ++i) {
+    const Row& row = rows[i];
+    const BoardElement* view = ViewAt(i, 4);
+    const std::string what = std::string(kElementStatusNames[static_cast<int>(row.status)]) +
+                             (row.pictured ? " with a picture" : " without a picture");
+    EXPECT_EQ(view->title->ActiveSelf(), row.texts) << what;
+    EXPECT_EQ(view->level->ActiveSelf(), row.texts) << what;
+    EXPECT_EQ(view->_itemIcon->ActiveSelf(), row.icon) << what;
+    EXPECT_EQ(view->disabledImage->ActiveSelf(), row.lockShade) << what;
+    EXPECT_EQ(std::count_if(view->boxImages.begin(), view->boxImages.end(), [](auto* c) { return c->ActiveSelf(); }),
+              row.cover ? 1 : 0)
+        << what;
+    EXPECT_FALSE(view->bubbleTimerIcon->ActiveSelf()) << what;
+    if (row.pictured && row.icon) EXPECT_EQ(view->_itemIcon->Sprite(), "items/Fruits.2") << what;
+    if (!row.pictured && row.status == ElementStatus::enabled)
+      EXPECT_EQ(view->_itemIcon->Sprite(), "builtin:circle") << what;
+  }
+}
+
 TEST_F(Items, CoolingSourceShowsItsTimerAndBouncesAgainWhenReady) {
   auto source = Put("fruit_source", 3, 3);
   source->isCoolingDown = true;
