@@ -1004,6 +1004,73 @@ Canvas SatelliteDish(EmojiFont&) {
   return c;
 }
 
+Canvas PowerStrip(EmojiFont&) {
+  Canvas c(256, 256);
+  const Colour body = Hex("#f4f6f8");
+  // A bar of sockets lying at a slant, its switch lit, the cable curling away to a plug.
+  Canvas strip(256, 256);
+  Block(strip, 8, 96, 240, 64, 26, body);
+  for (int k = 0; k < 3; k++) {
+    const float x = 48 + 62 * k;
+    strip.FillCircle(x, 128, 21, Hex("#d5dbe1"));
+    strip.FillRoundedRect(x - 10, 121, 5, 14, 2, Hex("#3d4350"));
+    strip.FillRoundedRect(x + 5, 121, 5, 14, 2, Hex("#3d4350"));
+  }
+  Block(strip, 210, 112, 24, 32, 6, Hex("#ff5a4f"), 3);
+  const std::vector<Point> cable = {{S * 0.18f, S * 0.62f}, {S * 0.1f, S * 0.78f}, {S * 0.22f, S * 0.9f}, {S * 0.4f, S * 0.86f}, {S * 0.5f, S * 0.92f}};
+  c.StrokePolyline(cable, 9, Hex("#56606c"));
+  c.StrokePolyline(cable, 5, Hex("#c4ced8"));
+  Block(c, S * 0.5f, S * 0.86f, S * 0.12f, S * 0.1f, 5, body, 4);
+  c.StrokePolyline({{S * 0.62f, S * 0.89f}, {S * 0.68f, S * 0.89f}}, 4, Hex("#8d98a4"));
+  c.StrokePolyline({{S * 0.62f, S * 0.93f}, {S * 0.68f, S * 0.93f}}, 4, Hex("#8d98a4"));
+  c.Draw(strip.Trimmed(), S * 0.54f, S * 0.42f, 0.9f, -20);
+  return c;
+}
+
+Canvas FuseBox(EmojiFont& font) {
+  Canvas c(256, 256);
+  const Colour metal = Hex("#b9c3cd");
+  // A grey box with its door open: two rows of switches, one flipped down, a warning sticker on top.
+  c.FillPolygon({{S * 0.78f, S * 0.08f}, {S * 0.96f, S * 0.16f}, {S * 0.96f, S * 0.84f}, {S * 0.78f, S * 0.92f}}, metal.Darker(0.42f));
+  c.FillPolygon({{S * 0.8f, S * 0.12f}, {S * 0.93f, S * 0.18f}, {S * 0.93f, S * 0.82f}, {S * 0.8f, S * 0.88f}}, metal.Lighter(0.15f));
+  Block(c, S * 0.08f, S * 0.08f, S * 0.7f, S * 0.84f, 12, metal);
+  c.FillRoundedRect(S * 0.14f, S * 0.24f, S * 0.58f, S * 0.62f, 8, Hex("#4a4d55"));
+  for (int row = 0; row < 2; row++) {
+    for (int k = 0; k < 4; k++) {
+      const float x = S * (0.18f + 0.13f * k), y = S * (0.3f + 0.28f * row);
+      Block(c, x, y, S * 0.1f, S * 0.2f, 4, Hex("#f4f6f8"), 3);
+      const bool off = row == 1 && k == 2;
+      c.FillRoundedRect(x + S * 0.025f, y + S * (off ? 0.11f : 0.03f), S * 0.05f, S * 0.06f, 3, off ? Hex("#ff5a4f") : Hex("#5ccf6b"));
+    }
+  }
+  c.FillPolygon({{S * 0.43f, S * 0.1f}, {S * 0.53f, S * 0.22f}, {S * 0.33f, S * 0.22f}}, Hex("#3d4350"));
+  c.FillPolygon({{S * 0.43f, S * 0.12f}, {S * 0.515f, S * 0.21f}, {S * 0.345f, S * 0.21f}}, Hex("#ffd23f"));
+  Emoji(c, font, "⚡", S * 0.43f, S * 0.18f, S * 0.06f);
+  return c;
+}
+
+Canvas HobbyCabinet(EmojiFont& font) {
+  Canvas c(256, 256);
+  const Colour wood = Hex("#c98d55");
+  // A tall craft cupboard with its doors open on shelves of supplies.
+  for (const float side : {-1.0f, 1.0f}) {
+    const float hinge = S * 0.5f + side * S * 0.3f, edge = S * 0.5f + side * S * 0.47f;
+    c.FillPolygon({{hinge, S * 0.06f}, {edge, S * 0.12f}, {edge, S * 0.86f}, {hinge, S * 0.92f}}, wood.Darker(0.42f));
+    c.FillPolygon({{hinge, S * 0.09f}, {edge - side * 3, S * 0.14f}, {edge - side * 3, S * 0.84f}, {hinge, S * 0.89f}}, wood.Lighter(0.12f));
+    c.FillCircle(edge - side * S * 0.04f, S * 0.5f, S * 0.02f, Hex("#f2c14e"));
+  }
+  Block(c, S * 0.2f, S * 0.04f, S * 0.6f, S * 0.9f, 10, wood);
+  c.FillRoundedRect(S * 0.25f, S * 0.09f, S * 0.5f, S * 0.8f, 6, Hex("#f4e2c9"));
+  const char* rows[3][2] = {{"🧶", "🎨"}, {"🧩", "🧵"}, {"🎲", "✂️"}};
+  for (int r = 0; r < 3; r++) {
+    const float y = S * (0.2f + 0.26f * r);
+    Emoji(c, font, rows[r][0], S * 0.38f, y, S * 0.17f);
+    Emoji(c, font, rows[r][1], S * 0.62f, y, S * 0.17f);
+    Block(c, S * 0.24f, y + S * 0.1f, S * 0.52f, S * 0.04f, 3, wood, 3);
+  }
+  return c;
+}
+
 const std::map<std::string, std::function<Canvas(EmojiFont&)>, std::less<>>& Library() {
   static const std::map<std::string, std::function<Canvas(EmojiFont&)>, std::less<>> library = {
       {"coin", Coin},
@@ -1056,6 +1123,9 @@ const std::map<std::string, std::function<Canvas(EmojiFont&)>, std::less<>>& Lib
       {"tote_bag", ToteBag},
       {"string_lights", StringLights},
       {"satellite_dish", SatelliteDish},
+      {"power_strip", PowerStrip},
+      {"fuse_box", FuseBox},
+      {"hobby_cabinet", HobbyCabinet},
       {"yellow_mystery_box", [](EmojiFont& f) { return MysteryBox(f, Hex("#ffd23f"), Hex("#e2504a")); }},
       {"red_mystery_box", [](EmojiFont& f) { return MysteryBox(f, Hex("#ef5350"), Hex("#ffd54a")); }},
       {"green_mystery_box", [](EmojiFont& f) { return MysteryBox(f, Hex("#5ccf6b"), Hex("#fff6ee")); }},
