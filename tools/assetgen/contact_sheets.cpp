@@ -193,13 +193,13 @@ std::map<std::string, std::string> ItemNamesFromCatalog(const nlohmann::json& ca
 }
 
 void MakeContactSheets(Output& out, const SheetLabels& labels) {
-  const SheetFonts font(labels.font);
+  const SheetFonts fonts(labels.font);
   // Items: one row per chain, its name first and the levels rising to the right, each "level · name".
   std::vector<Row> chains;
   for (const auto& [key, relative] : out.Entries("items")) {
     const size_t dot = key.find('.');
-    const std::string chain = key.substr(0, dot), level = key.substr(dot + 1);
-    if (chains.empty() || chains.back().title != Spaced(chain)) chains.push_back({Spaced(chain), {}});
+    const std::string chain = Spaced(key.substr(0, dot)), level = key.substr(dot + 1);
+    if (chains.empty() || chains.back().title != chain) chains.push_back({chain, {}});
     const auto name = labels.itemNames.find(key);
     chains.back().cells.push_back(
         {Load(out.Root() / relative), name == labels.itemNames.end() ? level : level + " · " + name->second});
@@ -209,12 +209,12 @@ void MakeContactSheets(Output& out, const SheetLabels& labels) {
   for (size_t first = 0, page = 1; first < chains.size(); first += kChainsPerPage, page++) {
     const auto begin = chains.begin() + static_cast<long>(first);
     const auto end = chains.begin() + static_cast<long>(std::min(chains.size(), first + kChainsPerPage));
-    Save(out, "items_" + std::to_string(page), {begin, end}, 124, 104, font, 2);
+    Save(out, "items_" + std::to_string(page), {begin, end}, 124, 104, fonts, 2);
   }
-  Save(out, "icons", Grid(out, "icons", 8), 112, 112, font);
+  Save(out, "icons", Grid(out, "icons", 8), 112, 112, fonts);
   SaveBoardPreview(out);
-  Save(out, "ui", Grid(out, "ui", 6), 200, 200, font);
-  Save(out, "backgrounds", Grid(out, "backgrounds", 6), 216, 384, font);
+  Save(out, "ui", Grid(out, "ui", 6), 200, 200, fonts);
+  Save(out, "backgrounds", Grid(out, "backgrounds", 6), 216, 384, fonts);
 
   // Characters: per character its two small pictures, the portrait and the two full figures.
   std::map<std::string, Row> byCharacter;
@@ -225,7 +225,7 @@ void MakeContactSheets(Output& out, const SheetLabels& labels) {
   }
   std::vector<Row> people;
   for (auto& [character, row] : byCharacter) people.push_back(std::move(row));
-  Save(out, "characters", people, 180, 300, font);
+  Save(out, "characters", people, 180, 300, fonts);
 }
 
 }  // namespace plumbelle::assetgen

@@ -1,6 +1,8 @@
 // Pictures emoji do not have, drawn in the same friendly style (soft gradients, a darker outline, a gleam):
-// the game's own coin, a whisk, the bakery's machines, cakes by the tier, a tool chest, a workbench, a market
-// stall, a generator, a pantry shelf and a treasure chest. Recipes name them "@coin", "@bread_oven", ...
+// the game's own coin, the bakery's tools and machines, cakes by the tier, tools and workshop pieces, garden
+// pieces, the painter's canvas, easel and masterpiece, cleaning tools, bags, jewellery, mystery boxes and
+// chests, wherever an emoji would show something else than the item's name. Recipes name them "@coin",
+// "@bread_oven", ...
 #include "drawn_glyphs.h"
 
 #include <algorithm>
