@@ -4,7 +4,9 @@
 // Reports the median and the 99th percentile of the frame times, and, exact on a noisy machine, the output
 // pixels one frame fills, blends and copies (per frame, averaged over the frames measured).
 // PLUMBELLE_BENCH_SCREENSHOTS=DIR writes the first measured frame of each case as a PNG there, to compare
-// pictures before and after a change.
+// pictures before and after a change. PLUMBELLE_BENCH_VERIFY=1 also draws every frame whole with a second
+// renderer that keeps nothing and counts the frames whose pixels differ from the kept picture's (they must
+// be none; slow).
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
@@ -13,6 +15,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <random>
 #include <set>
@@ -154,6 +157,11 @@ struct FullScene {
     game->h.Wait(3.0);  // past the hint delay: the pair bobs
     graphics = std::make_unique<gfx::Graphics>(gfx::SdlRenderer::Offscreen(width, height),
                                                gfx::GraphicsConfig{AssetDir().string(), {}});
+    if (const char* verify = std::getenv("PLUMBELLE_BENCH_VERIFY"); verify && *verify && *verify != '0') {
+      auto whole = gfx::SdlRenderer::Offscreen(width, height);
+      whole->SetKeepsPicture(false);
+      reference = std::make_unique<gfx::Graphics>(std::move(whole), gfx::GraphicsConfig{AssetDir().string(), {}});
+    }
   }
   ~FullScene() {
     game.reset();
@@ -166,6 +174,20 @@ struct FullScene {
     ui::RenderTree(game->rt.UiRoot(), *graphics);
     graphics->EndFrame();
   }
+  // Whether the last frame's pixels equal those of the same frame drawn whole (true when not verifying).
+  bool MatchesWholeDrawing() {
+    if (!reference) return true;
+    reference->BeginFrame(game->rt.Config().clearColor);
+    ui::RenderTree(game->rt.UiRoot(), *reference);
+    reference->EndFrame();
+    SDL_Surface* kept = graphics->GetRenderer().ReadPixels();
+    SDL_Surface* whole = reference->GetRenderer().ReadPixels();
+    bool same = kept && whole && kept->h == whole->h && kept->pitch == whole->pitch &&
+                std::memcmp(kept->pixels, whole->pixels, static_cast<std::size_t>(kept->pitch) * kept->h) == 0;
+    SDL_FreeSurface(kept);
+    SDL_FreeSurface(whole);
+    return same;
+  }
   std::size_t BoardItems() {
     const auto dump = game->app->Dump();
     if (!dump.contains("board") || !dump["board"].contains("elements")) return 0;
@@ -175,6 +197,7 @@ struct FullScene {
   fs::path dataDir;
   std::unique_ptr<Game> game;
   std::unique_ptr<gfx::Graphics> graphics;
+  std::unique_ptr<gfx::Graphics> reference;
 };
 
 void Screenshot(FullScene& scene, const std::string& name) {
@@ -192,7 +215,7 @@ void Measure(benchmark::State& state, const std::string& name, F&& beforeFrame) 
   std::vector<double> frames;
   frames.reserve(4096);
   gfx::DrawStats total;
-  int frame = 0;
+  int frame = 0, differing = 0;
   for (auto _ : state) {
     beforeFrame(scene, frame);
     const auto start = std::chrono::steady_clock::now();
@@ -206,6 +229,7 @@ void Measure(benchmark::State& state, const std::string& name, F&& beforeFrame) 
     total.stretchedPixels += stats.stretchedPixels;
     total.geometryPixels += stats.geometryPixels;
     total.drawCalls += stats.drawCalls;
+    if (!scene.MatchesWholeDrawing()) ++differing;
     ++frame;
   }
   if (frames.empty()) return;
@@ -221,6 +245,7 @@ void Measure(benchmark::State& state, const std::string& name, F&& beforeFrame) 
   state.counters["geometry_screens"] = static_cast<double>(total.geometryPixels) / screen;
   state.counters["draw_calls"] = static_cast<double>(total.drawCalls) / frame;
   state.counters["items"] = static_cast<double>(scene.BoardItems());
+  if (scene.reference) state.counters["differing_frames"] = differing;
 }
 
 void BM_FullGameScene(benchmark::State& state) {

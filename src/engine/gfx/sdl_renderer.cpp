@@ -3,37 +3,80 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstring>
 
 #include "engine/log/log.h"
 
 namespace plumbelle::gfx {
 
 namespace {
+// Every texture and sized copy gets its own number, never reused: a kept frame's draws name their pictures by
+// it, and a picture made where an old one was freed must not look like the old one.
+std::uint64_t NextPictureId() {
+  static std::atomic<std::uint64_t> next{1};
+  return next++;
+}
+
 // A copy of part of a texture resampled to the size it keeps being drawn at (software renderer only).
 struct SizedCopy {
   SDL_Rect source;
   int width = 0;
   int height = 0;
   SDL_Texture* native = nullptr;  // null while the size has been asked for only once
+  std::uint64_t id = 0;
   std::uint64_t lastUsed = 0;
 };
+}  // namespace
 
 class SdlTexture final : public Texture {
  public:
-  SdlTexture(SDL_Texture* texture, int w, int h, bool readable = false)
-      : Texture(w, h), native(texture), readable(readable) {}
+  SdlTexture(SDL_Texture* texture, int w, int h, std::shared_ptr<SdlRenderer*> owner, bool readable = false)
+      : Texture(w, h), native(texture), id(NextPictureId()), readable(readable), owner(std::move(owner)) {}
   ~SdlTexture() override {
+    if (owner && *owner) {
+      for (auto& copy : sized)
+        if (copy.native) (*owner)->BeforeTextureGoes(copy.native);
+      if (native) (*owner)->BeforeTextureGoes(native);
+    }
     for (auto& copy : sized)
       if (copy.native) SDL_DestroyTexture(copy.native);
     if (native) SDL_DestroyTexture(native);
   }
   SDL_Texture* native;
+  std::uint64_t id;
   bool readable;  // streaming: its pixels can be read to make sized copies
+  std::shared_ptr<SdlRenderer*> owner;
   mutable std::vector<SizedCopy> sized;
 };
 
+struct SdlRenderer::DrawCommand {
+  enum class Kind : std::uint8_t { Clear, Fill, Copy, Geometry };
+  Kind kind = Kind::Fill;
+  bool wholeSource = false;  // Copy: the whole texture rather than `src`
+  // Resampled as it is drawn (a stretched copy, triangles): a cut one gives other pixels than a whole one,
+  // so it is only ever drawn again whole.
+  bool resampled = false;
+  bool stretched = false;  // counted as stretched
+  bool covers = false;     // opaque over the whole output
+  std::uint8_t r = 0, g = 0, b = 0, a = 0;
+  SDL_Texture* texture = nullptr;
+  std::uint64_t textureId = 0;
+  SDL_Rect src{};
+  SDL_FRect dst{};
+  PixelRect clip;
+  PixelRect bounds;  // every pixel it may touch, within `clip`
+  int firstVertex = 0, vertexCount = 0, firstIndex = 0, indexCount = 0;
+  std::uint64_t area = 0;  // Geometry: pixels its triangles cover
+};
+
+namespace {
 // Sizes kept per texture: an item is drawn at a few sizes (on the board, in the info bar, in a popup), and a
 // corner mask as four quarters, each a pixel wider or taller depending on where it lands. A size that changes
 // every frame (a tween of the scale) never gets a copy, as it is asked for only once.
@@ -104,16 +147,34 @@ std::unique_ptr<SdlRenderer> SdlRenderer::Offscreen(int width, int height) {
   return std::unique_ptr<SdlRenderer>(new SdlRenderer(r, surface));
 }
 
-SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* target) : _renderer(renderer), _target(target) {
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* target)
+    : _renderer(renderer), _target(target), _self(std::make_shared<SdlRenderer*>(this)) {
   SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
   SDL_RendererInfo info{};
   _software = SDL_GetRendererInfo(_renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+  // A software renderer draws into memory that stays as it was between frames (the offscreen surface, the
+  // window's surface), so only what changes needs drawing. A window's surface is made anew when the window
+  // changes; the picture is then drawn whole.
+  _keepsPicture = _software;
+  if (_software && !_target) SDL_AddEventWatch(&SdlRenderer::WatchWindow, this);
   RefreshOutputSize();
 }
 
 SdlRenderer::~SdlRenderer() {
+  *_self = nullptr;
+  if (_software && !_target) SDL_DelEventWatch(&SdlRenderer::WatchWindow, this);
   SDL_DestroyRenderer(_renderer);
   if (_target) SDL_FreeSurface(_target);
+}
+
+void SdlRenderer::SetKeepsPicture(bool keep) {
+  _keepsPicture = keep && _software;
+  _pictureValid = false;
+}
+
+int SdlRenderer::WatchWindow(void* self, SDL_Event* event) {
+  if (event->type == SDL_WINDOWEVENT) static_cast<SdlRenderer*>(self)->_pictureValid = false;
+  return 0;
 }
 
 std::string SdlRenderer::Name() const {
@@ -129,6 +190,7 @@ void SdlRenderer::RefreshOutputSize() {
     h = _target->h;
   }
   if (w <= 0 || h <= 0) return;  // a window with no pixels right now keeps the last layout
+  if (w != _outputW || h != _outputH) _pictureValid = false;
   _outputW = w;
   _outputH = h;
   _box = ComputeLetterbox(kCanvasSize, static_cast<float>(w), static_cast<float>(h));
@@ -145,7 +207,7 @@ TexturePtr SdlRenderer::CreateTexture(SDL_Surface* surface) {
   }
   SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-  return std::make_shared<SdlTexture>(t, surface->w, surface->h, readable);
+  return std::make_shared<SdlTexture>(t, surface->w, surface->h, _self, readable);
 }
 
 SDL_Texture* SdlRenderer::CreateReadableTexture(SDL_Surface* surface) {
@@ -161,11 +223,12 @@ SDL_Texture* SdlRenderer::CreateReadableTexture(SDL_Surface* surface) {
   return t;
 }
 
-SDL_Texture* SdlRenderer::SizedCopyOf(const Texture& texture, const SDL_Rect& source, const SDL_FRect& dst) {
+SDL_Texture* SdlRenderer::SizedCopyOf(const Texture& texture, const SDL_Rect& source, const SDL_FRect& dst,
+                                      std::uint64_t* id) {
   auto* native = dynamic_cast<const SdlTexture*>(&texture);
   if (!native || !native->readable) return nullptr;
   // Only drawn whole: a clipped stretch resamples a clipped part of the source, which a copy would not match.
-  if (dst.x < _clip.x || dst.y < _clip.y || dst.x + dst.w > _clip.x + _clip.w || dst.y + dst.h > _clip.y + _clip.h)
+  if (dst.x < _clip.x || dst.y < _clip.y || dst.x + dst.w > _clip.Right() || dst.y + dst.h > _clip.Bottom())
     return nullptr;
   const int width = static_cast<int>(dst.w), height = static_cast<int>(dst.h);
   auto& copies = native->sized;
@@ -174,8 +237,12 @@ SDL_Texture* SdlRenderer::SizedCopyOf(const Texture& texture, const SDL_Rect& so
         copy.source.w != source.w || copy.source.h != source.h)
       continue;
     // Asked for again in a later frame: the size is a steady one, worth a copy.
-    if (!copy.native && copy.lastUsed != _frame) copy.native = MakeSizedCopy(_renderer, native->native, source, width, height);
+    if (!copy.native && copy.lastUsed != _frame) {
+      copy.native = MakeSizedCopy(_renderer, native->native, source, width, height);
+      copy.id = NextPictureId();
+    }
     copy.lastUsed = _frame;
+    *id = copy.id;
     return copy.native;
   }
   if (copies.size() >= kSizedCopiesPerTexture) {
@@ -185,7 +252,7 @@ SDL_Texture* SdlRenderer::SizedCopyOf(const Texture& texture, const SDL_Rect& so
     if (oldest->native) SDL_DestroyTexture(oldest->native);
     copies.erase(oldest);
   }
-  copies.push_back({source, width, height, nullptr, _frame});
+  copies.push_back({source, width, height, nullptr, 0, _frame});
   return nullptr;
 }
 
@@ -193,29 +260,110 @@ void SdlRenderer::BeginFrame(Color clear) {
   _stats = {};
   ++_frame;
   RefreshOutputSize();
+  _commands.clear();
+  _vertices.clear();
+  _indices.clear();
+  _immediate = !_keepsPicture;
+  _resolved = false;
+  _appliedClip = {-1, -1, -1, -1};  // the renderer may have reset it (a window that changed size)
   ClearOutput(clear);
 }
 
 void SdlRenderer::ClearOutput(Color clear) {
-  _clip = {0, 0, _outputW, _outputH};
-  SDL_RenderSetClipRect(_renderer, nullptr);
-  SDL_SetRenderDrawColor(_renderer, _barColor.R8(), _barColor.G8(), _barColor.B8(), 255);
-  SDL_RenderClear(_renderer);
-  const SDL_FRect canvas{std::round(_box.viewport.x), std::round(_box.viewport.y), std::round(_box.viewport.w),
-                         std::round(_box.viewport.h)};
-  FillOutputRect(canvas, clear);
+  _clip = Output();
+  DrawCommand bars;
+  bars.kind = DrawCommand::Kind::Clear;
+  bars.r = _barColor.R8(), bars.g = _barColor.G8(), bars.b = _barColor.B8(), bars.a = 255;
+  bars.clip = bars.bounds = Output();
+  Issue(bars);
+  DrawCommand canvas;
+  canvas.kind = DrawCommand::Kind::Fill;
+  canvas.r = clear.R8(), canvas.g = clear.G8(), canvas.b = clear.B8(), canvas.a = clear.A8();
+  canvas.dst = {std::round(_box.viewport.x), std::round(_box.viewport.y), std::round(_box.viewport.w),
+                std::round(_box.viewport.h)};
+  canvas.clip = Output();
+  canvas.bounds = BoundsOf(canvas.dst);
+  Issue(canvas);
   SetClip(nullptr);
 }
 
-void SdlRenderer::FillOutputRect(const SDL_FRect& rect, Color color) {
-  // Opaque fills skip blending: the software renderer then fills whole rows at memory speed.
-  const bool opaque = color.A8() == 255;
-  if (opaque) SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(_renderer, color.R8(), color.G8(), color.B8(), color.A8());
-  SDL_RenderFillRectF(_renderer, &rect);
+PixelRect SdlRenderer::BoundsOf(const SDL_FRect& rect) const {
+  const int left = static_cast<int>(std::floor(rect.x)), top = static_cast<int>(std::floor(rect.y));
+  const int right = static_cast<int>(std::ceil(rect.x + rect.w)), bottom = static_cast<int>(std::ceil(rect.y + rect.h));
+  return PixelRect{left, top, std::max(1, right - left), std::max(1, bottom - top)}.Intersect(_clip);
+}
+
+void SdlRenderer::Issue(DrawCommand command) {
+  if (command.bounds.IsEmpty()) return;
+  if (_immediate) {
+    Execute(command, Output());
+    return;
+  }
+  _commands.push_back(command);
+}
+
+namespace {
+SDL_Rect ToSdl(const PixelRect& r) { return {r.x, r.y, r.w, r.h}; }
+}  // namespace
+
+void SdlRenderer::ApplyClip(const PixelRect& clip) {
+  if (clip == _appliedClip) return;
+  const SDL_Rect r = ToSdl(clip);
+  SDL_RenderSetClipRect(_renderer, &r);
+  _appliedClip = clip;
+}
+
+void SdlRenderer::Execute(const DrawCommand& c, const PixelRect& limit) {
+  const PixelRect clip = c.clip.Intersect(limit);
+  const PixelRect reach = c.bounds.Intersect(limit);
+  if (clip.IsEmpty() || reach.IsEmpty()) return;
+  ApplyClip(clip);
+  const std::uint64_t area = static_cast<std::uint64_t>(reach.Area());
   ++_stats.drawCalls;
-  (opaque ? _stats.filledPixels : _stats.blendedPixels) += ClippedArea(rect);
-  if (opaque) SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
+  switch (c.kind) {
+    case DrawCommand::Kind::Clear: {
+      // The whole output, or the part of it drawn again: the same opaque colour either way.
+      SDL_SetRenderDrawColor(_renderer, c.r, c.g, c.b, 255);
+      if (clip == Output()) {
+        SDL_RenderClear(_renderer);
+      } else {
+        const SDL_Rect r = ToSdl(clip);
+        SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
+        SDL_RenderFillRect(_renderer, &r);
+        SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
+      }
+      break;
+    }
+    case DrawCommand::Kind::Fill: {
+      // Opaque fills skip blending: the software renderer then fills whole rows at memory speed.
+      const bool opaque = c.a == 255;
+      if (!opaque && _direct) {
+        BlendDirectly(c, clip);
+        _stats.blendedPixels += area;
+        break;
+      }
+      if (opaque) SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
+      SDL_SetRenderDrawColor(_renderer, c.r, c.g, c.b, c.a);
+      SDL_RenderFillRectF(_renderer, &c.dst);
+      (opaque ? _stats.filledPixels : _stats.blendedPixels) += area;
+      if (opaque) SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
+      break;
+    }
+    case DrawCommand::Kind::Copy:
+      SDL_SetTextureColorMod(c.texture, c.r, c.g, c.b);
+      SDL_SetTextureAlphaMod(c.texture, c.a);
+      SDL_RenderCopyF(_renderer, c.texture, c.wholeSource ? nullptr : &c.src, &c.dst);
+      (c.covers ? _stats.filledPixels : _stats.copiedPixels) += area;
+      if (c.stretched) _stats.stretchedPixels += area;
+      break;
+    case DrawCommand::Kind::Geometry: {
+      SDL_RenderGeometry(_renderer, c.texture, _vertices.data() + c.firstVertex, c.vertexCount,
+                         _indices.data() + c.firstIndex, c.indexCount);
+      const std::int64_t whole = c.bounds.Area();
+      _stats.geometryPixels += whole > 0 ? c.area * static_cast<std::uint64_t>(reach.Area()) / static_cast<std::uint64_t>(whole) : 0;
+      break;
+    }
+  }
 }
 
 namespace {
@@ -237,9 +385,14 @@ bool SdlRenderer::DrawQuadFast(const Texture* texture, const Vertex* v, const in
   const Vec2 p = _box.CanvasToOutput(a), q = _box.CanvasToOutput(c);
   const float left = std::round(p.x), top = std::round(p.y), right = std::round(q.x), bottom = std::round(q.y);
   if (right <= left || bottom <= top) return true;  // thinner than a pixel: nothing to show
-  const SDL_FRect dst{left, top, right - left, bottom - top};
+  DrawCommand command;
+  command.dst = {left, top, right - left, bottom - top};
+  command.r = color.R8(), command.g = color.G8(), command.b = color.B8(), command.a = color.A8();
+  command.clip = _clip;
+  command.bounds = BoundsOf(command.dst);
   if (!texture) {
-    FillOutputRect(dst, color);
+    command.kind = DrawCommand::Kind::Fill;
+    Issue(command);
     return true;
   }
   auto* native = dynamic_cast<const SdlTexture*>(texture);
@@ -252,17 +405,16 @@ bool SdlRenderer::DrawQuadFast(const Texture* texture, const Vertex* v, const in
   const int x1 = static_cast<int>(std::lround(uv2.x * texture->Width()));
   const int y1 = static_cast<int>(std::lround(uv2.y * texture->Height()));
   if (x1 <= x0 || y1 <= y0) return false;
-  const SDL_Rect src{x0, y0, x1 - x0, y1 - y0};
-  const bool stretched = src.w != static_cast<int>(dst.w) || src.h != static_cast<int>(dst.h);
-  SDL_Texture* sized = stretched ? SizedCopyOf(*texture, src, dst) : nullptr;
-  SDL_Texture* drawn = sized ? sized : native->native;
-  SDL_SetTextureColorMod(drawn, color.R8(), color.G8(), color.B8());
-  SDL_SetTextureAlphaMod(drawn, color.A8());
-  SDL_RenderCopyF(_renderer, drawn, sized ? nullptr : &src, &dst);
-  ++_stats.drawCalls;
-  const std::uint64_t area = ClippedArea(dst);
-  _stats.copiedPixels += area;
-  if (stretched && !sized) _stats.stretchedPixels += area;
+  command.kind = DrawCommand::Kind::Copy;
+  command.src = {x0, y0, x1 - x0, y1 - y0};
+  const bool stretched = command.src.w != static_cast<int>(command.dst.w) || command.src.h != static_cast<int>(command.dst.h);
+  std::uint64_t sizedId = 0;
+  SDL_Texture* sized = stretched ? SizedCopyOf(*texture, command.src, command.dst, &sizedId) : nullptr;
+  command.texture = sized ? sized : native->native;
+  command.textureId = sized ? sizedId : native->id;
+  command.wholeSource = sized != nullptr;
+  command.stretched = command.resampled = stretched && !sized;
+  Issue(command);
   return true;
 }
 
@@ -272,33 +424,42 @@ void SdlRenderer::DrawTriangles(const Texture* texture, const Vertex* vertices, 
   // Plain axis-aligned quads (most of a UI) go through the renderer's rectangle copy, far quicker than
   // triangles in the software renderer and the same on the GPU.
   if (vertexCount == 4 && indexCount == 6 && DrawQuadFast(texture, vertices, indices)) return;
-  _scratch.resize(static_cast<std::size_t>(vertexCount));
+  auto* native = dynamic_cast<const SdlTexture*>(texture);
+  DrawCommand command;
+  command.kind = DrawCommand::Kind::Geometry;
+  command.resampled = true;
+  command.texture = native ? native->native : nullptr;
+  command.textureId = native ? native->id : 0;
+  command.clip = _clip;
+  command.firstVertex = static_cast<int>(_vertices.size());
+  command.vertexCount = vertexCount;
+  command.firstIndex = static_cast<int>(_indices.size());
+  command.indexCount = indexCount;
+  float minX = 1e9f, minY = 1e9f, maxX = -1e9f, maxY = -1e9f;
   for (int i = 0; i < vertexCount; ++i) {
     const Vertex& v = vertices[i];
     const Vec2 p = _box.CanvasToOutput(v.position);
-    _scratch[static_cast<std::size_t>(i)] = SDL_Vertex{
-        {p.x, p.y}, {v.color.R8(), v.color.G8(), v.color.B8(), v.color.A8()}, {v.uv.x, v.uv.y}};
+    _vertices.push_back(SDL_Vertex{{p.x, p.y}, {v.color.R8(), v.color.G8(), v.color.B8(), v.color.A8()}, {v.uv.x, v.uv.y}});
+    minX = std::min(minX, p.x), minY = std::min(minY, p.y), maxX = std::max(maxX, p.x), maxY = std::max(maxY, p.y);
   }
-  auto* native = dynamic_cast<const SdlTexture*>(texture);
-  SDL_RenderGeometry(_renderer, native ? native->native : nullptr, _scratch.data(), vertexCount, indices, indexCount);
-  ++_stats.drawCalls;
+  _indices.insert(_indices.end(), indices, indices + indexCount);
   double area = 0;
   for (int i = 0; i + 2 < indexCount; i += 3) {
-    const SDL_FPoint a = _scratch[static_cast<std::size_t>(indices[i])].position;
-    const SDL_FPoint b = _scratch[static_cast<std::size_t>(indices[i + 1])].position;
-    const SDL_FPoint c = _scratch[static_cast<std::size_t>(indices[i + 2])].position;
+    const SDL_FPoint a = _vertices[static_cast<std::size_t>(command.firstVertex + indices[i])].position;
+    const SDL_FPoint b = _vertices[static_cast<std::size_t>(command.firstVertex + indices[i + 1])].position;
+    const SDL_FPoint c = _vertices[static_cast<std::size_t>(command.firstVertex + indices[i + 2])].position;
     area += std::abs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) / 2.0;
   }
-  _stats.geometryPixels += static_cast<std::uint64_t>(std::llround(area));
-}
-
-std::uint64_t SdlRenderer::ClippedArea(const SDL_FRect& rect) const {
-  const float left = std::max(rect.x, static_cast<float>(_clip.x));
-  const float top = std::max(rect.y, static_cast<float>(_clip.y));
-  const float right = std::min(rect.x + rect.w, static_cast<float>(_clip.x + _clip.w));
-  const float bottom = std::min(rect.y + rect.h, static_cast<float>(_clip.y + _clip.h));
-  if (right <= left || bottom <= top) return 0;
-  return static_cast<std::uint64_t>(std::llround((right - left) * (bottom - top)));
+  command.area = static_cast<std::uint64_t>(std::llround(area));
+  // A pixel of margin: the rasteriser's edges fall anywhere inside the pixels they cross.
+  command.bounds = BoundsOf({minX - 1, minY - 1, maxX - minX + 2, maxY - minY + 2});
+  if (command.bounds.IsEmpty() || _immediate) {
+    Issue(command);
+    _vertices.resize(static_cast<std::size_t>(command.firstVertex));
+    _indices.resize(static_cast<std::size_t>(command.firstIndex));
+    return;
+  }
+  Issue(command);
 }
 
 void SdlRenderer::SetClip(const Rect* canvasRect) {
@@ -308,52 +469,341 @@ void SdlRenderer::SetClip(const Rect* canvasRect) {
     const Vec2 b = _box.CanvasToOutput(canvasRect->Max());
     r = Rect::FromMinMax(a, b).Intersect(_box.viewport);
   }
-  const SDL_Rect clip{static_cast<int>(std::floor(r.x)), static_cast<int>(std::floor(r.y)),
-                      static_cast<int>(std::ceil(r.Right()) - std::floor(r.x)),
-                      static_cast<int>(std::ceil(r.Bottom()) - std::floor(r.y))};
-  SDL_RenderSetClipRect(_renderer, &clip);
-  _clip = {clip.x, clip.y, clip.w, clip.h};
+  const int left = static_cast<int>(std::floor(r.x)), top = static_cast<int>(std::floor(r.y));
+  _clip = PixelRect{left, top, static_cast<int>(std::ceil(r.Right())) - left,
+                    static_cast<int>(std::ceil(r.Bottom())) - top}
+              .Intersect(Output());
+}
+
+bool SdlRenderer::SameDraw(const DrawCommand& a, const std::vector<SDL_Vertex>& aVertices,
+                           const std::vector<int>& aIndices, const DrawCommand& b,
+                           const std::vector<SDL_Vertex>& bVertices, const std::vector<int>& bIndices) const {
+  if (a.kind != b.kind || a.wholeSource != b.wholeSource || a.r != b.r || a.g != b.g || a.b != b.b || a.a != b.a ||
+      a.textureId != b.textureId || !(a.clip == b.clip) || !(a.bounds == b.bounds))
+    return false;
+  switch (a.kind) {
+    case DrawCommand::Kind::Clear: return true;
+    case DrawCommand::Kind::Fill:
+      return std::memcmp(&a.dst, &b.dst, sizeof a.dst) == 0;
+    case DrawCommand::Kind::Copy:
+      return std::memcmp(&a.dst, &b.dst, sizeof a.dst) == 0 &&
+             (a.wholeSource || std::memcmp(&a.src, &b.src, sizeof a.src) == 0);
+    case DrawCommand::Kind::Geometry:
+      return a.vertexCount == b.vertexCount && a.indexCount == b.indexCount &&
+             std::memcmp(aVertices.data() + a.firstVertex, bVertices.data() + b.firstVertex,
+                         sizeof(SDL_Vertex) * static_cast<std::size_t>(a.vertexCount)) == 0 &&
+             std::memcmp(aIndices.data() + a.firstIndex, bIndices.data() + b.firstIndex,
+                         sizeof(int) * static_cast<std::size_t>(a.indexCount)) == 0;
+  }
+  return false;
+}
+
+void SdlRenderer::AddChanges(DirtyRegion& region, Span now, Span last) const {
+  // Outside the rectangles of the draws that differ, every pixel sees the same draws in the same order as in
+  // the last frame, so it keeps its colour. Draws are paired in order: one for one when the counts agree,
+  // else the common beginning and end, with everything between them differing.
+  const auto same = [&](std::size_t i, std::size_t j) {
+    return SameDraw(_commands[now.begin + i], _vertices, _indices, _lastCommands[last.begin + j], _lastVertices,
+                    _lastIndices);
+  };
+  const std::size_t n = now.end - now.begin, m = last.end - last.begin;
+  if (n == m) {
+    for (std::size_t i = 0; i < n; ++i)
+      if (!same(i, i)) {
+        region.Add(_commands[now.begin + i].bounds);
+        region.Add(_lastCommands[last.begin + i].bounds);
+      }
+    return;
+  }
+  std::size_t head = 0;
+  while (head < n && head < m && same(head, head)) ++head;
+  std::size_t tail = 0;
+  while (tail < n - head && tail < m - head && same(n - 1 - tail, m - 1 - tail)) ++tail;
+  for (std::size_t i = head; i < n - tail; ++i) region.Add(_commands[now.begin + i].bounds);
+  for (std::size_t i = head; i < m - tail; ++i) region.Add(_lastCommands[last.begin + i].bounds);
+}
+
+void SdlRenderer::Redraw(const DirtyRegion& region, Span span) {
+  // Nothing drawn before an opaque copy of the whole output shows (the clear under the kept backdrop).
+  std::size_t first = span.begin;
+  for (std::size_t i = span.begin; i < span.end; ++i)
+    if (_commands[i].covers) first = i;
+  for (const PixelRect& rect : region.Rects())
+    for (std::size_t i = first; i < span.end; ++i)
+      if (_commands[i].bounds.Intersects(rect)) Execute(_commands[i], rect);
+}
+
+void SdlRenderer::Settle(DirtyRegion& region, Span span) const {
+  std::vector<PixelRect> whole;
+  for (std::size_t i = span.begin; i < span.end; ++i)
+    if (_commands[i].resampled) whole.push_back(_commands[i].bounds);
+  region.Settle(Output(), whole);
+}
+
+SDL_Surface* SdlRenderer::OutputPixels() const {
+  SDL_Surface* s = _target;
+  if (!s)
+    if (SDL_Window* window = SDL_RenderGetWindow(_renderer)) s = SDL_GetWindowSurface(window);
+  if (!s || SDL_MUSTLOCK(s) || s->w != _outputW || s->h != _outputH) return nullptr;
+  const Uint32 format = s->format->format;
+  return format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888 ? s : nullptr;
+}
+
+std::ptrdiff_t SdlRenderer::FindVeil() const {
+  // A translucent colour over most of the output, such as the dim behind a popup, in whole pixels.
+  for (std::size_t i = _commands.size(); i-- > 0;) {
+    const DrawCommand& c = _commands[i];
+    if (c.covers) return -1;
+    if (c.kind != DrawCommand::Kind::Fill || c.a == 255 || c.bounds.Area() * 2 < Output().Area()) continue;
+    if (c.dst.x != std::floor(c.dst.x) || c.dst.y != std::floor(c.dst.y) || c.dst.w != std::floor(c.dst.w) ||
+        c.dst.h != std::floor(c.dst.h))
+      continue;
+    return static_cast<std::ptrdiff_t>(i);
+  }
+  return -1;
+}
+
+namespace {
+// The software renderer's own blend of a colour over a pixel, computed as it does it, so the result is the
+// same to the bit: the premultiplied colour plus each channel times the rest, divided down by 255.
+struct VeilBlend {
+  unsigned r = 0, g = 0, b = 0, a = 0, inva = 255;
+  bool alpha = false;  // the output has an alpha channel (else it is written as zero, as the renderer does)
+};
+
+// x / 255 for every x up to 255 × 255, in 16 bits.
+constexpr unsigned Div255(unsigned x) { return (x + 1 + (x >> 8)) >> 8; }
+static_assert(Div255(255 * 255) == 255 && Div255(254) == 0 && Div255(255) == 1 && Div255(65024) == 254);
+
+void Tint(const std::uint32_t* from, std::uint32_t* to, int count, const VeilBlend& v) {
+  const std::uint32_t keep = v.alpha ? 0xFFFFFFFFu : 0x00FFFFFFu;
+  int i = 0;
+#ifdef __SSE2__
+  // Four pixels at a time, each channel in a 16-bit lane (pixels are B, G, R, A bytes in memory).
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i inva = _mm_set1_epi16(static_cast<short>(v.inva));
+  const __m128i one = _mm_set1_epi16(1);
+  const __m128i add = _mm_set_epi16(static_cast<short>(v.a), static_cast<short>(v.r), static_cast<short>(v.g),
+                                    static_cast<short>(v.b), static_cast<short>(v.a), static_cast<short>(v.r),
+                                    static_cast<short>(v.g), static_cast<short>(v.b));
+  const __m128i mask = _mm_set1_epi32(static_cast<int>(keep));
+  const auto channels = [&](__m128i c) {
+    const __m128i x = _mm_mullo_epi16(c, inva);
+    return _mm_add_epi16(_mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, one), _mm_srli_epi16(x, 8)), 8), add);
+  };
+  for (; i + 4 <= count; i += 4) {
+    const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+    const __m128i lo = channels(_mm_unpacklo_epi8(p, zero)), hi = channels(_mm_unpackhi_epi8(p, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), _mm_and_si128(_mm_packus_epi16(lo, hi), mask));
+  }
+#endif
+  for (; i < count; ++i) {
+    const std::uint32_t p = from[i];
+    const unsigned sr = Div255(v.inva * ((p >> 16) & 0xFF)) + v.r;
+    const unsigned sg = Div255(v.inva * ((p >> 8) & 0xFF)) + v.g;
+    const unsigned sb = Div255(v.inva * (p & 0xFF)) + v.b;
+    const unsigned sa = Div255(v.inva * (p >> 24)) + v.a;
+    to[i] = ((sa << 24) | (sr << 16) | (sg << 8) | sb) & keep;
+  }
+}
+
+VeilBlend BlendOf(const SdlRenderer::DrawCommand& c, const SDL_Surface* out) {
+  const unsigned a = c.a;
+  return {c.r * a / 255, c.g * a / 255, c.b * a / 255, a, 255 - a, out->format->format == SDL_PIXELFORMAT_ARGB8888};
+}
+
+std::uint32_t* Row(SDL_Surface* s, int y) {
+  return reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(s->pixels) + static_cast<std::ptrdiff_t>(y) * s->pitch);
+}
+}  // namespace
+
+void SdlRenderer::KeepUnder(SDL_Surface* out, const PixelRect& rect) {
+  SDL_RenderFlush(_renderer);
+  for (int y = rect.y; y < rect.Bottom(); ++y)
+    std::memcpy(_under.data() + static_cast<std::size_t>(y) * _outputW + rect.x, Row(out, y) + rect.x,
+                sizeof(std::uint32_t) * static_cast<std::size_t>(rect.w));
+}
+
+void SdlRenderer::ShowUnder(SDL_Surface* out, const PixelRect& rect, const DrawCommand* veil) {
+  PixelRect tinted{};
+  VeilBlend blend{};
+  if (veil) {
+    tinted = veil->bounds.Intersect(rect);
+    blend = BlendOf(*veil, out);
+    _stats.blendedPixels += static_cast<std::uint64_t>(tinted.Area());
+    ++_stats.drawCalls;
+  }
+  _stats.filledPixels += static_cast<std::uint64_t>(rect.Area() - tinted.Area());
+  for (int y = rect.y; y < rect.Bottom(); ++y) {
+    const std::uint32_t* from = _under.data() + static_cast<std::size_t>(y) * _outputW;
+    std::uint32_t* to = Row(out, y);
+    const bool rowTinted = y >= tinted.y && y < tinted.Bottom();
+    const int left = rowTinted ? tinted.x : rect.Right(), right = rowTinted ? tinted.Right() : rect.Right();
+    std::memcpy(to + rect.x, from + rect.x, sizeof(std::uint32_t) * static_cast<std::size_t>(left - rect.x));
+    Tint(from + left, to + left, right - left, blend);
+    std::memcpy(to + right, from + right, sizeof(std::uint32_t) * static_cast<std::size_t>(rect.Right() - right));
+  }
+}
+
+void SdlRenderer::BlendDirectly(const DrawCommand& c, const PixelRect& clip) {
+  // The rectangle the renderer would fill (it truncates, and fills at least a pixel), within the clip.
+  const PixelRect rect = PixelRect{static_cast<int>(c.dst.x), static_cast<int>(c.dst.y),
+                                   std::max(static_cast<int>(c.dst.w), 1), std::max(static_cast<int>(c.dst.h), 1)}
+                             .Intersect(clip);
+  if (rect.IsEmpty()) return;
+  SDL_RenderFlush(_renderer);
+  const VeilBlend blend = BlendOf(c, _direct);
+  for (int y = rect.y; y < rect.Bottom(); ++y) {
+    std::uint32_t* row = Row(_direct, y) + rect.x;
+    Tint(row, row, rect.w, blend);
+  }
+}
+
+void SdlRenderer::Resolve() {
+  if (_resolved) return;
+  _resolved = true;
+  if (_immediate) return;
+  // Translucent fills are blended here rather than by the renderer: the same pixels, several times quicker.
+  _direct = OutputPixels();
+  struct Done {
+    SDL_Surface*& direct;
+    ~Done() { direct = nullptr; }
+  } done{_direct};
+  const Span all{0, _commands.size()}, lastAll{0, _lastCommands.size()};
+  std::ptrdiff_t veil = FindVeil();
+  SDL_Surface* out = _direct;
+  if (!out) veil = -1;
+  if (_lastVeil >= 0 && (!out || !_underValid)) _pictureValid = false;
+
+  if (veil >= 0) {
+    // Under a veil (a popup's dim), what lies beneath is kept apart: while it stays, a frame is the kept
+    // picture beneath, tinted once, with what is above it drawn over. The dim fading in or out then costs
+    // one pass over the output, not the whole scene drawn again.
+    const auto v = static_cast<std::size_t>(veil);
+    const Span base{0, v}, over{v + 1, _commands.size()};
+    _under.resize(static_cast<std::size_t>(_outputW) * static_cast<std::size_t>(_outputH));
+    DirtyRegion beneath, region;
+    if (!_pictureValid) {
+      beneath.Add(Output());
+      region.Add(Output());
+    } else if (_lastVeil >= 0) {
+      const auto lv = static_cast<std::size_t>(_lastVeil);
+      AddChanges(beneath, base, {0, lv});
+      AddChanges(region, {v, _commands.size()}, {lv, _lastCommands.size()});
+    } else {
+      // The veil comes: what the output shows is what lies beneath it, but for what changed since.
+      KeepUnder(out, Output());
+      AddChanges(beneath, base, lastAll);
+      region.Add(_commands[v].bounds);
+      for (std::size_t i = over.begin; i < over.end; ++i) region.Add(_commands[i].bounds);
+    }
+    Settle(beneath, base);
+    Redraw(beneath, base);
+    for (const PixelRect& rect : beneath.Rects()) KeepUnder(out, rect);
+    for (const PixelRect& rect : beneath.Rects()) region.Add(rect);
+    Settle(region, over);
+    SDL_RenderFlush(_renderer);
+    for (const PixelRect& rect : region.Rects()) ShowUnder(out, rect, &_commands[v]);
+    Redraw(region, over);
+    _underValid = true;
+  } else if (_lastVeil >= 0 && _pictureValid) {
+    // The veil went: the kept picture beneath comes back, with what changed beneath it drawn again.
+    DirtyRegion beneath;
+    AddChanges(beneath, all, {0, static_cast<std::size_t>(_lastVeil)});
+    Settle(beneath, all);
+    SDL_RenderFlush(_renderer);
+    DirtyRegion uncovered;
+    for (std::size_t i = static_cast<std::size_t>(_lastVeil); i < _lastCommands.size(); ++i)
+      uncovered.Add(_lastCommands[i].bounds);
+    uncovered.Settle(Output(), {});
+    for (const PixelRect& rect : uncovered.Rects()) ShowUnder(out, rect, nullptr);
+    Redraw(beneath, all);
+    _underValid = false;
+  } else {
+    DirtyRegion region;
+    if (_pictureValid)
+      AddChanges(region, all, lastAll);
+    else
+      region.Add(Output());
+    Settle(region, all);
+    Redraw(region, all);
+    _underValid = false;
+  }
+  _lastVeil = veil;
+  std::swap(_commands, _lastCommands);
+  std::swap(_vertices, _lastVertices);
+  std::swap(_indices, _lastIndices);
+  _commands.clear();
+  _pictureValid = true;
+}
+
+void SdlRenderer::BeforeTextureGoes(const void* texture) {
+  if (_immediate || _resolved) return;
+  const bool drawn = std::any_of(_commands.begin(), _commands.end(),
+                                 [&](const DrawCommand& c) { return c.texture == texture; });
+  if (!drawn) return;
+  // Drawn whole now, and the rest of the frame as it comes; the next frame is drawn whole again.
+  _pictureValid = false;
+  for (const auto& c : _commands) Execute(c, Output());
+  _commands.clear();
+  _immediate = true;
 }
 
 TexturePtr SdlRenderer::CreateLayer() {
   if (_outputW <= 0 || _outputH <= 0) return nullptr;
   // The output's own format: drawing into the layer then gives exactly the pixels drawing onto the output would.
-  const Uint32 format = _target ? _target->format->format : SDL_PIXELFORMAT_ARGB8888;
+  const Uint32 format = _target ? _target->format->format : static_cast<Uint32>(SDL_PIXELFORMAT_ARGB8888);
   SDL_Texture* t = SDL_CreateTexture(_renderer, format, SDL_TEXTUREACCESS_TARGET, _outputW, _outputH);
   if (!t) {
     log::Warning(std::string("No layers: ") + SDL_GetError());
     return nullptr;
   }
   SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
-  return std::make_shared<SdlTexture>(t, _outputW, _outputH);
+  return std::make_shared<SdlTexture>(t, _outputW, _outputH, _self);
 }
 
 void SdlRenderer::BeginLayer(Texture& layer, Color clear) {
   auto* native = dynamic_cast<SdlTexture*>(&layer);
   if (!native || SDL_SetRenderTarget(_renderer, native->native) != 0) return;
+  // New pixels: a kept frame that showed the layer's old ones must not take them for these.
+  native->id = NextPictureId();
+  _layerWasImmediate = _immediate;
+  _immediate = true;  // drawn into the layer as it comes
+  _appliedClip = {-1, -1, -1, -1};  // each target keeps its own clip
   ClearOutput(clear);
 }
 
 void SdlRenderer::EndLayer() {
   SDL_SetRenderTarget(_renderer, nullptr);
+  _immediate = _layerWasImmediate;
+  _appliedClip = {-1, -1, -1, -1};
   SetClip(nullptr);
 }
 
 void SdlRenderer::DrawLayer(const Texture& layer) {
   auto* native = dynamic_cast<const SdlTexture*>(&layer);
   if (!native || !native->native) return;
-  SDL_RenderSetClipRect(_renderer, nullptr);
-  SDL_RenderCopy(_renderer, native->native, nullptr, nullptr);
-  ++_stats.drawCalls;
-  _stats.filledPixels += static_cast<std::uint64_t>(layer.Width()) * static_cast<std::uint64_t>(layer.Height());
+  DrawCommand command;
+  command.kind = DrawCommand::Kind::Copy;
+  command.covers = true;  // opaque over the whole output: what was drawn before it no longer shows
+  command.r = command.g = command.b = command.a = 255;
+  command.texture = native->native;
+  command.textureId = native->id;
+  command.wholeSource = true;
+  command.dst = {0, 0, static_cast<float>(layer.Width()), static_cast<float>(layer.Height())};
+  command.clip = command.bounds = Output();
+  Issue(command);
+  // Counted as filled, as it is a plain copy that reads nothing under it.
   SetClip(nullptr);
 }
 
 void SdlRenderer::EndFrame() {
+  Resolve();
   SDL_RenderPresent(_renderer);
 }
 
 SDL_Surface* SdlRenderer::ReadPixels() {
+  Resolve();
   SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, _outputW, _outputH, 32, SDL_PIXELFORMAT_RGBA32);
   if (!out) return nullptr;
   SDL_RenderFlush(_renderer);

@@ -1,10 +1,14 @@
-// What the software renderer keeps between frames — the static backdrop and sprites resampled to the size
-// they are drawn at — must give exactly the pixels drawing everything afresh gives, and follow every change.
+// What the software renderer keeps between frames — the picture itself (only what changed is drawn again),
+// the picture beneath a popup's dim, the static backdrop and sprites resampled to the size they are drawn at —
+// must give exactly the pixels drawing everything afresh gives, and follow every change.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/gfx/graphics.h"
@@ -62,6 +66,9 @@ struct Scene {
     g.BeginFrame(kClear);
     ui::RenderTree(*root, g);
     g.EndFrame();
+    return Pixels(g);
+  }
+  static std::vector<std::uint32_t> Pixels(gfx::Graphics& g) {
     SDL_Surface* pixels = g.GetRenderer().ReadPixels();
     std::vector<std::uint32_t> out;
     for (int y = 0; y < pixels->h; ++y) {
@@ -71,14 +78,29 @@ struct Scene {
     SDL_FreeSurface(pixels);
     return out;
   }
-  // The same tree drawn afresh by a new renderer, keeping nothing.
+  // The same tree drawn afresh by a new renderer, keeping nothing: every pixel from the renderer's own draws.
   std::vector<std::uint32_t> Reference() {
     const bool marked = tiles->EndsStaticBackdrop();
     tiles->SetEndsStaticBackdrop(false);
     auto g = NewGraphics();
+    static_cast<gfx::SdlRenderer&>(g->GetRenderer()).SetKeepsPicture(false);
     auto pixels = Draw(*g);
     tiles->SetEndsStaticBackdrop(marked);
     return pixels;
+  }
+  // A popup as the game makes one: a dim over the whole canvas, a plate on it, all fading together.
+  ui::Image& AddPopup() {
+    auto* dim = root->AddChild<ui::Image>("Dim");
+    dim->Place(ui::Anchor::TopLeft, {0, 0}, gfx::kCanvasSize);
+    dim->SetColor(Color(0.05f, 0.05f, 0.07f, 0.5f));
+    dim->Group().SetAlpha(0.0f);
+    auto* panel = dim->AddChild<ui::Image>("Panel");
+    panel->Place(ui::Anchor::TopLeft, {140, 600}, {800, 700});
+    panel->SetColor(Color::Hex(0xFFF8F0)).SetCornerRadius(40);
+    auto* picture = panel->AddChild<ui::Image>("Picture");
+    picture->Place(ui::Anchor::TopLeft, {250, 200}, {300, 300});
+    picture->SetSprite("pattern");
+    return *dim;
   }
 
   std::shared_ptr<ui::Node> root;
@@ -138,6 +160,192 @@ TEST(KeptPictures, SpriteAtASteadySizeIsResampledOnceWithTheSamePixels) {
     EXPECT_EQ(scene.Draw(*g), scene.Reference()) << "growing frame " << frame;
     EXPECT_GT(g->GetRenderer().Stats().stretchedPixels, 0u);
   }
+}
+
+}  // namespace
+}  // namespace plumbelle
+
+namespace plumbelle {
+namespace {
+
+// How many pixels two pictures of the same size differ in (all of them when the sizes differ).
+std::size_t Differing(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b) {
+  if (a.size() != b.size()) return std::max(a.size(), b.size());
+  std::size_t n = 0;
+  for (std::size_t i = 0; i < a.size(); ++i) n += a[i] != b[i];
+  return n;
+}
+
+struct Step {
+  std::string what;
+  std::function<void()> apply;
+};
+
+// Frame after frame, each after one change, the kept picture equals the one drawn afresh.
+void ExpectEveryFrameAsDrawnAfresh(Scene& scene, const std::vector<Step>& steps) {
+  auto g = scene.NewGraphics();
+  EXPECT_TRUE(static_cast<gfx::SdlRenderer&>(g->GetRenderer()).KeepsPicture());
+  scene.Draw(*g);
+  for (const auto& step : steps) {
+    step.apply();
+    EXPECT_EQ(Differing(scene.Draw(*g), scene.Reference()), 0u) << step.what;
+  }
+}
+
+TEST(KeptPictures, OnlyWhatChangedIsDrawnAgain) {
+  Scene scene;
+  auto g = scene.NewGraphics();
+  for (int frame = 0; frame < 3; ++frame) scene.Draw(*g);  // the sprite's resampled copy is made by then
+  EXPECT_EQ(g->GetRenderer().Stats().drawCalls, 0);
+  scene.sprite->SetPosition({310, 806});
+  EXPECT_EQ(Differing(scene.Draw(*g), scene.Reference()), 0u);
+  // Drawn again: the sprite's old and new places (125 pixels square at 540 wide), not the screen. The canvas
+  // fill under them counts the pixels drawn again once.
+  const gfx::DrawStats moved = g->GetRenderer().Stats();
+  EXPECT_GT(moved.copiedPixels, 0u);
+  EXPECT_GT(moved.filledPixels, 125u * 125u);
+  EXPECT_LT(moved.filledPixels, 135u * 135u);
+}
+
+TEST(KeptPictures, EveryFrameOfMovesFadesAndResizesIsAsDrawnAfresh) {
+  Scene scene;
+  auto* clipped = scene.root->AddChild<ui::Node>("Clipped");
+  clipped->Place(ui::Anchor::TopLeft, {100, 1500}, {400, 200});
+  clipped->SetClipsChildren(true);
+  auto* inside = clipped->AddChild<ui::Image>("Inside");
+  inside->Place(ui::Anchor::TopLeft, {-60, -30}, {330, 330});
+  inside->SetSprite("pattern");
+  std::vector<Step> steps = {
+      {"nothing", [] {}},
+      {"sprite moved", [&] { scene.sprite->SetPosition({320, 812}); }},
+      {"sprite moved half a pixel", [&] { scene.sprite->SetPosition({321, 813}); }},
+      {"sprite faded", [&] { scene.sprite->SetColor(Color::White().WithAlpha(0.6f)); }},
+      {"plate colour (under the tiles)", [&] { scene.plate->SetColor(Color::Hex(0xC0E0FF, 0.9f)); }},
+      {"tile hidden", [&] { scene.tiles->Children()[1]->SetActive(false); }},
+      {"tile back", [&] { scene.tiles->Children()[1]->SetActive(true); }},
+      {"clipped picture scrolled", [&] { inside->SetPosition({-40, -50}); }},
+      {"new sprite on top", [&] {
+         auto* extra = scene.root->AddChild<ui::Image>("Extra");
+         extra->Place(ui::Anchor::TopLeft, {700, 200}, {200, 200});
+         extra->SetSprite("builtin:circle");
+       }},
+      {"sprite gone", [&] { scene.sprite->SetActive(false); }},
+  };
+  // A scale tween: a stretched copy at a new size every frame, partly over the tiles.
+  for (int frame = 1; frame <= 6; ++frame)
+    steps.push_back({"growing frame " + std::to_string(frame), [&scene, frame] {
+                       scene.sprite->SetActive(true);
+                       scene.sprite->SetPosition({100, 250});
+                       scene.sprite->SetSize({250.0f + 11 * frame, 250.0f + 11 * frame});
+                     }});
+  ExpectEveryFrameAsDrawnAfresh(scene, steps);
+}
+
+TEST(KeptPictures, APopupFadingInAndOutOverAMovingSceneIsAsDrawnAfresh) {
+  Scene scene;
+  ui::Image& popup = scene.AddPopup();
+  ui::Node& panel = *popup.Children()[0];
+  std::vector<Step> steps;
+  // In, with the panel growing, while something beneath moves; open; then out, and gone.
+  for (int frame = 1; frame <= 5; ++frame)
+    steps.push_back({"coming in " + std::to_string(frame), [&, frame] {
+                       popup.Group().SetAlpha(frame / 5.0f);
+                       panel.SetScale(0.2f + 0.16f * frame);
+                       scene.sprite->SetPosition({300.0f + 3 * frame, 800});
+                     }});
+  steps.push_back({"open, nothing moves", [] {}});
+  steps.push_back({"open, beneath moves", [&] { scene.sprite->SetPosition({340, 790}); }});
+  steps.push_back({"open, the plate beneath changes", [&] { scene.plate->SetColor(Color::Hex(0xD0F0C0, 0.9f)); }});
+  steps.push_back({"open, the panel moves", [&] { panel.SetPosition({150, 620}); }});
+  for (int frame = 4; frame >= 0; --frame)
+    steps.push_back({"going out " + std::to_string(frame), [&, frame] {
+                       popup.Group().SetAlpha(frame / 5.0f);
+                       panel.SetScale(0.2f + 0.16f * frame);
+                     }});
+  steps.push_back({"gone, beneath moves", [&] { scene.sprite->SetPosition({360, 780}); }});
+  steps.push_back({"back at once", [&] { popup.Group().SetAlpha(0.7f); }});
+  steps.push_back({"popup removed", [&] { popup.SetActive(false); }});
+  ExpectEveryFrameAsDrawnAfresh(scene, steps);
+}
+
+TEST(KeptPictures, TheDimIsBlendedAsTheRendererBlendsItAtEveryStrength) {
+  Scene scene;
+  ui::Image& popup = scene.AddPopup();
+  std::vector<Step> steps;
+  for (int alpha : {1, 2, 37, 100, 127, 128, 200, 253, 254, 255})
+    steps.push_back({"dim at " + std::to_string(alpha), [&, alpha] {
+                       popup.Group().SetAlpha(1.0f);
+                       popup.SetColor(Color(0.9f, 0.3f, 0.6f, alpha / 255.0f));
+                     }});
+  ExpectEveryFrameAsDrawnAfresh(scene, steps);
+}
+
+TEST(KeptPictures, ATextureFreedWhileAFrameIsDrawnIsStillShownInThatFrame) {
+  enginetest::UseHeadlessSdl();
+  auto g = std::make_unique<gfx::Graphics>(gfx::SdlRenderer::Offscreen(540, 960));
+  auto reference = std::make_unique<gfx::Graphics>(gfx::SdlRenderer::Offscreen(540, 960));
+  static_cast<gfx::SdlRenderer&>(reference->GetRenderer()).SetKeepsPicture(false);
+  SDL_Surface* pattern = Pattern(192);
+  const auto draw = [&](gfx::Graphics& target, bool freeMidFrame) {
+    gfx::TexturePtr texture = target.GetRenderer().CreateTexture(pattern);
+    target.BeginFrame(kClear);
+    target.DrawImage(Affine{}, {100, 300, 400, 400}, texture.get(), Color::White());
+    target.FillRect(Affine{}, {0, 0, 1080, 200}, Color::Hex(0x336699, 0.5f));
+    if (freeMidFrame) texture.reset();
+    target.EndFrame();
+    return Scene::Pixels(target);
+  };
+  draw(*g, false);
+  const auto expected = draw(*reference, false);
+  EXPECT_EQ(Differing(draw(*g, true), expected), 0u);
+  EXPECT_EQ(Differing(draw(*g, false), expected), 0u);  // the next frame is drawn whole again, and right
+  SDL_FreeSurface(pattern);
+}
+
+TEST(DirtyRegion, RectanglesEndDisjointAndEveryResampledDrawInsideOne) {
+  using gfx::PixelRect;
+  const PixelRect screen{0, 0, 1000, 1000};
+  struct Case {
+    const char* what;
+    std::vector<PixelRect> dirty;
+    std::vector<PixelRect> whole;
+  };
+  const std::vector<Case> cases = {
+      {"apart", {{10, 10, 20, 20}, {100, 100, 20, 20}}, {}},
+      {"overlapping", {{10, 10, 50, 50}, {40, 40, 50, 50}, {80, 80, 10, 10}}, {}},
+      {"a chain of overlaps", {{0, 0, 30, 30}, {60, 60, 30, 30}, {25, 25, 40, 40}}, {}},
+      {"a stretched draw across two", {{10, 10, 20, 20}, {100, 10, 20, 20}}, {{20, 0, 90, 40}}},
+      {"a stretched draw pulling in a third", {{10, 10, 20, 20}, {200, 10, 20, 20}}, {{20, 0, 90, 40}, {100, 30, 110, 20}}},
+      {"a stretched draw elsewhere", {{10, 10, 20, 20}}, {{500, 500, 50, 50}}},
+      {"off the screen", {{-50, -50, 100, 100}, {990, 990, 50, 50}}, {}},
+  };
+  for (const auto& c : cases) {
+    gfx::DirtyRegion region;
+    for (const auto& r : c.dirty) region.Add(r);
+    region.Settle(screen, c.whole);
+    const auto& rects = region.Rects();
+    for (std::size_t i = 0; i < rects.size(); ++i) {
+      EXPECT_TRUE(screen.Contains(rects[i])) << c.what;
+      for (std::size_t j = i + 1; j < rects.size(); ++j) EXPECT_FALSE(rects[i].Intersects(rects[j])) << c.what;
+    }
+    for (const auto& d : c.dirty)
+      for (int y = d.y; y < d.Bottom(); y += 5)
+        for (int x = d.x; x < d.Right(); x += 5) {
+          const PixelRect point{x, y, 1, 1};
+          if (!screen.Contains(point)) continue;
+          EXPECT_TRUE(std::any_of(rects.begin(), rects.end(), [&](const PixelRect& r) { return r.Contains(point); }))
+              << c.what << " leaves out " << x << "," << y;
+        }
+    for (const auto& w : c.whole) {
+      const bool meets = std::any_of(rects.begin(), rects.end(), [&](const PixelRect& r) { return r.Intersects(w); });
+      const bool inside = std::any_of(rects.begin(), rects.end(), [&](const PixelRect& r) { return r.Contains(w); });
+      EXPECT_EQ(meets, inside) << c.what;
+    }
+  }
+  gfx::DirtyRegion many;
+  for (int i = 0; i < 40; ++i) many.Add({i * 20, 0, 10, 10});
+  many.Settle(screen, {});
+  EXPECT_EQ(many.Rects().size(), 1u);
 }
 
 }  // namespace
