@@ -1,5 +1,6 @@
 // The generated assets against what the game asks for: every catalogue item, story character, backdrop,
-// sound and icon has a file in the build's asset folder, and every file listed there is sound.
+// sound and icon has a file in the build's asset folder, every file listed there is sound, and no two items'
+// recipes draw the same picture.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -9,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -390,6 +392,28 @@ TEST_F(AssetsTest, EveryListedFileExistsAndIsNotEmpty) {
       EXPECT_TRUE(fs::is_regular_file(path) && fs::file_size(path) > 0) << group << "/" << key << ": " << path;
     }
   }
+}
+
+// Two items drawn alike cannot be told apart on the board, whatever their names say: every level's picture
+// (its emoji or drawn picture, what peeks out of it, its tint) is its own.
+TEST(ItemRecipes, NoTwoItemsShareOnePicture) {
+  std::ifstream file(fs::path(PLUMBELLE_SOURCE_DIR) / "assets" / "items.json");
+  const nlohmann::json recipe = nlohmann::json::parse(file, nullptr, false);
+  ASSERT_FALSE(recipe.is_discarded()) << "assets/items.json is not valid JSON";
+  std::map<std::string, std::string> drawnFor;
+  for (const auto& family : recipe.at("families")) {
+    if (!family.contains("levels")) continue;
+    int number = 0;
+    for (const auto& level : family["levels"]) {
+      const std::string key = family.at("family").get<std::string>() + "." + std::to_string(++number);
+      const nlohmann::json drawn = level.is_string() ? nlohmann::json{{"emoji", level}} : level;
+      const std::string picture = drawn.value("emoji", "") + " | " + drawn.value("contents", "") + " | " +
+                                  std::to_string(drawn.value("hue", 0.0));
+      const auto [first, fresh] = drawnFor.emplace(picture, key);
+      EXPECT_TRUE(fresh) << key << " is drawn like " << first->second << ": " << picture;
+    }
+  }
+  EXPECT_GT(drawnFor.size(), 100u);
 }
 
 }  // namespace
