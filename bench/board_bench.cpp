@@ -3,68 +3,28 @@
 // building the board's views from a saved board.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 
+#include "board/board_fakes.h"
 #include "board/board_view.h"
+#include "core/core_test_support.h"
 #include "core/merge_core.h"
 #include "data/preference_helper.h"
 #include "data/preference_store.h"
 #include "data/shared_values.h"
 #include "engine/runtime/runtime.h"
+#include "engine/support/headless_sdl.h"
 #include "engine/ui/render_list.h"
 
 namespace plumbelle {
 namespace {
 
-class StepRandom final : public Random {
- public:
-  int Next(int n) override { return n <= 0 ? 0 : static_cast<int>(++_draws % static_cast<unsigned>(n)); }
-
- private:
-  unsigned _draws = 0;
-};
-
-class BenchPlayerData final : public IBoardPlayerData {
- public:
-  rx::ReactiveProperty<bool>& IsDataReady() override { return ready; }
-  GameState& GetCurrentState() override { return state; }
-  GameSettings& GetCurrentGameSettings() override { return settings; }
-  void SetDirty() override {}
-  void CheckNewLevelReached() override {}
-  std::optional<std::string> TryGetItemSpriteByKey(ElementKey key, int level) const override {
-    return "items/" + std::string(ToString(key)) + "." + std::to_string(level);
-  }
-  StepRandom random;
-  GameSettings settings{&random};
-  GameState state;
-  rx::ReactiveProperty<bool> ready{false};
-};
-
-class SilentHost final : public IBoardHost {
- public:
-  void ShowOutOfEnergyPopUp() override {}
-  std::optional<Vec2> HeaderTarget(Resource) override { return Vec2{540, 90}; }
-  void PlaySound(Audio) override {}
-};
-
-ElementInfoPtr Entry(const std::string& id, ElementKey key, int level, int maxLevel) {
-  auto info = std::make_shared<ElementInfo>();
-  info->id = id;
-  info->key = key;
-  info->maxLevel = maxLevel;
-  info->elementExtraData = ElementExtraData{};
-  info->elementExtraData->tier = std::to_string(level);
-  info->gems_speedup = "4";
-  info->cooldown_timer = "2100";
-  info->spawns_to_cooldown = "20";
-  return info;
-}
+using boardtest::FakeHost;
+using boardtest::FakePlayerData;
 
 runtime::RuntimeConfig Headless() {
-  setenv("SDL_VIDEODRIVER", "offscreen", 0);
-  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  enginetest::UseHeadlessSdl();
   runtime::RuntimeConfig config;
   config.headless = true;
   // Run from the build folder or from its bench folder: the generated pictures are in the build's assets.
@@ -82,29 +42,20 @@ struct FullBoard {
     for (ElementKey key : families)
       for (int level = 1; level <= 9; ++level)
         playerData.settings.elementInfos.push_back(
-            Entry(std::string(ToString(key)) + std::to_string(level), key, level, 9));
-    auto gold = Entry("gold2", ElementKey::Gold, 2, 6);
+            test::MakeInfo(std::string(ToString(key)) + std::to_string(level), key, level, 9));
+    auto gold = test::MakeInfo("gold2", ElementKey::Gold, 2, 6);
     gold->isConsumable = true;
     playerData.settings.elementInfos.push_back(gold);
-    auto source = Entry("source", ElementKey::ToolBox, 1, 5);
-    source->isSource = true;
-    source->AddDropTable("t", {{"Fruits1", 1}});
+    auto source = test::MakeSource("source", ElementKey::ToolBox, 1, {{"Fruits1", 1}});
     playerData.settings.elementInfos.push_back(source);
-    auto box = Entry("box", ElementKey::YellowMysteryBox, 1, 1);
-    box->isSource = true;
+    auto box = test::MakeSource("box", ElementKey::YellowMysteryBox, 1, {{"Bakery1", 5}});
+    box->maxLevel = 1;
     box->isBox = true;
-    box->AddDropTable("t", {{"Bakery1", 5}});
     playerData.settings.elementInfos.push_back(box);
     playerData.settings.LevelMilestones.level_milestones = {3, 5, 7, 9, 12, 15};
 
-    playerData.state.gameBoard = std::make_shared<GameBoardState>();
-    GameBoardState& board = *playerData.state.gameBoard;
-    board.tableIds = BoardGrid(GameBoardState::kColumns, GameBoardState::kRows);
-    playerData.state.extraData = std::make_shared<PlayerExtraData>();
-    playerData.state.extraData->availableElementsPool.emplace();
-    playerData.state.extraData->unlockedElementsList.emplace();
+    GameBoardState& board = *playerData.state.gameBoard;  // empty, with the queue and the seen list
     playerData.state.level.SetValueSilently(4);
-    playerData.state.energy.SetValueSilently(100);
     const std::int32_t now = static_cast<std::int32_t>(runtime.GetClock().NowUtcSeconds());
     ElementFactory factory(timers);
     int id = 0;
@@ -167,8 +118,8 @@ struct FullBoard {
   }
 
   runtime::Runtime runtime;
-  BenchPlayerData playerData;
-  SilentHost host;
+  FakePlayerData playerData;
+  FakeHost host;
   ItemRequirementsRelay requirements;  // no order tracking: nothing is wanted
   MemoryPreferenceStore preferences;
   SharedValues shared;

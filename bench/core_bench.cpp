@@ -11,7 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "../tests/core/core_test_support.h"
+#include "core/core_test_support.h"
 #include "platform/backend/content_reader.h"
 
 namespace plumbelle {

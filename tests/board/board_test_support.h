@@ -1,4 +1,4 @@
-// A playable board in a headless runtime: fake player data and scene, a small catalogue, and helpers to put
+// A playable board in a headless runtime: the fakes of board_fakes.h, a small catalogue, and helpers to put
 // items on the board, tap and drag cells, and run time. Items are placed before the board starts (straight
 // into the record) or after (through the merge engine, so their views appear as in play).
 #pragma once
@@ -7,11 +7,11 @@
 
 #include <filesystem>
 #include <map>
-#include <set>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "board/board_fakes.h"
 #include "board/board_geometry.h"
 #include "board/board_view.h"
 #include "core/core_test_support.h"
@@ -24,72 +24,12 @@
 
 namespace plumbelle::boardtest {
 
-class FakePlayerData final : public IBoardPlayerData {
- public:
-  FakePlayerData() {
-    state.gameBoard = std::make_shared<GameBoardState>();
-    state.gameBoard->tableIds = BoardGrid(GameBoardState::kColumns, GameBoardState::kRows);
-    state.extraData = std::make_shared<PlayerExtraData>();
-    state.extraData->availableElementsPool.emplace();
-    state.extraData->unlockedElementsList.emplace();
-    state.level.SetValueSilently(1);
-    state.energy.SetValueSilently(100);
-  }
-  rx::ReactiveProperty<bool>& IsDataReady() override { return ready; }
-  GameState& GetCurrentState() override { return state; }
-  GameSettings& GetCurrentGameSettings() override { return settings; }
-  void SetDirty() override { ++dirtyMarks; }
-  void CheckNewLevelReached() override { ++levelChecks; }
-  std::optional<std::string> TryGetItemSpriteByKey(ElementKey key, int level) const override {
-    if (withoutPicture.count(key)) return std::nullopt;
-    return "items/" + std::string(ToString(key)) + "." + std::to_string(level);
-  }
-
-  test::ScriptedRandom random;
-  GameSettings settings{&random};
-  GameState state;
-  rx::ReactiveProperty<bool> ready{false};
-  int dirtyMarks = 0;
-  int levelChecks = 0;
-  std::set<ElementKey> withoutPicture;
-};
-
-class FakeHost final : public IBoardHost {
- public:
-  void ShowOutOfEnergyPopUp() override { ++outOfEnergyPopups; }
-  std::optional<Vec2> HeaderTarget(Resource resource) override {
-    const float x = 150.0f + 250.0f * static_cast<float>(resource);
-    return Vec2{x, 90.0f};
-  }
-  void PlaySound(Audio key) override { sounds.push_back(key); }
-  int Count(Audio key) const { return static_cast<int>(std::count(sounds.begin(), sounds.end(), key)); }
-
-  int outOfEnergyPopups = 0;
-  std::vector<Audio> sounds;
-};
-
-class TestRequirements final : public IItemRequirements {
- public:
-  bool CheckRequirenmentMet(ElementKey key, int level) const override {
-    for (const auto& [k, l] : wanted)
-      if (k == key && l == level) return true;
-    return false;
-  }
-  std::vector<std::pair<ElementKey, int>> wanted;
-};
-
 inline runtime::RuntimeConfig HeadlessConfig() {
   enginetest::UseHeadlessSdl();
   runtime::RuntimeConfig config;
   config.headless = true;
   config.assetDir = std::string(PLUMBELLE_BINARY_DIR) + "/assets";
   return config;
-}
-
-// Family at levels 1..maxLevel, ids "<prefix><level>".
-inline void AddChain(GameSettings& settings, const std::string& prefix, ElementKey key, int maxLevel) {
-  for (int level = 1; level <= maxLevel; ++level)
-    settings.elementInfos.push_back(test::MakeInfo(prefix + std::to_string(level), key, level, maxLevel));
 }
 
 class Board : public ::testing::Test {
