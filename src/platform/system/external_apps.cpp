@@ -1,17 +1,9 @@
-// URL checks, mailto building and the desktop launcher.
+// URL checks, mailto building and the in-process clipboard.
 #include "platform/system/external_apps.h"
 
 #include <cstdio>
-#include <thread>
 
 #include "engine/log/log.h"
-
-#if !defined(__EMSCRIPTEN__) && !defined(__ANDROID__) && !defined(_WIN32)
-#define PLUMBELLE_CAN_SPAWN 1
-#include <spawn.h>
-#include <sys/wait.h>
-extern char** environ;
-#endif
 
 namespace plumbelle {
 
@@ -61,36 +53,6 @@ bool IsOpenableUrl(const std::string& url) {
 std::string MailtoUrl(const std::string& address, const std::string& subject, const std::string& body) {
   return "mailto:" + PercentEncoded(address, "@") + "?subject=" + PercentEncoded(subject) +
          "&body=" + PercentEncoded(body);
-}
-
-bool DesktopUrlOpener::OpenUrl(const std::string& url) {
-  if (!IsOpenableUrl(url)) {
-    log::Warning("Refused to open a URL that is not a plain http(s) or mailto link: " + url.substr(0, 200));
-    return false;
-  }
-  _opened.push_back(url);
-  log::Info("Open URL: " + url);
-  if (_mode == Mode::LogOnly) return true;
-#if defined(PLUMBELLE_CAN_SPAWN)
-  // An argument vector, never a shell line: the URL is one argument and nothing in it is interpreted.
-  std::string program = "xdg-open";
-  std::string argument = url;
-  char* argv[] = {program.data(), argument.data(), nullptr};
-  pid_t pid = 0;
-  const int error = ::posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ);
-  if (error != 0) {
-    log::Error("Cannot start xdg-open to open " + url);
-    return false;
-  }
-  // xdg-open ends quickly once it has handed the URL over; reap it without holding up the frame loop.
-  std::thread([pid] {
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-  }).detach();
-  return true;
-#else
-  return true;
-#endif
 }
 
 void MemoryClipboard::SetText(const std::string& text) {

@@ -1,9 +1,9 @@
 // Handing the player over to other apps: the browser (privacy and terms pages), the mail client (feedback)
-// and the clipboard. The desktop opener checks every URL and starts xdg-open without a shell.
+// and the clipboard, as the game sees them, with the URL check every opener applies. The system's opener and
+// clipboard are in app/system_links.
 #pragma once
 
 #include <string>
-#include <vector>
 
 namespace plumbelle {
 
@@ -26,19 +26,6 @@ bool IsOpenableUrl(const std::string& url);
 
 // "mailto:<address>?subject=…&body=…" with subject and body percent-encoded.
 std::string MailtoUrl(const std::string& address, const std::string& subject, const std::string& body);
-
-// Logs every URL and remembers it; with LaunchApps it also runs `xdg-open <url>` (desktop builds only).
-class DesktopUrlOpener final : public IUrlOpener {
- public:
-  enum class Mode { LogOnly, LaunchApps };
-  explicit DesktopUrlOpener(Mode mode = Mode::LaunchApps) : _mode(mode) {}
-  bool OpenUrl(const std::string& url) override;
-  const std::vector<std::string>& Opened() const { return _opened; }
-
- private:
-  Mode _mode;
-  std::vector<std::string> _opened;
-};
 
 // A clipboard inside the process (the SDL layer offers the system one).
 class MemoryClipboard final : public IClipboard {

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/log/log.h"
-
 namespace plumbelle {
 namespace {
 
@@ -32,15 +30,6 @@ TEST(ExternalApps, MailtoLinkEncodesSubjectAndBody) {
   const std::string url = MailtoUrl("support@plumbelle.example", "Plumbelle feedback", "platform: Linux, version0.1 & more");
   EXPECT_EQ(url, "mailto:support@plumbelle.example?subject=Plumbelle%20feedback&body=platform%3A%20Linux%2C%20version0.1%20%26%20more");
   EXPECT_TRUE(IsOpenableUrl(url));
-}
-
-TEST(ExternalApps, LoggingOpenerRecordsWhatItOpensAndRefusesTheRest) {
-  DesktopUrlOpener opener(DesktopUrlOpener::Mode::LogOnly);
-  LogCapture capture;
-  EXPECT_TRUE(opener.OpenUrl("https://plumbelle.example/terms"));
-  EXPECT_FALSE(opener.OpenUrl("file:///etc/passwd"));
-  EXPECT_EQ(opener.Opened(), std::vector<std::string>{"https://plumbelle.example/terms"});
-  EXPECT_TRUE(capture.Contains(LogLevel::Warning, "Refused"));
 }
 
 TEST(ExternalApps, MemoryClipboardKeepsTheText) {
