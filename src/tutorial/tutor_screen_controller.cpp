@@ -98,14 +98,31 @@ void TutorScreenController::SetArrowMove(CellIndex from, CellIndex to) {
 
 // ---- Guides ---------------------------------------------------------------------------------------------------
 
-void TutorScreenController::ShowTutorToMerge(CellIndex initPos, CellIndex targetPos, std::function<void()> onDone) {
+namespace {
+
+// A guide without targets shows no highlighted button.
+void ForgetHighlight(TutorOverlayState& s) {
+  s.targets = 0;
+  s.highlighted.reset();
+  s.highlightedName.clear();
+}
+
+}  // namespace
+
+void TutorScreenController::StartGuide(OverlayMode mode, bool arrow,
+                                       const std::function<void(TutorOverlayState&)>& more) {
   compositeDis.Clear();
-  Update([](TutorOverlayState& s) {
-    s.blocking = false;
-    s.merging = true;
+  Update([&](TutorOverlayState& s) {
     s.overlay = true;
-    s.arrow = true;
+    s.arrow = arrow;
+    s.blocking = mode == OverlayMode::blocking;
+    s.merging = mode == OverlayMode::merging;
+    if (more) more(s);
   });
+}
+
+void TutorScreenController::ShowTutorToMerge(CellIndex initPos, CellIndex targetPos, std::function<void()> onDone) {
+  StartGuide(OverlayMode::merging, true);
   SetArrowMove(initPos, targetPos);
   compositeDis.Add(lastMergedElement.Subscribe([this, targetPos, onDone = std::move(onDone)](const ElementPtr& item) {
     if (!item || item->xIndex != targetPos.x || item->yIndex != targetPos.y) return;
@@ -118,13 +135,7 @@ void TutorScreenController::ShowTutorToMerge(CellIndex initPos, CellIndex target
 void TutorScreenController::ShowAreaTapHere(const std::string& /*tutorText*/, CellIndex pos,
                                             ArrowPosition /*arrowPosition*/, std::function<void()> onDone,
                                             bool /*isWorldPosition*/, Vec2 /*pivot*/) {
-  compositeDis.Clear();
-  Update([](TutorOverlayState& s) {
-    s.blocking = false;
-    s.merging = true;
-    s.overlay = true;
-    s.arrow = true;
-  });
+  StartGuide(OverlayMode::merging, true);
   SetArrowPos(pos);
   compositeDis.Add(spawnElement.Subscribe([this, onDone = std::move(onDone)](const ElementPtr&) {
     const auto done = onDone;
@@ -136,7 +147,6 @@ void TutorScreenController::ShowAreaTapHere(const std::string& /*tutorText*/, Ce
 void TutorScreenController::ShowAreaHighlight(const std::string& /*tutorText*/, Vec2 pos, ArrowPosition arrowPosition,
                                               std::vector<TutorTarget> buttons, std::function<void()> clickListener,
                                               bool isWorldPosition, Vec2 pivot) {
-  compositeDis.Clear();
   // Known before anything is shown: the views read them as the state changes.
   _listGOButtons = std::move(buttons);
   _clickListener = std::move(clickListener);
@@ -147,12 +157,8 @@ void TutorScreenController::ShowAreaHighlight(const std::string& /*tutorText*/, 
     if (_listGOButtons.front().canvasRect) rect = _listGOButtons.front().canvasRect();
   }
   if (_services.setBoardInput) _services.setBoardInput(false);
-  Update([&](TutorOverlayState& s) {
+  StartGuide(OverlayMode::highlight, true, [&](TutorOverlayState& s) {
     s.sendToBack = isWorldPosition;
-    s.blocking = false;
-    s.merging = false;
-    s.overlay = true;
-    s.arrow = true;
     s.targets = static_cast<int>(_listGOButtons.size());
     s.highlighted = rect;
     s.highlightedName = name;
@@ -166,33 +172,17 @@ void TutorScreenController::ShowAreaHighlight(const std::string& /*tutorText*/, 
 }
 
 void TutorScreenController::ShowTutorWithMessage(std::function<void()> clickListener) {
-  compositeDis.Clear();
   _listGOButtons.clear();
-  Update([](TutorOverlayState& s) {
-    s.blocking = false;
-    s.merging = false;
-    s.overlay = true;
-    s.arrow = true;
+  StartGuide(OverlayMode::message, true, [](TutorOverlayState& s) {
     s.highlightImage = false;
-    s.targets = 0;
-    s.highlighted.reset();
-    s.highlightedName.clear();
+    ForgetHighlight(s);
   });
   _clickListener = std::move(clickListener);
 }
 
 void TutorScreenController::ShowBlockingOverlay() {
-  compositeDis.Clear();
   _listGOButtons.clear();
-  Update([](TutorOverlayState& s) {
-    s.overlay = true;
-    s.arrow = false;
-    s.blocking = true;
-    s.merging = false;
-    s.targets = 0;
-    s.highlighted.reset();
-    s.highlightedName.clear();
-  });
+  StartGuide(OverlayMode::blocking, false, ForgetHighlight);
 }
 
 void TutorScreenController::ShowInitalPopup() {

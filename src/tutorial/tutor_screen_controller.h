@@ -88,6 +88,9 @@ class TutorScreenController {
 
  private:
   void Update(const std::function<void(TutorOverlayState&)>& change);
+  // Every guide starts afresh: the last guide's followers end and the overlay shows in `mode` (merging,
+  // highlight, message or blocking), with or without the arrow; `more` sets what else the guide shows.
+  void StartGuide(OverlayMode mode, bool arrow, const std::function<void(TutorOverlayState&)>& more = {});
   void PlaceArrow(ArrowPlacement placement);
   void SetArrowDir(Vec2 pos, ArrowPosition dir, Vec2 pivot);
   void SetArrowPos(CellIndex cell);
