@@ -8,6 +8,7 @@
 #include <string_view>
 #include <type_traits>
 #include <limits>
+#include <optional>
 #include <stdexcept>
 
 namespace plumbelle::save_format {
@@ -182,6 +183,13 @@ class TextWriter {
     Put('"');
     return *this;
   }
+  // "key":[…], `each` writing every entry in order.
+  template <typename Items, typename Each>
+  TextWriter& ListField(std::string_view key, const Items& items, Each&& each) {
+    Key(key).Open('[');
+    for (const auto& item : items) each(item);
+    return Close(']');
+  }
   template <typename Value>
   TextWriter& Field(std::string_view key, const Value& value) {
     Key(key);
@@ -301,6 +309,13 @@ std::string TextOf(std::size_t expectedBytes, Append&& append) {
   return out;
 }
 
+// A list that is not there yet is written empty.
+template <typename List>
+const List& OrEmpty(const std::optional<List>& list) {
+  static const List empty;
+  return list ? *list : empty;
+}
+
 // A board item takes about 560 bytes of text.
 constexpr std::size_t kElementTextBytes = 600;
 
@@ -308,24 +323,25 @@ constexpr std::size_t kElementTextBytes = 600;
 
 std::string WriteBoardText(const GameBoardState& board) {
   return TextOf(16 + kElementTextBytes * board.elements.size(), [&](TextWriter& w) {
-    w.Open('{').Key("elements").Open('[');
-    for (const ElementPtr& element : board.elements)
-      if (element) AppendElement(w, *element);
-    w.Close(']').Close('}');
+    w.Open('{')
+        .ListField("elements", board.elements,
+                   [&](const ElementPtr& element) {
+                     if (element) AppendElement(w, *element);
+                   })
+        .Close('}');
   });
 }
 
 std::string WriteExtraDataText(const PlayerExtraData& extraData) {
   return TextOf(256, [&](TextWriter& w) {
-    w.Open('{').Key("availableElementsPool").Open('[');
-    if (extraData.availableElementsPool)
-      for (const AvailableElement& element : *extraData.availableElementsPool) AppendAvailableElement(w, element);
-    w.Close(']').Key("unlockedElementsList").Open('[');
-    if (extraData.unlockedElementsList)
-      for (const std::string& id : *extraData.unlockedElementsList) w.Text(id);
-    w.Close(']').Key("unlockedLevelMilestones").Open('[');
-    for (const std::int32_t level : extraData.unlockedLevelMilestones) w.Int(level);
-    w.Close(']').Close('}');
+    w.Open('{')
+        .ListField("availableElementsPool", OrEmpty(extraData.availableElementsPool),
+                   [&](const AvailableElement& element) { AppendAvailableElement(w, element); })
+        .ListField("unlockedElementsList", OrEmpty(extraData.unlockedElementsList),
+                   [&](const std::string& id) { w.Text(id); })
+        .ListField("unlockedLevelMilestones", extraData.unlockedLevelMilestones,
+                   [&](std::int32_t level) { w.Int(level); })
+        .Close('}');
   });
 }
 
