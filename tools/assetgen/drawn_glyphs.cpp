@@ -1073,6 +1073,51 @@ Canvas HobbyCabinet(EmojiFont& font) {
   return c;
 }
 
+Canvas ToolPouch(EmojiFont& font) {
+  Canvas c(256, 256);
+  const Colour leather = Hex("#c98d55");
+  // A small leather pouch on a loop, a screwdriver and a wrench standing in it.
+  Emoji(c, font, "🪛", S * 0.4f, S * 0.28f, S * 0.46f, -12);
+  Emoji(c, font, "🔧", S * 0.62f, S * 0.28f, S * 0.46f, 16);
+  Block(c, S * 0.18f, S * 0.44f, S * 0.64f, S * 0.5f, S * 0.2f, leather);
+  c.StrokeRoundedRect(S * 0.24f, S * 0.5f, S * 0.52f, S * 0.38f, S * 0.15f, 3, leather.Darker(0.3f));  // stitching
+  // The flap over its mouth, fastened with a snap.
+  c.FillShape(0, 0, S, S,
+              [](float x, float y) {
+                return std::max(std::hypot((x - S / 2) / 1.45f, y - S * 0.4f) - S * 0.24f + 3, S * 0.4f - y);
+              },
+              leather.Darker(0.42f));
+  c.FillShape(0, 0, S, S,
+              [](float x, float y) { return std::max(std::hypot((x - S / 2) / 1.45f, y - S * 0.4f) - S * 0.24f, S * 0.42f - y); },
+              Paint::Linear(0, S * 0.42f, 0, S * 0.64f, {{0, leather.Lighter(0.1f)}, {1, leather.Darker(0.12f)}}));
+  Disc(c, S * 0.5f, S * 0.58f, S * 0.035f, Hex("#f2c14e"), 3);
+  return c;
+}
+
+Canvas Bracelet(EmojiFont& font) {
+  Canvas c(256, 256);
+  // A gold chain bangle seen at a slant, charms hanging from its front.
+  const float cx = S / 2, cy = S * 0.42f, rx = S * 0.4f, ry = S * 0.22f;
+  for (int pass = 0; pass < 2; pass++) {
+    for (int i = 0; i < 28; i++) {
+      const float a = 2 * kPi * i / 28;
+      const bool front = std::sin(a) > 0;
+      if (front != (pass == 1)) continue;
+      const float x = cx + std::cos(a) * rx, y = cy + std::sin(a) * ry;
+      c.FillEllipse(x, y, S * 0.035f, S * 0.028f, Hex("#a8730f"));
+      c.FillEllipse(x, y - 1, S * 0.028f, S * 0.02f, Paint::Linear(0, y - 6, 0, y + 6, {{0, Hex("#fff1a6")}, {1, Hex("#e6a92a")}}));
+    }
+  }
+  const struct { float a; const char* charm; } charms[] = {{0.28f, "💖"}, {0.5f, "⭐"}, {0.72f, "💎"}};
+  for (const auto& charm : charms) {
+    const float a = kPi * charm.a;
+    const float x = cx + std::cos(a) * rx, y = cy + std::sin(a) * ry;
+    c.StrokePolyline({{x, y}, {x, y + S * 0.08f}}, 3, Hex("#c98d1c"));
+    Emoji(c, font, charm.charm, x, y + S * 0.16f, S * 0.17f);
+  }
+  return c;
+}
+
 const std::map<std::string, std::function<Canvas(EmojiFont&)>, std::less<>>& Library() {
   static const std::map<std::string, std::function<Canvas(EmojiFont&)>, std::less<>> library = {
       {"coin", Coin},
@@ -1128,6 +1173,8 @@ const std::map<std::string, std::function<Canvas(EmojiFont&)>, std::less<>>& Lib
       {"power_strip", PowerStrip},
       {"fuse_box", FuseBox},
       {"hobby_cabinet", HobbyCabinet},
+      {"tool_pouch", ToolPouch},
+      {"bracelet", Bracelet},
       {"yellow_mystery_box", [](EmojiFont& f) { return MysteryBox(f, Hex("#ffd23f"), Hex("#e2504a")); }},
       {"red_mystery_box", [](EmojiFont& f) { return MysteryBox(f, Hex("#ef5350"), Hex("#ffd54a")); }},
       {"green_mystery_box", [](EmojiFont& f) { return MysteryBox(f, Hex("#5ccf6b"), Hex("#fff6ee")); }},
