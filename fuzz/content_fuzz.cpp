@@ -1,5 +1,5 @@
-// Fuzzes the content readers: the input is read as an item's custom data, as each settings table, and as
-// the story's records.
+// Fuzzes the content readers: the input is read as an item's custom data, as each settings table (the cloud
+// layout among them), and as the story's records.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -25,6 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   settings.ParseMysteryBoxLevels(text);
   settings.ParseShopElements(text);
   settings.ParseBubbleProbalities(text);
+  settings.ParseCloudLayout(text);
   if (auto read = ReadJson<nlohmann::ordered_json>(text)) {
     try {
       (void)read.value->get<TaskData>();
