@@ -28,12 +28,12 @@ const std::vector<std::string> kFolders = {"app/analytics", "tasks/view", "tasks
                                            "tutorial",      "app"};
 const std::set<std::string> kModel = {"core", "data", "tasks", "tasks/orders", "economy", "app/analytics"};
 
-// What the model may include of the engine and the screens: the base layer, two plain value types shared with
-// the views, and the screen key (plain types: a view-model header names its screen).
+// What the model may include of the engine and the screens: the base layer, the colour (a plain value type
+// shared with the views) and the screen key (plain types: a view-model header names its screen).
 bool ModelMayInclude(const std::string& header) {
   for (const char* allowed : {"engine/rx/", "engine/time/", "engine/log/", "engine/random/"})
     if (header.starts_with(allowed)) return true;
-  return header == "engine/gfx/color.h" || header == "engine/gfx/geometry.h" || header == "screens/screen_key.h";
+  return header == "engine/gfx/color.h" || header == "screens/screen_key.h";
 }
 
 std::string FolderOf(const std::string& path) {
