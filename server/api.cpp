@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/backend/backend_wire.h"
+#include "save_body.h"
 #include "security.h"
 
 namespace plumbelle::server {
@@ -258,11 +259,11 @@ ApiResponse Api::PlayerCall(const ApiRequest& request, PlayerStore& store, const
   }
 
   if (call == "data") {
-    auto entries = wire::ReadEntries(request.Body);
+    auto entries = ReadSaveBody(request.Body);
     if (!entries.Ok()) return ErrorResponse(entries.Error);
     if (entries.Value->empty()) return Invalid("An update needs at least one entry");
     for (const auto& [key, value] : *entries.Value) {
-      if (auto problem = wire::CheckSaveEntry(key, value); !problem.empty()) return Invalid(problem);
+      if (auto problem = wire::CheckSaveEntry(key, value, IsJsonFast); !problem.empty()) return Invalid(problem);
     }
     auto updated = store.UpdateEntries(playerId, *entries.Value, now);
     if (!updated.Ok()) return ErrorResponse(updated.Error);

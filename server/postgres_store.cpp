@@ -54,15 +54,23 @@ END $lz$;
 };
 
 // A text[] parameter in PostgreSQL's array syntax: every element quoted, quotes and backslashes escaped.
-std::string TextArray(const std::vector<std::string>& items) {
-  std::string out = "{";
+// A save's records are long runs with many quotes: copied a run at a time into room made once.
+std::string TextArray(const std::vector<std::string_view>& items) {
+  std::size_t size = 2;
+  for (const auto& item : items) size += item.size() + 3;
+  std::string out;
+  out.reserve(size + size / 8);
+  out += '{';
   for (const auto& item : items) {
     if (out.size() > 1) out += ',';
     out += '"';
-    for (char c : item) {
-      if (c == '"' || c == '\\') out += '\\';
-      out += c;
+    std::size_t from = 0;
+    for (std::size_t at; (at = item.find_first_of("\"\\", from)) != std::string_view::npos; from = at + 1) {
+      out.append(item.substr(from, at - from));
+      out += '\\';
+      out += item[at];
     }
+    out.append(item.substr(from));
     out += '"';
   }
   out += '}';
@@ -253,7 +261,7 @@ class PostgresStore final : public PlayerStore {
 
   // Refuses an older save, else writes every entry; atomic on its own, and also inside a transaction.
   BackendResult<BackendDone> LockedWrite(const std::string& playerId, const UserData& entries, std::int64_t now) {
-    std::vector<std::string> keys, values;
+    std::vector<std::string_view> keys, values;
     for (const auto& [key, value] : entries) {
       keys.push_back(key);
       values.push_back(value);

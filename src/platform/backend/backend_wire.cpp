@@ -52,7 +52,9 @@ bool IsSaveEntryKey(const std::string& key) {
   return false;
 }
 
-std::string CheckSaveEntry(const std::string& key, const std::string& value) {
+bool IsJson(std::string_view text) { return json::accept(text); }
+
+std::string CheckSaveEntry(const std::string& key, const std::string& value, JsonCheck isJson) {
   if (!IsSaveEntryKey(key)) return "Unknown entry key \"" + key.substr(0, 64) + "\"";
   if (value.empty()) return {};
   // No store keeps a NUL byte in a text; refused here rather than failing at the database (and retried).
@@ -61,7 +63,7 @@ std::string CheckSaveEntry(const std::string& key, const std::string& value) {
     if (key == k && !ParseInteger(value)) return "Entry \"" + key + "\" must be a whole number";
   }
   for (const char* k : kRecordKeys) {
-    if (key == k && !json::accept(value)) return "Entry \"" + key + "\" must be JSON";
+    if (key == k && !isJson(value)) return "Entry \"" + key + "\" must be JSON";
   }
   return {};
 }
@@ -181,7 +183,7 @@ BackendResult<UserData> ReadEntries(const std::string& body) {
   const json root = Parse(body);
   UserData entries;
   if (!root.is_object() || !root.contains("entries") || !ReadTextMap(root["entries"], entries)) {
-    return Malformed<UserData>("Expected {\"entries\": {key: text, ...}}");
+    return Malformed<UserData>(kEntriesExpected);
   }
   return BackendResult<UserData>::Success(std::move(entries));
 }

@@ -6,17 +6,25 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "data/backend.h"
 
 namespace plumbelle::wire {
 
+// The symbols of a link code (8 of them, shown as ABCD-EFGH): no I, L, O, 0 or 1, which read alike.
+inline constexpr char kLinkCodeAlphabet[] = "ABCDEFGHJKMNPQRSTUVWXYZ23456789";
+inline constexpr std::size_t kLinkCodeLength = 8;
+
 // The nine save entries are the only keys a player may store.
 bool IsSaveEntryKey(const std::string& key);
 // Checks one entry: counters and the save time are decimal integers (or empty), the three records are JSON
-// (or empty). Empty when the entry is sound, else why it is not.
-std::string CheckSaveEntry(const std::string& key, const std::string& value);
+// (or empty). Empty when the entry is sound, else why it is not. `isJson` tells whether a text is JSON (by
+// default nlohmann's reader; the server brings a faster one).
+using JsonCheck = bool (*)(std::string_view text);
+bool IsJson(std::string_view text);
+std::string CheckSaveEntry(const std::string& key, const std::string& value, JsonCheck isJson = IsJson);
 // The stored save's time is newer than the update's: the update must be refused. Entries without a readable
 // "file_update_time" on either side never conflict.
 bool IsOlderSave(const UserData& stored, const UserData& update);
@@ -33,6 +41,7 @@ BackendResult<TitleData> ReadTitleData(const std::string& body);
 
 std::string WriteEntries(const UserData& entries);
 BackendResult<UserData> ReadEntries(const std::string& body);
+inline constexpr const char* kEntriesExpected = "Expected {\"entries\": {key: text, ...}}";
 
 struct LoginAnswer {
   std::string PlayerId;
