@@ -9,6 +9,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "platform/backend/backend_wire.h"
+
 namespace plumbelle::server {
 
 namespace {
@@ -31,8 +33,6 @@ std::vector<unsigned char> RandomBytes(std::size_t bytes) {
   }
   return data;
 }
-
-constexpr char kCodeAlphabet[] = "ABCDEFGHJKMNPQRSTUVWXYZ23456789";  // 31 symbols, no I, L, O, 0, 1
 
 }  // namespace
 
@@ -57,13 +57,13 @@ std::string RandomToken(std::size_t bytes) {
 }
 
 std::string RandomLinkCode() {
-  constexpr std::size_t kSymbols = sizeof(kCodeAlphabet) - 1;
+  constexpr std::size_t kSymbols = sizeof(wire::kLinkCodeAlphabet) - 1;
   std::string code;
   while (code.size() < 8) {
     // Rejection sampling keeps every symbol equally likely.
     for (unsigned char byte : RandomBytes(16)) {
       if (byte >= 256 - (256 % kSymbols)) continue;
-      code += kCodeAlphabet[byte % kSymbols];
+      code += wire::kLinkCodeAlphabet[byte % kSymbols];
       if (code.size() == 8) break;
     }
   }

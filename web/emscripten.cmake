@@ -32,10 +32,12 @@ if(TARGET plumbelle)
     -lidbfs.js
     "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/data_directory.js"
     "SHELL:--js-library ${CMAKE_SOURCE_DIR}/web/data_sync_library.js"
+    "SHELL:--js-library ${CMAKE_SOURCE_DIR}/web/backend_fetch_library.js"
     # The runtime's own loop would block the browser; web_main_loop.cpp takes Run() over for windowed runs.
     -Wl,--wrap=_ZN9plumbelle7runtime7Runtime3RunEv)
   set_property(TARGET plumbelle APPEND PROPERTY LINK_DEPENDS
-    ${CMAKE_SOURCE_DIR}/web/data_directory.js ${CMAKE_SOURCE_DIR}/web/data_sync_library.js)
+    ${CMAKE_SOURCE_DIR}/web/data_directory.js ${CMAKE_SOURCE_DIR}/web/data_sync_library.js
+    ${CMAKE_SOURCE_DIR}/web/backend_fetch_library.js)
   if(PLUMBELLE_WEB_ASSETS)
     # The colour emoji font is far too big for a download (the pictures made from it are already drawn), and
     # the content's authoring tools and notes are not the game's.

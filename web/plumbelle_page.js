@@ -7,17 +7,44 @@
   var statusLine = document.getElementById('status');
   var progress = { wasm: [0, 0], data: [0, 0] };  // [loaded, total] bytes
 
+  var failed = false;
   function showProgress() {
+    if (failed) return;
     var loaded = progress.wasm[0] + progress.data[0];
     var total = progress.wasm[1] + progress.data[1];
     if (total > 0) fill.style.width = Math.min(100, (100 * loaded) / total).toFixed(1) + '%';
     if (total > 0) statusLine.textContent = (loaded / 1048576).toFixed(1) + ' of ' + (total / 1048576).toFixed(1) + ' MB';
   }
   function fail(message) {
+    failed = true;
     loading.classList.remove('done');
     loading.classList.add('failed');
     statusLine.textContent = message;
   }
+
+  // The backend the game plays against. By default its embedded local one (saves in this browser). A page
+  // that serves players from a plumbelle_server names it in <meta name="plumbelle-backend" content="URL ...">
+  // (the first is the default); "?backend=URL" picks one of those, or a server on this machine for
+  // development. Any other URL is refused: the game sends the player's login to it.
+  function chooseBackend() {
+    var meta = document.querySelector('meta[name="plumbelle-backend"]');
+    var allowed = (meta && meta.content || '').split(/\s+/).filter(Boolean);
+    var asked = new URLSearchParams(window.location.search).get('backend');
+    if (asked === null) return { url: allowed[0] || '' };
+    if (asked === '' || asked === 'local') return { url: '' };
+    var parsed;
+    try { parsed = new URL(asked); } catch (e) { return { error: 'The backend "' + asked + '" is not a URL' }; }
+    var loopback = ['127.0.0.1', 'localhost', '[::1]'].indexOf(parsed.hostname) >= 0;
+    var secure = parsed.protocol === 'https:' || (parsed.protocol === 'http:' && loopback);
+    var plain = parsed.username === '' && parsed.password === '' && parsed.search === '' && parsed.hash === '';
+    var url = asked.replace(/\/+$/, '');
+    if (!secure || !plain) return { error: 'The backend must be https:// (http:// only on this machine): ' + asked };
+    if (!loopback && allowed.map(function (u) { return u.replace(/\/+$/, ''); }).indexOf(url) < 0) {
+      return { error: 'This page does not play against ' + asked };
+    }
+    return { url: url };
+  }
+  var backend = chooseBackend();
 
   var ready = {};
   ready.promise = new Promise(function (resolve) { ready.resolve = resolve; });
@@ -35,6 +62,7 @@
     },
     // The wasm streams into the compiler as it downloads; counting its bytes on the way drives the bar.
     instantiateWasm: function (imports, receive) {
+      if (backend.error) return {};  // refused: nothing to start
       fetch('plumbelle.wasm', { credentials: 'same-origin' }).then(function (response) {
         if (!response.ok) throw new Error('plumbelle.wasm: HTTP ' + response.status);
         // A compressed response counts its unpacked bytes on the way; the server tells that size.
@@ -60,6 +88,12 @@
     },
     onAbort: function (what) { fail('The game stopped: ' + what); }
   };
+  if (backend.error) {
+    Module.noInitialRun = true;
+    fail(backend.error);
+  } else if (backend.url) {
+    Module.arguments.push('--backend', backend.url);
+  }
   window.addEventListener('error', function (event) {
     if (!startedAt) fail('The game could not start: ' + event.message);
   });
@@ -78,6 +112,7 @@
   window.plumbelle = {
     ready: ready.promise,
     runningSince: function () { return startedAt; },
+    backend: backend.url || 'local',
     state: function () { return callJson('plumbelle_web_dump_state'); },
     frameStats: function () { return callJson('plumbelle_web_frame_stats'); },
     // Centre of board cell (x, y) in page coordinates, or null.

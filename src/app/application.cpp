@@ -110,11 +110,6 @@ Application::Application(runtime::Runtime& runtime, AppOptions options)
     _backend = std::make_unique<LocalBackend>(scheduler, clock,
                                               LocalBackendOptions{_options.contentDir, _options.dataDir});
   } else {
-#ifdef __EMSCRIPTEN__
-    _ok = false;
-    _error = "This build has no remote backend";
-    return;
-#else
     RemoteBackendOptions remote;
     remote.Url = _options.backendUrl;
     remote.AllowInsecure = _options.backendInsecure;
@@ -128,8 +123,8 @@ Application::Application(runtime::Runtime& runtime, AppOptions options)
       _error = "--backend " + _options.backendUrl + ": " + backend->Error();
       return;
     }
+    _remoteBackend = backend.get();
     _backend = std::move(backend);
-#endif
   }
   _saveManager = std::make_unique<SaveManager>(*_backend, clock);
   _playerTaskData = std::make_unique<PlayerTaskData>(
@@ -201,6 +196,25 @@ void Application::Start() {
   scenes.Register(SceneName(Scenes::GameScene), [this] { return std::make_unique<GameScene>(*this); });
   _runtime.SetDumpProvider([this] { return Dump(); });
   _sceneManager->LoadScene(Scenes::LoadingScene);
+}
+
+CloudSaveHooks Application::CloudSave() {
+  if (!_remoteBackend) return {};
+  CloudSaveHooks hooks;
+  hooks.requestCode = [remote = _remoteBackend](std::function<void(const std::string&)> onCode,
+                                                BackendErrorCallback onError) {
+    remote->RequestLinkCode(std::move(onCode), std::move(onError));
+  };
+  hooks.joinWithCode = [this](const std::string& code, std::function<void()> onJoined, BackendErrorCallback onError) {
+    _remoteBackend->JoinWithLinkCode(code, [this, onJoined = std::move(onJoined)] {
+      if (onJoined) onJoined();
+      log::Info("Playing the linked account: loading its game");
+      _playerData->ClearState();
+      _sceneManager->LoadScene(Scenes::LoadingScene);
+      _playerData->TryToSignIn();
+    }, std::move(onError));
+  };
+  return hooks;
 }
 
 nlohmann::ordered_json Application::Dump() {

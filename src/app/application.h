@@ -22,6 +22,7 @@
 #include "app/scenes.h"
 #include "engine/rx/disposable.h"
 #include "platform/ads/simulated_ads_provider.h"
+#include "screens/settings_controller.h"
 
 namespace plumbelle {
 
@@ -47,6 +48,7 @@ class SeededRandom;
 class GameScene;
 class AnalyticsManager;
 class EventLogAnalytics;
+class RemoteBackend;
 class RewardedAdsHelper;
 class Purchaser;
 class SandboxStore;
@@ -114,6 +116,9 @@ class Application {
   SimulatedAdsProvider& AdsProvider() { return *_adsProvider; }
   Purchaser& GetPurchaser() { return *_purchaser; }
   SandboxStore& Store() { return *_store; }
+  // The settings' cloud save against a backend server (empty hooks with the local backend). Joining another
+  // device's account drops this one's state and starts again from the loading scene on the linked account.
+  CloudSaveHooks CloudSave();
   // The game scene while it is loaded, else null.
   GameScene* CurrentGameScene() { return _gameScene; }
   void SetCurrentGameScene(GameScene* scene) { _gameScene = scene; }
@@ -133,6 +138,7 @@ class Application {
   std::unique_ptr<SeededRandom> _random;
   std::unique_ptr<GameSettings> _gameSettings;
   std::unique_ptr<IBackend> _backend;
+  RemoteBackend* _remoteBackend = nullptr;  // the same backend, when it is a server
   std::unique_ptr<SaveManager> _saveManager;
   std::unique_ptr<PlayerTaskData> _playerTaskData;
   std::unique_ptr<ManifestPictureLibrary> _pictures;

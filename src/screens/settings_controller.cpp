@@ -6,6 +6,7 @@
 #include "data/player_data_access.h"
 #include "data/preference_helper.h"
 #include "engine/log/log.h"
+#include "platform/backend/backend_wire.h"
 #include "platform/system/external_apps.h"
 #include "platform/system/review.h"
 
@@ -37,6 +38,87 @@ void StoreReview::RateUs() {
 }
 
 // ---- Settings ----
+
+namespace {
+
+constexpr const char* kCloudHint = "Enter the code of your other device to play its game here.";
+
+std::string CloudProblem(const BackendError& error, bool joining) {
+  if (joining && error.Code == BackendErrorCode::InvalidRequest) return "That code is not valid or has expired.";
+  return "The server cannot be reached. Try again in a moment.";
+}
+
+}  // namespace
+
+CloudSaveViewModel SettingsController::PresentCloudSave() const {
+  CloudSaveViewModel model = _cloud;
+  model.available = _s.cloudSave.Available();
+  model.canJoin = model.available && !model.busy && model.typed.size() == wire::kLinkCodeLength;
+  return model;
+}
+
+void SettingsController::OpenCloudSave() {
+  _cloud = {};
+  _cloud.status = kCloudHint;
+}
+
+void SettingsController::RequestLinkCode() {
+  if (!_s.cloudSave.Available() || _cloud.busy) return;
+  _cloud.busy = true;
+  _cloud.status = "Asking the server…";
+  std::weak_ptr<bool> alive = _alive;
+  _s.cloudSave.requestCode(
+      [this, alive](const std::string& code) {
+        if (alive.expired()) return;
+        _cloud.busy = false;
+        _cloud.shownCode = code;
+        _cloud.status = "On your other device, enter this code within 10 minutes.";
+        CloudAnswered();
+      },
+      [this, alive](const BackendError& error) {
+        if (alive.expired()) return;
+        log::Warning("No link code: " + error.Report());
+        _cloud.busy = false;
+        _cloud.status = CloudProblem(error, false);
+        CloudAnswered();
+      });
+}
+
+void SettingsController::TypeCodeSymbol(char symbol) {
+  const std::string alphabet = wire::kLinkCodeAlphabet;
+  if (_cloud.busy || _cloud.typed.size() >= wire::kLinkCodeLength || alphabet.find(symbol) == std::string::npos) return;
+  _cloud.typed += symbol;
+}
+
+void SettingsController::EraseCodeSymbol() {
+  if (!_cloud.busy && !_cloud.typed.empty()) _cloud.typed.pop_back();
+}
+
+void SettingsController::JoinWithCode() {
+  if (!PresentCloudSave().canJoin) return;
+  _cloud.busy = true;
+  _cloud.status = "Linking…";
+  std::weak_ptr<bool> alive = _alive;
+  _s.cloudSave.joinWithCode(
+      _cloud.typed,
+      [this, alive] {
+        if (alive.expired()) return;
+        _cloud.busy = false;
+        _cloud.status = "Linked! Loading that game…";
+        CloudAnswered();
+      },
+      [this, alive](const BackendError& error) {
+        if (alive.expired()) return;
+        log::Warning("The link code was not taken: " + error.Report());
+        _cloud.busy = false;
+        _cloud.status = CloudProblem(error, true);
+        CloudAnswered();
+      });
+}
+
+void SettingsController::CloudAnswered() {
+  if (_cloudChanged) _cloudChanged();
+}
 
 SettingsViewModel SettingsController::Present() const {
   SettingsViewModel model;

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "data/backend.h"
 
 namespace plumbelle {
 
@@ -42,6 +43,23 @@ struct SettingsViewModel {
   bool musicOn = true;
 };
 
+// The cloud save on a backend server: a one-time code that lets another device play this account, and
+// entering the code of another device to play its account here. Both empty with the embedded local backend.
+struct CloudSaveHooks {
+  std::function<void(std::function<void(const std::string&)> onCode, BackendErrorCallback onError)> requestCode;
+  std::function<void(const std::string& code, std::function<void()> onJoined, BackendErrorCallback onError)> joinWithCode;
+  bool Available() const { return requestCode && joinWithCode; }
+};
+
+struct CloudSaveViewModel {
+  bool available = false;
+  std::string shownCode;  // this account's code ("ABCD-EFGH") once the server gave one
+  std::string typed;      // the symbols of another device's code entered so far
+  bool busy = false;      // waiting for the server
+  bool canJoin = false;   // a whole code is entered and nothing waits
+  std::string status;     // one short sentence: what to do, what happened or what went wrong
+};
+
 struct SettingsServices {
   PlayerDataAccess& playerData;
   PreferenceHelper& preferences;
@@ -51,6 +69,7 @@ struct SettingsServices {
   std::function<void(bool)> setMusicEnabled;
   std::string platform;
   std::string version;
+  CloudSaveHooks cloudSave;
 };
 
 class SettingsController {
@@ -64,8 +83,25 @@ class SettingsController {
   void OpenPrivacyPolicy();
   void OpenTerms();
 
+  // ---- Cloud save ----
+  CloudSaveViewModel PresentCloudSave() const;
+  // Opening the page starts afresh: nothing typed, no code shown.
+  void OpenCloudSave();
+  void RequestLinkCode();
+  // One symbol of the code alphabet (others, and a ninth symbol, are ignored); Erase takes the last back.
+  void TypeCodeSymbol(char symbol);
+  void EraseCodeSymbol();
+  void JoinWithCode();
+  // Called whenever an answer of the server changed the page.
+  void SetOnCloudSaveChanged(std::function<void()> changed) { _cloudChanged = std::move(changed); }
+
  private:
+  void CloudAnswered();
+
   SettingsServices _s;
+  CloudSaveViewModel _cloud;
+  std::function<void()> _cloudChanged;
+  std::shared_ptr<bool> _alive = std::make_shared<bool>(true);  // answers after the scene ended are dropped
 };
 
 class RateUsController {

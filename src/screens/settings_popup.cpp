@@ -2,6 +2,7 @@
 
 #include "engine/tween/tween_manager.h"
 #include "engine/ui/node_tweens.h"
+#include "platform/backend/backend_wire.h"
 #include "screens/click_listener.h"
 #include "screens/scene_screens.h"
 #include "screens/screen_opener.h"
@@ -67,8 +68,20 @@ SettingsPopup::SettingsPopup(ui::Node& parent, SettingsController& controller, S
     tapText->SetText("Copied");
   });
 
+  // Against a backend server the cloud save comes next to the id, and what follows moves down.
+  const bool cloud = _controller.PresentCloudSave().available;
+  const float below = cloud ? 140 : 0;
+  if (cloud) {
+    auto& open = MakeButton(panel, "CloudSave", "Cloud save", palette::Exp, palette::ExpDark);
+    open.Place(ui::Anchor::Top, {0, 730}, {520, 120});
+    open.OnClick().AddListener([this] {
+      _controller.OpenCloudSave();
+      ShowPage(true);
+    });
+  }
+
   auto& writeUs = MakeButton(panel, "WriteUs", "Write to us", palette::Accent, palette::AccentDark);
-  writeUs.Place(ui::Anchor::Top, {0, 740}, {520, 130});
+  writeUs.Place(ui::Anchor::Top, {0, 740 + below}, {520, 130});
   writeUs.OnClick().AddListener([this] { _controller.WriteUs(); });
   auto* mail = writeUs.AddChild<ui::Image>("Icon");
   mail->Place(ui::Anchor::Left, {30, 0}, {80, 80});
@@ -76,10 +89,10 @@ SettingsPopup::SettingsPopup(ui::Node& parent, SettingsController& controller, S
   if (auto* caption = writeUs.FindChild("Label")) caption->Stretch(110, 0, 20, 0);
 
   auto& privacy = MakeButton(panel, "Privacy", "Privacy", palette::Track, palette::Exp);
-  privacy.Place(ui::Anchor::Top, {-180, 920}, {330, 110});
+  privacy.Place(ui::Anchor::Top, {-180, 920 + below}, {330, 110});
   privacy.OnClick().AddListener([this] { _controller.OpenPrivacyPolicy(); });
   auto& terms = MakeButton(panel, "Terms", "Terms", palette::Track, palette::Exp);
-  terms.Place(ui::Anchor::Top, {180, 920}, {330, 110});
+  terms.Place(ui::Anchor::Top, {180, 920 + below}, {330, 110});
   terms.OnClick().AddListener([this] { _controller.OpenTerms(); });
   for (ui::Button* link : {&privacy, &terms})
     if (auto* caption = dynamic_cast<ui::Text*>(link->FindChild("Label"))) caption->SetColor(palette::Title);
@@ -87,7 +100,102 @@ SettingsPopup::SettingsPopup(ui::Node& parent, SettingsController& controller, S
   version = &MakeLabel(panel, "Version", "", font::Small * 0.8f, palette::InkSoft, gfx::FontWeight::Medium);
   version->Place(ui::Anchor::Bottom, {0, -50}, {700, 60});
 
+  for (const auto& child : panel.Children())
+    if (child.get() != &cancel && child.get() != _popup.Title()) _mainPage.push_back(child.get());
+  if (cloud) BuildCloudPage(panel);
+
   _registration = opener.Register<screen::Settings>(_popup.Presenter(), [this](const NoPayload&) { Show(); });
+}
+
+// The cloud save page: this account's code on top, another device's code below on a keypad of the code's
+// symbols (the same on a phone, in a browser and with a mouse), then Back and Join.
+void SettingsPopup::BuildCloudPage(ui::Node& panel) {
+  _cloudPage = panel.AddChild<ui::Node>("Cloud");
+  _cloudPage->Stretch();
+
+  auto* mine = _cloudPage->AddChild<ui::Image>("Mine");
+  mine->Place(ui::Anchor::Top, {0, 160}, {760, 300});
+  mine->SetColor(palette::PlateBottom).SetCornerRadius(radius::Plate);
+  auto& mineLabel = MakeLabel(*mine, "Label", "Play this game on another device", font::Small * 0.8f, palette::InkSoft,
+                              gfx::FontWeight::Medium);
+  mineLabel.Place(ui::Anchor::Top, {0, 14}, {720, 50});
+  _shownCode = &MakeLabel(*mine, "Code", "", font::Title, palette::Title);
+  _shownCode->Place(ui::Anchor::Top, {0, 70}, {720, 90});
+  _showCode = &MakeButton(*mine, "ShowCode", "Show my code", palette::Exp, palette::ExpDark);
+  _showCode->Place(ui::Anchor::Bottom, {0, -24}, {440, 110});
+  _showCode->OnClick().AddListener([this] {
+    _controller.RequestLinkCode();
+    ShowCloudSave();
+  });
+
+  auto& enterLabel = MakeLabel(*_cloudPage, "EnterLabel", "Or enter the code of another device", font::Small * 0.8f,
+                               palette::InkSoft, gfx::FontWeight::Medium);
+  enterLabel.Place(ui::Anchor::Top, {0, 490}, {760, 50});
+  auto* field = _cloudPage->AddChild<ui::Image>("Field");
+  field->Place(ui::Anchor::Top, {0, 550}, {560, 110});
+  MakePlate(*field);
+  _typedCode = &MakeLabel(*field, "Text", "", font::Title * 0.9f, palette::Ink);
+  _typedCode->Stretch();
+
+  // 31 symbols and an erase key: 8 keys a row, 4 rows.
+  auto* keypad = _cloudPage->AddChild<ui::Node>("Keys");
+  constexpr float kKey = 82, kGap = 10;
+  keypad->Place(ui::Anchor::Top, {0, 690}, {8 * kKey + 7 * kGap, 4 * kKey + 3 * kGap});
+  const std::string symbols = wire::kLinkCodeAlphabet;
+  for (std::size_t i = 0; i <= symbols.size(); ++i) {
+    const bool erase = i == symbols.size();
+    const std::string name = erase ? "Erase" : std::string(1, symbols[i]);
+    auto& key = MakeButton(*keypad, name, erase ? "<" : name, erase ? palette::Cancel : palette::Track,
+                           erase ? palette::CancelDark : palette::Exp);
+    key.Place(ui::Anchor::TopLeft, {static_cast<float>(i % 8) * (kKey + kGap), static_cast<float>(i / 8) * (kKey + kGap)},
+              {kKey, kKey});
+    if (auto* caption = dynamic_cast<ui::Text*>(key.FindChild("Label"))) {
+      caption->SetColor(erase ? palette::OnAccent : palette::Title);
+    }
+    key.OnClick().AddListener([this, erase, symbol = erase ? '\0' : symbols[i]] {
+      if (erase) _controller.EraseCodeSymbol();
+      else _controller.TypeCodeSymbol(symbol);
+      ShowCloudSave();
+    });
+    _keys.push_back(&key);
+  }
+
+  _cloudStatus = &MakeLabel(*_cloudPage, "Status", "", font::Small * 0.75f, palette::Ink, gfx::FontWeight::Medium);
+  _cloudStatus->Place(ui::Anchor::Top, {0, 1062}, {760, 88});
+  _cloudStatus->SetWrap(true);
+
+  auto& back = MakeButton(*_cloudPage, "Back", "Back", palette::Track, palette::Exp);
+  back.Place(ui::Anchor::Top, {-190, 1160}, {340, 110});
+  if (auto* caption = dynamic_cast<ui::Text*>(back.FindChild("Label"))) caption->SetColor(palette::Title);
+  back.OnClick().AddListener([this] { ShowPage(false); });
+  _join = &MakeButton(*_cloudPage, "Join", "Join", palette::Confirm, palette::ConfirmDark);
+  _join->Place(ui::Anchor::Top, {190, 1160}, {340, 110});
+  _join->OnClick().AddListener([this] {
+    _controller.JoinWithCode();
+    ShowCloudSave();
+  });
+  _controller.SetOnCloudSaveChanged([this] { ShowCloudSave(); });
+  _cloudPage->SetActive(false);
+}
+
+void SettingsPopup::ShowPage(bool cloud) {
+  for (ui::Node* node : _mainPage) node->SetActive(!cloud);
+  if (_cloudPage) _cloudPage->SetActive(cloud);
+  if (auto* title = _popup.Title()) title->SetText(cloud ? "Cloud save" : "Settings");
+  if (cloud) ShowCloudSave();
+}
+
+void SettingsPopup::ShowCloudSave() {
+  if (!_cloudPage) return;
+  const CloudSaveViewModel model = _controller.PresentCloudSave();
+  _shownCode->SetText(model.shownCode.empty() ? "—" : model.shownCode);
+  _showCode->SetInteractable(!model.busy);
+  // ABCD-EF__: what is typed, the rest of the code as blanks.
+  std::string shown = model.typed + std::string(wire::kLinkCodeLength - model.typed.size(), '_');
+  _typedCode->SetText(shown.substr(0, 4) + "-" + shown.substr(4));
+  for (ui::Button* key : _keys) key->SetInteractable(!model.busy);
+  _join->SetInteractable(model.canJoin);
+  _cloudStatus->SetText(model.status);
 }
 
 void SettingsPopup::Show() {
@@ -97,6 +205,7 @@ void SettingsPopup::Show() {
   tapText->SetText(model.idCopied ? "Copied" : "Tap to copy");
   version->SetText("Version " + model.version);
   ShowSwitches(model);
+  ShowPage(false);
 }
 
 void SettingsPopup::ShowSwitches(const SettingsViewModel& model) {

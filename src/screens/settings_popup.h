@@ -1,5 +1,6 @@
 // SettingsPopup: sound and music switches, the player's id for support (tap to copy), the feedback mail, the
-// privacy and terms links and the version. RateUsPopup: shown once after a finished day; it gives 10 energy
+// privacy and terms links and the version; against a backend server also the cloud save, a second page that
+// shows this account's link code or takes another device's code on a keypad of the code's symbols. RateUsPopup: shown once after a finished day; it gives 10 energy
 // when it appears, asks for a rating and, on a second page, for feedback.
 #pragma once
 
@@ -24,9 +25,20 @@ class SettingsPopup {
  private:
   void Show();
   void ShowSwitches(const SettingsViewModel& model);
+  void BuildCloudPage(ui::Node& panel);
+  void ShowPage(bool cloud);
+  void ShowCloudSave();
 
   SettingsController& _controller;
   PopupScreen _popup;
+  std::vector<ui::Node*> _mainPage;
+  ui::Node* _cloudPage = nullptr;
+  ui::Text* _shownCode = nullptr;
+  ui::Button* _showCode = nullptr;
+  ui::Text* _typedCode = nullptr;
+  ui::Text* _cloudStatus = nullptr;
+  ui::Button* _join = nullptr;
+  std::vector<ui::Button*> _keys;
   ui::Button* sounds;
   ui::Button* music;
   ui::Text* playerId;

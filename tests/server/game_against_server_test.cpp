@@ -1,5 +1,6 @@
 // The headless game against the real server: a player plays, loses the device's data directory, joins the
-// same account from a new empty one with a link code, and finds the board as it was left.
+// same account from a new empty one with a link code, and finds the board as it was left — with the code
+// given on the command line, and with the settings' cloud save (shown on one device, typed on the other).
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -80,6 +81,47 @@ TEST_F(GameAgainstServer, ABoardPlayedOnOneDeviceComesBackOnANewOneThroughALinkC
   const auto after = nlohmann::json::parse(std::ifstream(dir / "after.json"));
   EXPECT_EQ(after["board"]["elements"], before["board"]["elements"]);
   EXPECT_EQ(after["counters"]["level"], before["counters"]["level"]);
+  EXPECT_EQ(after["story"], before["story"]);
+}
+
+TEST_F(GameAgainstServer, TheSettingsCloudSaveShowsACodeThatAnotherDeviceTypesToPlayTheSameGame) {
+  const std::string cloud = "Screens/SettingsPopup/Panel/Cloud/";
+  const fs::path phone = NewDevice("phone");
+  ASSERT_EQ(Play(phone,
+                 "wait 2\npress Screens/ConsentDialog/Panel/Accept\nwait 4\nexpect /scene \"GameScene\"\n"
+                 "dragcell 2 1 3 1\nwait 4\nexpect /board/grid/2/1 -1\n"
+                 "press Game/NavBar/Settings\nwait 1\nscreenshot " + (dir / "settings.png").string() +
+                     "\npress Screens/SettingsPopup/Panel/CloudSave\nwait 0.5\npress " + cloud + "Mine/ShowCode\nwait 0.5\nscreenshot " + (dir / "cloud_code.png").string() +
+                     "\ndump " + (dir / "before.json").string() + "\nquit\n",
+                 kStart),
+            0)
+      << ReadAll(dir / "game.log");
+  const auto before = nlohmann::json::parse(std::ifstream(dir / "before.json"));
+  const std::string code = before["texts"].value(cloud + "Mine/Code", "");
+  ASSERT_EQ(code.size(), 9u) << before["texts"].dump();
+  EXPECT_EQ(code[4], '-');
+
+  // A new phone starts a game of its own, then types the code on the keypad (a mistyped symbol erased).
+  const fs::path newPhone = NewDevice("new-phone");
+  std::string typing = "press " + cloud + "Keys/Z\npress " + cloud + "Keys/Erase\n";
+  for (char symbol : code)
+    if (symbol != '-') typing += "press " + cloud + "Keys/" + std::string(1, symbol) + "\n";
+  ASSERT_EQ(Play(newPhone,
+                 "wait 2\npress Screens/ConsentDialog/Panel/Accept\nwait 4\nexpect /scene \"GameScene\"\n"
+                 "dump " + (dir / "own.json").string() + "\npress Game/NavBar/Settings\nwait 1\npress Screens/SettingsPopup/Panel/CloudSave\nwait 0.5\n" +
+                     typing + "dump " + (dir / "typed.json").string() + "\nscreenshot " +
+                     (dir / "cloud_typed.png").string() + "\npress " + cloud + "Join\nwait 8\n"
+                     "expect /scene \"GameScene\"\nexpect /board/grid/2/1 -1\ndump " + (dir / "after.json").string() +
+                     "\nquit\n",
+                 kStart + 600),
+            0)
+      << ReadAll(dir / "game.log");
+  const auto typed = nlohmann::json::parse(std::ifstream(dir / "typed.json"));
+  EXPECT_EQ(typed["texts"].value(cloud + "Field/Text", ""), code);
+  const auto own = nlohmann::json::parse(std::ifstream(dir / "own.json"));
+  EXPECT_GE(own["board"]["grid"][2][1].get<int>(), 0) << "the new phone's own game is a fresh one";
+  const auto after = nlohmann::json::parse(std::ifstream(dir / "after.json"));
+  EXPECT_EQ(after["board"]["elements"], before["board"]["elements"]);
   EXPECT_EQ(after["story"], before["story"]);
 }
 

@@ -11,17 +11,8 @@ const { chromium } = require('playwright-core');
 
 const url = process.env.PLUMBELLE_WEB_URL;
 const output = process.env.PLUMBELLE_WEB_OUTPUT || '.';
-const { phone, launchOptions, touchTap, touchDrag, state, waitForState, openGame, onBoard, movable, boardSummary } =
+const { phone, launchOptions, touchTap, state, waitForState, openGame, onBoard, boardSummary, mergeByTouch } =
   require('./page_helpers');
-
-// Two equal items that can be merged: same kind and level, not at the top level, both free to move.
-function mergePair(s) {
-  const items = onBoard(s).filter((e) => movable(e) && e.level < e.maxLevel);
-  for (let i = 0; i < items.length; ++i)
-    for (let j = i + 1; j < items.length; ++j)
-      if (items[i].key === items[j].key && items[i].level === items[j].level) return [items[i], items[j]];
-  return null;
-}
 
 test('the browser build plays by touch and keeps progress over a reload', { timeout: 240000 }, async (t) => {
   assert.ok(url, 'PLUMBELLE_WEB_URL is not set (run scripts/web/test)');
@@ -53,38 +44,15 @@ test('the browser build plays by touch and keeps progress over a reload', { time
     await page.screenshot({ path: path.join(output, 'web-game.png') });
   });
 
-  // Drags one of two equal items onto the other and waits for the next level in the target's cell. While the
-  // board's items are still flying in they do not take a finger; then the drag is tried again.
-  async function mergeByTouch() {
-    const before = await state(page);
-    const pair = mergePair(before);
-    assert.ok(pair, `two equal items on the board: ${boardSummary(before).join(' ')}`);
-    const [a, b] = pair;
-    const merged = (s) => onBoard(s).some(
-      (e) => e.xIndex === b.xIndex && e.yIndex === b.yIndex && e.key === b.key && e.level === b.level + 1);
-    for (let attempt = 0; attempt < 3; ++attempt) {
-      const from = await page.evaluate(([x, y]) => window.plumbelle.cellCenter(x, y), [a.xIndex, a.yIndex]);
-      const to = await page.evaluate(([x, y]) => window.plumbelle.cellCenter(x, y), [b.xIndex, b.yIndex]);
-      assert.ok(from && to, 'both cells are on screen');
-      await touchDrag(page, cdp, from, to);
-      await page.waitForTimeout(1000);
-      if (merged(await state(page))) break;
-    }
-    const after = await waitForState(page, merged,
-      `level ${b.level + 1} at ${b.xIndex},${b.yIndex} after dragging ${a.xIndex},${a.yIndex} onto it`, 3000);
-    await page.waitForTimeout(500);  // the merge animation, and a possible experience drop
-    return { before, after };
-  }
-
   await t.test('a merge by touch joins two equal items into the next level', async () => {
-    const { before, after } = await mergeByTouch();
+    const { before, after } = await mergeByTouch(page, cdp);
     assert.ok(onBoard(after).length < onBoard(before).length + 1, 'the two items became one (plus any reward)');
   });
 
   await t.test('a tap on a source spawns an item for energy', async () => {
     const readySource = (s) => onBoard(s).find((e) => e.isSource && e.status === 0 && !e.isCoolingDown);
     // The starting board grows its first source from merges.
-    for (let merges = 0; merges < 4 && !readySource(await state(page)); ++merges) await mergeByTouch();
+    for (let merges = 0; merges < 4 && !readySource(await state(page)); ++merges) await mergeByTouch(page, cdp);
     const before = await state(page);
     const source = readySource(before);
     assert.ok(source, `a ready source on the board: ${boardSummary(before).join(' ')}`);

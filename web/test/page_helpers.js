@@ -50,6 +50,50 @@ const onBoard = (s) => (s.board && s.board.elements ? s.board.elements : []);
 const movable = (e) => e.status === 0 && !e.isBubble && !e.isSource;
 const boardSummary = (s) => onBoard(s).map((e) => `${e.key}:${e.level}@${e.xIndex},${e.yIndex}`).sort();
 
+// Accepts the terms consent when it shows and waits for the game scene with its board.
+async function enterGame(page, cdp) {
+  const first = await waitForState(page, (s) => s.screens.includes('ConsentDialog') || s.scene === 'GameScene',
+                                   'the consent dialog or the game scene');
+  if (first.screens.includes('ConsentDialog')) {
+    await page.waitForTimeout(600);  // the dialog's entrance
+    const accept = await page.evaluate(() => window.plumbelle.nodeCenter('Screens/ConsentDialog/Panel/Accept'));
+    assert.ok(accept, 'the Accept button is on screen');
+    await touchTap(cdp, accept);
+  }
+  return waitForState(page, (s) => s.scene === 'GameScene' && onBoard(s).length > 0, 'the game scene with its board');
+}
+
+// Two equal items that can be merged: same kind and level, not at the top level, both free to move.
+function mergePair(s) {
+  const items = onBoard(s).filter((e) => movable(e) && e.level < e.maxLevel);
+  for (let i = 0; i < items.length; ++i)
+    for (let j = i + 1; j < items.length; ++j)
+      if (items[i].key === items[j].key && items[i].level === items[j].level) return [items[i], items[j]];
+  return null;
+}
+
+// Drags one of two equal items onto the other and waits for the next level in the target's cell. While the
+// board's items are still flying in they do not take a finger; then the drag is tried again.
+async function mergeByTouch(page, cdp) {
+  const before = await state(page);
+  const pair = mergePair(before);
+  assert.ok(pair, `two equal items on the board: ${boardSummary(before).join(' ')}`);
+  const [a, b] = pair;
+  const merged = (s) => onBoard(s).some(
+    (e) => e.xIndex === b.xIndex && e.yIndex === b.yIndex && e.key === b.key && e.level === b.level + 1);
+  for (let attempt = 0; attempt < 3; ++attempt) {
+    const from = await page.evaluate(([x, y]) => window.plumbelle.cellCenter(x, y), [a.xIndex, a.yIndex]);
+    const to = await page.evaluate(([x, y]) => window.plumbelle.cellCenter(x, y), [b.xIndex, b.yIndex]);
+    assert.ok(from && to, 'both cells are on screen');
+    await touchDrag(page, cdp, from, to);
+    await page.waitForTimeout(1000);
+    if (merged(await state(page))) break;
+  }
+  const after = await waitForState(page, merged,
+    `level ${b.level + 1} at ${b.xIndex},${b.yIndex} after dragging ${a.xIndex},${a.yIndex} onto it`, 3000);
+  await page.waitForTimeout(500);  // the merge animation, and a possible experience drop
+  return { before, after };
+}
 
 module.exports = { phone, launchOptions, touchTap, touchDrag, state, waitForState, openGame, onBoard, movable,
-                   boardSummary };
+                   boardSummary, enterGame, mergePair, mergeByTouch };

@@ -82,7 +82,7 @@ struct EconomyScreens {
         settings(SettingsServices{c.playerData, c.app.Preferences(), c.app.Urls(), c.app.Clipboard(),
                                   [&sound = c.sound](bool on) { sound.SetSoundEnabled(on); },
                                   [&sound = c.sound](bool on) { sound.SetMusicEnabled(on); }, PlatformName(),
-                                  build::kVersion}),
+                                  build::kVersion, c.app.CloudSave()}),
         settingsPopup(c.screensRoot, settings, c.screens),
         review([&urls = c.app.Urls()] { return std::make_unique<ProjectPageReview>(urls, build::kProjectUrl); }),
         rateUs(c.playerData, c.app.Analytics(), review, c.app.Urls(), PlatformName(), build::kVersion),

@@ -1,7 +1,7 @@
-// HttpClient on Boost.Beast (and Boost.Asio's OpenSSL streams for https).
-#ifndef __EMSCRIPTEN__
+// The backend URL's rules, and HttpClient on Boost.Beast (Boost.Asio's OpenSSL streams for https).
 #include "platform/backend/http_client.h"
 
+#ifndef __EMSCRIPTEN__
 #include <boost/asio/connect.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/ssl.hpp>
@@ -10,13 +10,10 @@
 #include <boost/beast/ssl.hpp>
 
 #include <optional>
+#include <thread>
+#endif
 
 namespace plumbelle {
-
-namespace asio = boost::asio;
-namespace beast = boost::beast;
-namespace http = beast::http;
-using tcp = asio::ip::tcp;
 
 bool ParseHttpUrl(const std::string& text, bool allowInsecure, HttpUrl& url, std::string& error) {
   std::string rest;
@@ -61,6 +58,13 @@ bool ParseHttpUrl(const std::string& text, bool allowInsecure, HttpUrl& url, std
   }
   return true;
 }
+
+#ifndef __EMSCRIPTEN__
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+using tcp = asio::ip::tcp;
 
 struct HttpClient::Impl {
   HttpUrl url;
@@ -164,5 +168,30 @@ HttpReply HttpClient::Send(const std::string& method, const std::string& path, c
   return {0, {}, "No answer from " + impl.url.Host, {}};
 }
 
-}  // namespace plumbelle
+namespace {
+
+// The worker thread's transport: it blocks that thread, never the game's.
+class BlockingTransport final : public HttpTransport {
+ public:
+  BlockingTransport(const HttpUrl& url, int timeoutSeconds) : _client(url, timeoutSeconds) {}
+  void Send(HttpRequest request, std::function<void(HttpReply)> onReply) override {
+    onReply(_client.Send(request.Method, request.Path, request.Body, request.Headers));
+  }
+  void After(double seconds, std::function<void()> then) override {
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    then();
+  }
+
+ private:
+  HttpClient _client;
+};
+
+}  // namespace
+
+std::unique_ptr<HttpTransport> MakeHttpTransport(const HttpUrl& url, int timeoutSeconds) {
+  return std::make_unique<BlockingTransport>(url, timeoutSeconds);
+}
+
 #endif
+
+}  // namespace plumbelle

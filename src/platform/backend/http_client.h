@@ -1,8 +1,10 @@
-// A small blocking HTTP/1.1 client for one server: keeps its connection open between calls, reconnects when
-// the server dropped it, and speaks TLS (checked against the system's certificate authorities) for https.
-// Used from the remote backend's worker thread; not in the browser build, which has fetch instead.
+// HTTP to one backend server. Natively: a small blocking HTTP/1.1 client that keeps its connection open
+// between calls, reconnects when the server dropped it, and speaks TLS (checked against the system's
+// certificate authorities) for https. In the browser: the page's fetch(). The remote backend sees either
+// through HttpTransport.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,6 +35,27 @@ struct HttpReply {
   }
 };
 
+struct HttpRequest {
+  std::string Method;  // "GET", "POST", "OPTIONS"…
+  std::string Path;    // below the URL's prefix ("/v1/login")
+  std::string Body;    // JSON, or empty
+  std::vector<std::pair<std::string, std::string>> Headers;
+};
+
+// One request at a time, in order. Natively Send and After block the calling (worker) thread and call back
+// before they return; in the browser they return at once and call back later on the main thread.
+class HttpTransport {
+ public:
+  virtual ~HttpTransport() = default;
+  virtual void Send(HttpRequest request, std::function<void(HttpReply)> onReply) = 0;
+  // Calls `then` after `seconds`.
+  virtual void After(double seconds, std::function<void()> then) = 0;
+};
+
+// The platform's transport to `url`: HttpClient on a native build, fetch() in the browser.
+std::unique_ptr<HttpTransport> MakeHttpTransport(const HttpUrl& url, int timeoutSeconds);
+
+// Native builds only.
 class HttpClient {
  public:
   HttpClient(HttpUrl url, int timeoutSeconds = 10);

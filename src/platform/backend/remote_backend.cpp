@@ -1,13 +1,20 @@
-// RemoteBackend: a worker thread that speaks to the server, an inbox the main thread empties every frame.
-#ifndef __EMSCRIPTEN__
+// RemoteBackend: calls run one at a time through an HttpTransport, their answers wait in an inbox the main
+// thread empties every frame. Natively the calls run on a worker thread (the transport blocks it); in the
+// browser they run on the main thread and go on whenever fetch() answers.
+//
+// Every step that talks to the server takes the rest of its call as a continuation (`then`), so the same
+// code serves a transport that answers before it returns and one that answers later.
 #include "platform/backend/remote_backend.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <nlohmann/json.hpp>
+#ifndef __EMSCRIPTEN__
 #include <thread>
+#endif
 
 #include "engine/log/log.h"
 #include "engine/rx/scheduler.h"
@@ -38,16 +45,19 @@ bool IsPassing(const BackendError& error) {
 
 }  // namespace
 
-struct RemoteBackend::Impl : std::enable_shared_from_this<Impl> {
+struct RemoteBackend::Impl {
   using Delivery = std::function<void()>;
-  using Work = std::function<Delivery()>;
+  using Next = std::function<void()>;          // a call is over (its answer is in the inbox)
+  using Work = std::function<void(Next)>;
+  template <class T>
+  using Then = std::function<void(BackendResult<T>)>;
 
   RemoteBackendOptions options;
   bool ok = false;
   std::string error;
-  std::optional<HttpClient> client;
+  std::unique_ptr<HttpTransport> transport;
 
-  // Shared between the threads.
+  // Shared between the threads (natively).
   std::mutex mutex;
   std::condition_variable wake;      // the worker: a call came, or stop
   std::condition_variable answered;  // the main thread: outstanding went down
@@ -56,10 +66,14 @@ struct RemoteBackend::Impl : std::enable_shared_from_this<Impl> {
   int outstanding = 0;
   bool stopping = false;
   std::atomic<bool> hasPending{false};
+#ifndef __EMSCRIPTEN__
   std::thread worker;
+#else
+  bool busy = false;  // a call waits for fetch()
+#endif
   rx::Disposable drain;
 
-  // The worker's own.
+  // The calls' own (the worker's, natively).
   std::string customId, playerId, ticket, linkCode;
   UserData pending;
   std::string pendingPlayer;
@@ -77,25 +91,47 @@ struct RemoteBackend::Impl : std::enable_shared_from_this<Impl> {
     wake.notify_one();
   }
 
+  void Deliver(Delivery delivery) {
+    std::lock_guard lock(mutex);
+    inbox.push_back(std::move(delivery));
+  }
+
+  void CallEnded() {
+    {
+      std::lock_guard lock(mutex);
+      --outstanding;
+    }
+    answered.notify_all();
+  }
+
+  bool RetryDue() const { return hasPending && SteadyClock::now() >= nextRetry; }
+
   // Main thread, every frame.
   void Drain() {
+#ifdef __EMSCRIPTEN__
+    Pump();
+#endif
     std::vector<Delivery> ready;
     {
       std::unique_lock lock(mutex);
+#ifndef __EMSCRIPTEN__
       if (options.WaitForAnswers) {
         answered.wait_for(lock, std::chrono::seconds(options.TimeoutSeconds * 4 + 5), [&] { return outstanding == 0; });
       }
+#endif
       ready.swap(inbox);
     }
     for (auto& delivery : ready) delivery();
   }
 
+#ifndef __EMSCRIPTEN__
+  // The worker: the transport blocks, so each call is over when it returns.
   void Run() {
     for (;;) {
       Work work;
       {
         std::unique_lock lock(mutex);
-        auto due = [&] { return stopping || !calls.empty() || (hasPending && SteadyClock::now() >= nextRetry); };
+        auto due = [&] { return stopping || !calls.empty() || RetryDue(); };
         if (hasPending && nextRetry != SteadyClock::time_point::max()) {
           wake.wait_until(lock, nextRetry, due);
         } else {
@@ -108,76 +144,93 @@ struct RemoteBackend::Impl : std::enable_shared_from_this<Impl> {
           return;
         }
       }
-      if (!work) {
-        RetryPending();
-        continue;
+      if (work) {
+        work([this] { CallEnded(); });
+      } else if (RetryDue()) {
+        RetryPending([] {});
       }
-      Delivery delivery = work();
-      {
-        std::lock_guard lock(mutex);
-        if (delivery) inbox.push_back(std::move(delivery));
-        --outstanding;
-      }
-      answered.notify_all();
     }
   }
+#else
+  // The main thread: starts the next call (or a due retry) when none waits for fetch().
+  void Pump() {
+    while (!busy) {
+      Work work;
+      if (!calls.empty()) {
+        work = std::move(calls.front());
+        calls.pop_front();
+      } else if (RetryDue()) {
+        busy = true;
+        RetryPending([this] { busy = false; });
+        continue;
+      } else {
+        return;
+      }
+      busy = true;
+      work([this] {
+        busy = false;
+        CallEnded();
+      });
+    }
+  }
+#endif
 
-  // ---- on the worker ----
+  // ---- the calls ----
 
-  BackendResult<std::string> Call(const std::string& method, const std::string& path, const std::string& body,
-                                  bool withTicket) {
-    std::vector<std::pair<std::string, std::string>> headers;
-    if (withTicket) headers.emplace_back("Authorization", "Bearer " + ticket);
-    HttpReply reply = client->Send(method, path, body, headers);
-    if (reply.Status >= 200 && reply.Status < 300) return BackendResult<std::string>::Success(std::move(reply.Body));
-    return {std::nullopt, ErrorOf(reply)};
+  void Call(const std::string& method, const std::string& path, const std::string& body, bool withTicket,
+            Then<std::string> then) {
+    HttpRequest request{method, path, body, {}};
+    if (withTicket) request.Headers.emplace_back("Authorization", "Bearer " + ticket);
+    transport->Send(std::move(request), [then = std::move(then)](HttpReply reply) {
+      if (reply.Status >= 200 && reply.Status < 300) return then(BackendResult<std::string>::Success(std::move(reply.Body)));
+      then({std::nullopt, ErrorOf(reply)});
+    });
   }
 
   // A call that passing trouble does not end at once: asked up to three times, 1 and 2 seconds apart.
-  BackendResult<std::string> Patient(const std::string& method, const std::string& path, const std::string& body) {
-    BackendResult<std::string> result;
-    for (int attempt = 0; attempt < 3; ++attempt) {
-      if (attempt) std::this_thread::sleep_for(std::chrono::seconds(attempt));
-      result = Call(method, path, body, false);
-      if (result.Ok() || !IsPassing(result.Error)) break;
-    }
-    return result;
+  void Patient(const std::string& method, const std::string& path, const std::string& body, Then<std::string> then,
+               int attempt = 0) {
+    Call(method, path, body, false, [=, this](BackendResult<std::string> result) {
+      if (result.Ok() || !IsPassing(result.Error) || attempt == 2) return then(std::move(result));
+      transport->After(attempt + 1, [=, this] { Patient(method, path, body, then, attempt + 1); });
+    });
   }
 
-  BackendResult<LoginResult> Login() {
-    BackendResult<std::string> answer;
+  void Login(Then<LoginResult> then) {
+    auto answer = [this, then = std::move(then)](BackendResult<std::string> answer) {
+      if (!answer.Ok()) return then({std::nullopt, answer.Error});
+      auto login = wire::ReadLogin(*answer.Value);
+      if (!login.Ok()) return then({std::nullopt, {BackendErrorCode::ServiceUnavailable, login.Error.Message}});
+      if (!linkCode.empty()) log::Info("This device now plays the linked account");
+      linkCode.clear();
+      ticket = login.Value->Ticket;
+      playerId = login.Value->PlayerId;
+      then(BackendResult<LoginResult>::Success({playerId, login.Value->NewlyCreated}));
+    };
     if (!linkCode.empty()) {
-      answer = Patient("POST", "/v1/link", json{{"code", linkCode}, {"custom_id", customId}}.dump());
+      Patient("POST", "/v1/link", json{{"code", linkCode}, {"custom_id", customId}}.dump(), std::move(answer));
     } else {
-      answer = Patient("POST", "/v1/login", json{{"custom_id", customId}}.dump());
+      Patient("POST", "/v1/login", json{{"custom_id", customId}}.dump(), std::move(answer));
     }
-    if (!answer.Ok()) return {std::nullopt, answer.Error};
-    auto login = wire::ReadLogin(*answer.Value);
-    if (!login.Ok()) return {std::nullopt, {BackendErrorCode::ServiceUnavailable, login.Error.Message}};
-    if (!linkCode.empty()) log::Info("This device now plays the linked account");
-    linkCode.clear();
-    ticket = login.Value->Ticket;
-    playerId = login.Value->PlayerId;
-    return BackendResult<LoginResult>::Success({playerId, login.Value->NewlyCreated});
   }
 
   // A player call with the session ticket; an expired ticket is renewed once.
-  BackendResult<std::string> PlayerCall(const std::string& forPlayer, const std::string& method,
-                                        const std::string& path, const std::string& body) {
+  void PlayerCall(const std::string& forPlayer, const std::string& method, const std::string& path,
+                  const std::string& body, Then<std::string> then) {
     if (ticket.empty() || forPlayer != playerId) {
-      return BackendResult<std::string>::Failure(BackendErrorCode::NotLoggedIn,
-                                                 "Player " + forPlayer + " is not logged in");
+      return then(BackendResult<std::string>::Failure(BackendErrorCode::NotLoggedIn,
+                                                      "Player " + forPlayer + " is not logged in"));
     }
-    auto result = Call(method, path, body, true);
-    if (!result.Ok() && result.Error.Code == BackendErrorCode::NotLoggedIn && !customId.empty()) {
-      auto again = Login();
-      if (!again.Ok()) return {std::nullopt, again.Error};
-      if (playerId != forPlayer) {
-        return BackendResult<std::string>::Failure(BackendErrorCode::NotLoggedIn, "The account changed meanwhile");
-      }
-      result = Call(method, path, body, true);
-    }
-    return result;
+    Call(method, path, body, true, [=, this](BackendResult<std::string> result) {
+      if (result.Ok() || result.Error.Code != BackendErrorCode::NotLoggedIn || customId.empty()) return then(std::move(result));
+      Login([=, this](BackendResult<LoginResult> again) {
+        if (!again.Ok()) return then({std::nullopt, again.Error});
+        if (playerId != forPlayer) {
+          return then(BackendResult<std::string>::Failure(BackendErrorCode::NotLoggedIn, "The account changed meanwhile"));
+        }
+        Call(method, path, body, true, then);
+      });
+    });
   }
 
   void KeepPendingOnDisk() {
@@ -209,55 +262,69 @@ struct RemoteBackend::Impl : std::enable_shared_from_this<Impl> {
     nextRetry = SteadyClock::now();
   }
 
-  // Sends what waits; true when nothing waits afterwards.
-  BackendResult<BackendDone> SendPending() {
-    auto result = PlayerCall(pendingPlayer, "POST", "/v1/player/data", wire::WriteEntries(pending));
-    if (result.Ok() || !IsPassing(result.Error)) {
-      if (!result.Ok()) log::Error("The backend server refused a save: " + result.Error.Report());
-      const bool wasRetrying = retryDelay > 1;
-      pending.clear();
-      hasPending = false;
-      nextRetry = SteadyClock::time_point::max();
-      retryDelay = 1;
+  // Sends what waits. Delivered or refused for good, nothing waits afterwards; passing trouble keeps it
+  // (on disk too) for a retry after the back-off.
+  void SendPending(Then<BackendDone> then) {
+    PlayerCall(pendingPlayer, "POST", "/v1/player/data", wire::WriteEntries(pending),
+               [this, then = std::move(then)](BackendResult<std::string> result) {
+      if (result.Ok() || !IsPassing(result.Error)) {
+        if (!result.Ok()) log::Error("The backend server refused a save: " + result.Error.Report());
+        const bool wasRetrying = retryDelay > 1;
+        pending.clear();
+        hasPending = false;
+        nextRetry = SteadyClock::time_point::max();
+        retryDelay = 1;
+        KeepPendingOnDisk();
+        if (result.Ok() && wasRetrying) log::Info("The undelivered save reached the backend server");
+        if (result.Ok()) return then(BackendResult<BackendDone>::Success({}));
+        return then({std::nullopt, result.Error});
+      }
+      hasPending = true;
+      nextRetry = SteadyClock::now() + std::chrono::milliseconds(static_cast<int>(retryDelay * 1000));
+      retryDelay = std::min(retryDelay * 2, 60.0);
       KeepPendingOnDisk();
-      if (result.Ok() && wasRetrying) log::Info("The undelivered save reached the backend server");
-      if (result.Ok()) return BackendResult<BackendDone>::Success({});
-      return {std::nullopt, result.Error};
-    }
-    hasPending = true;
-    nextRetry = SteadyClock::now() + std::chrono::milliseconds(static_cast<int>(retryDelay * 1000));
-    retryDelay = std::min(retryDelay * 2, 60.0);
-    KeepPendingOnDisk();
-    return {std::nullopt, {result.Error.Code, result.Error.Message + " (the save is kept and sent again later)"}};
+      then({std::nullopt, {result.Error.Code, result.Error.Message + " (the save is kept and sent again later)"}});
+    });
   }
 
-  void RetryPending() {
+  void RetryPending(Next next) {
     if (pendingPlayer != playerId || ticket.empty()) {
       // Not logged in as its player (yet): wait for the login.
       nextRetry = SteadyClock::time_point::max();
-      return;
+      return next();
     }
-    SendPending();
+    SendPending([next = std::move(next)](BackendResult<BackendDone>) { next(); });
   }
 
+  // The continuation that ends a call: its answer goes to the inbox, the next call may start.
   template <class T, class OnSuccess>
-  static Delivery Answer(BackendResult<T> result, OnSuccess onSuccess, BackendErrorCallback onError) {
-    return [result = std::move(result), onSuccess = std::move(onSuccess), onError = std::move(onError)] {
-      if (result.Ok()) {
-        if constexpr (std::is_same_v<T, BackendDone>) {
-          if (onSuccess) onSuccess();
-        } else {
-          if (onSuccess) onSuccess(*result.Value);
+  Then<T> Answer(OnSuccess onSuccess, BackendErrorCallback onError, Next next) {
+    return [this, onSuccess = std::move(onSuccess), onError = std::move(onError),
+            next = std::move(next)](BackendResult<T> result) {
+      Deliver([result = std::move(result), onSuccess, onError] {
+        if (result.Ok()) {
+          if constexpr (std::is_same_v<T, BackendDone>) {
+            if (onSuccess) onSuccess();
+          } else {
+            if (onSuccess) onSuccess(*result.Value);
+          }
+        } else if (onError) {
+          onError(result.Error);
         }
-      } else if (onError) {
-        onError(result.Error);
-      }
+      });
+      next();
     };
   }
 
-  template <class T>
-  BackendResult<T> Refused() const {
-    return {std::nullopt, {BackendErrorCode::InvalidRequest, error}};
+  // Submits a call whose body runs only with a usable URL; otherwise it answers with the URL's error.
+  template <class T, class OnSuccess, class Body>
+  void Start(OnSuccess onSuccess, BackendErrorCallback onError, Body body) {
+    Submit([this, onSuccess = std::move(onSuccess), onError = std::move(onError),
+            body = std::move(body)](Next next) mutable {
+      Then<T> then = Answer<T>(std::move(onSuccess), std::move(onError), std::move(next));
+      if (!ok) return then({std::nullopt, {BackendErrorCode::InvalidRequest, error}});
+      body(std::move(then));
+    });
   }
 };
 
@@ -267,11 +334,13 @@ RemoteBackend::RemoteBackend(rx::Scheduler& scheduler, RemoteBackendOptions opti
   impl.options = std::move(options);
   HttpUrl url;
   impl.ok = ParseHttpUrl(impl.options.Url, impl.options.AllowInsecure, url, impl.error);
-  if (impl.ok) impl.client.emplace(url, impl.options.TimeoutSeconds);
+  if (impl.ok) impl.transport = MakeHttpTransport(url, impl.options.TimeoutSeconds);
   impl.linkCode = impl.options.LinkCode;
   impl.LoadPendingFromDisk();
   impl.drain = scheduler.EveryUpdate([impl = _impl.get()](double) { impl->Drain(); });
+#ifndef __EMSCRIPTEN__
   impl.worker = std::thread([impl = _impl.get()] { impl->Run(); });
+#endif
 }
 
 RemoteBackend::~RemoteBackend() {
@@ -280,8 +349,10 @@ RemoteBackend::~RemoteBackend() {
     _impl->stopping = true;
   }
   _impl->wake.notify_all();
+#ifndef __EMSCRIPTEN__
   // What is queued (the save made on the way out) is still sent; an undelivered save stays on disk.
   _impl->worker.join();
+#endif
   _impl->drain.Dispose();
 }
 
@@ -291,127 +362,133 @@ bool RemoteBackend::HasPendingSave() const { return _impl->hasPending; }
 
 void RemoteBackend::LoginWithCustomId(const std::string& customId, std::function<void(const LoginResult&)> onSuccess,
                                       BackendErrorCallback onError) {
-  _impl->Submit([impl = _impl.get(), customId, onSuccess = std::move(onSuccess),
-                 onError = std::move(onError)]() mutable -> Impl::Delivery {
-    if (!impl->ok) return Impl::Answer(impl->Refused<LoginResult>(), std::move(onSuccess), std::move(onError));
+  auto* impl = _impl.get();
+  impl->Start<LoginResult>(std::move(onSuccess), std::move(onError), [impl, customId](Impl::Then<LoginResult> then) {
     impl->customId = customId;
-    auto result = impl->Login();
-    if (result.Ok() && impl->hasPending) impl->nextRetry = SteadyClock::now();
-    return Impl::Answer(std::move(result), std::move(onSuccess), std::move(onError));
+    impl->Login([impl, then = std::move(then)](BackendResult<LoginResult> result) {
+      if (result.Ok() && impl->hasPending) impl->nextRetry = SteadyClock::now();
+      then(std::move(result));
+    });
   });
 }
 
 void RemoteBackend::GetCatalogItems(const std::string& catalogVersion,
                                     std::function<void(const std::vector<CatalogItem>&)> onSuccess,
                                     BackendErrorCallback onError) {
-  _impl->Submit([impl = _impl.get(), catalogVersion, onSuccess = std::move(onSuccess),
-                 onError = std::move(onError)]() mutable -> Impl::Delivery {
-    using Result = BackendResult<std::vector<CatalogItem>>;
-    if (!impl->ok) return Impl::Answer(impl->Refused<std::vector<CatalogItem>>(), std::move(onSuccess), std::move(onError));
+  using Items = std::vector<CatalogItem>;
+  auto* impl = _impl.get();
+  impl->Start<Items>(std::move(onSuccess), std::move(onError), [impl, catalogVersion](Impl::Then<Items> then) {
     if (!IsPlainContentName(catalogVersion)) {
-      return Impl::Answer(Result::Failure(BackendErrorCode::InvalidRequest, "Catalogue version must be a plain name"),
-                          std::move(onSuccess), std::move(onError));
+      return then(BackendResult<Items>::Failure(BackendErrorCode::InvalidRequest, "Catalogue version must be a plain name"));
     }
-    auto body = impl->Patient("GET", "/v1/catalog/" + catalogVersion, "");
-    Result result = body.Ok() ? wire::ReadCatalog(*body.Value) : Result{std::nullopt, body.Error};
-    return Impl::Answer(std::move(result), std::move(onSuccess), std::move(onError));
+    impl->Patient("GET", "/v1/catalog/" + catalogVersion, "", [then](BackendResult<std::string> body) {
+      then(body.Ok() ? wire::ReadCatalog(*body.Value) : BackendResult<Items>{std::nullopt, body.Error});
+    });
   });
 }
 
 void RemoteBackend::GetRandomResultTables(const std::vector<std::string>& tableIds,
                                           std::function<void(const RandomResultTables&)> onSuccess,
                                           BackendErrorCallback onError) {
-  _impl->Submit([impl = _impl.get(), tableIds, onSuccess = std::move(onSuccess),
-                 onError = std::move(onError)]() mutable -> Impl::Delivery {
-    using Result = BackendResult<RandomResultTables>;
-    if (!impl->ok) return Impl::Answer(impl->Refused<RandomResultTables>(), std::move(onSuccess), std::move(onError));
-    auto body = impl->Patient("POST", "/v1/random-tables", json{{"ids", tableIds}}.dump());
-    Result result = body.Ok() ? wire::ReadTables(*body.Value) : Result{std::nullopt, body.Error};
-    return Impl::Answer(std::move(result), std::move(onSuccess), std::move(onError));
+  auto* impl = _impl.get();
+  impl->Start<RandomResultTables>(std::move(onSuccess), std::move(onError),
+                                  [impl, tableIds](Impl::Then<RandomResultTables> then) {
+    impl->Patient("POST", "/v1/random-tables", json{{"ids", tableIds}}.dump(), [then](BackendResult<std::string> body) {
+      then(body.Ok() ? wire::ReadTables(*body.Value) : BackendResult<RandomResultTables>{std::nullopt, body.Error});
+    });
   });
 }
 
 void RemoteBackend::GetTitleData(std::function<void(const TitleData&)> onSuccess, BackendErrorCallback onError) {
-  _impl->Submit([impl = _impl.get(), onSuccess = std::move(onSuccess),
-                 onError = std::move(onError)]() mutable -> Impl::Delivery {
-    using Result = BackendResult<TitleData>;
-    if (!impl->ok) return Impl::Answer(impl->Refused<TitleData>(), std::move(onSuccess), std::move(onError));
-    auto body = impl->Patient("GET", "/v1/title-data", "");
-    Result result = body.Ok() ? wire::ReadTitleData(*body.Value) : Result{std::nullopt, body.Error};
-    return Impl::Answer(std::move(result), std::move(onSuccess), std::move(onError));
+  auto* impl = _impl.get();
+  impl->Start<TitleData>(std::move(onSuccess), std::move(onError), [impl](Impl::Then<TitleData> then) {
+    impl->Patient("GET", "/v1/title-data", "", [then](BackendResult<std::string> body) {
+      then(body.Ok() ? wire::ReadTitleData(*body.Value) : BackendResult<TitleData>{std::nullopt, body.Error});
+    });
   });
 }
 
 void RemoteBackend::GetUserData(const std::string& playerId, std::function<void(const UserData&)> onSuccess,
                                 BackendErrorCallback onError) {
-  _impl->Submit([impl = _impl.get(), playerId, onSuccess = std::move(onSuccess),
-                 onError = std::move(onError)]() mutable -> Impl::Delivery {
-    using Result = BackendResult<UserData>;
-    if (!impl->ok) return Impl::Answer(impl->Refused<UserData>(), std::move(onSuccess), std::move(onError));
+  auto* impl = _impl.get();
+  impl->Start<UserData>(std::move(onSuccess), std::move(onError), [impl, playerId](Impl::Then<UserData> then) {
+    auto read = [impl, playerId, then] {
+      impl->PlayerCall(playerId, "GET", "/v1/player/data", "", [then](BackendResult<std::string> body) {
+        then(body.Ok() ? wire::ReadEntries(*body.Value) : BackendResult<UserData>{std::nullopt, body.Error});
+      });
+    };
     // A save left undelivered by an earlier run is newer than what the server holds: it goes first.
     if (impl->hasPending && impl->pendingPlayer == playerId) {
-      auto sent = impl->SendPending();
-      if (!sent.Ok() && IsPassing(sent.Error)) {
-        return Impl::Answer(Result{std::nullopt, sent.Error}, std::move(onSuccess), std::move(onError));
-      }
-    } else if (impl->hasPending && impl->pendingPlayer != playerId) {
+      return impl->SendPending([read, then](BackendResult<BackendDone> sent) {
+        if (!sent.Ok() && IsPassing(sent.Error)) return then({std::nullopt, sent.Error});
+        read();
+      });
+    }
+    if (impl->hasPending) {
       log::Warning("An undelivered save of another account is left in '" + impl->PendingFile().string() + "'");
     }
-    auto body = impl->PlayerCall(playerId, "GET", "/v1/player/data", "");
-    Result result = body.Ok() ? wire::ReadEntries(*body.Value) : Result{std::nullopt, body.Error};
-    return Impl::Answer(std::move(result), std::move(onSuccess), std::move(onError));
+    read();
   });
 }
 
 void RemoteBackend::UpdateUserData(const std::string& playerId, const UserData& entries,
                                    std::function<void()> onSuccess, BackendErrorCallback onError) {
-  _impl->Submit([impl = _impl.get(), playerId, entries, onSuccess = std::move(onSuccess),
-                 onError = std::move(onError)]() mutable -> Impl::Delivery {
-    using Result = BackendResult<BackendDone>;
-    if (!impl->ok) return Impl::Answer(impl->Refused<BackendDone>(), std::move(onSuccess), std::move(onError));
+  auto* impl = _impl.get();
+  impl->Start<BackendDone>(std::move(onSuccess), std::move(onError),
+                           [impl, playerId, entries](Impl::Then<BackendDone> then) {
     if (playerId != impl->playerId) {
-      return Impl::Answer(Result::Failure(BackendErrorCode::NotLoggedIn, "Player " + playerId + " is not logged in"),
-                          std::move(onSuccess), std::move(onError));
+      return then(BackendResult<BackendDone>::Failure(BackendErrorCode::NotLoggedIn,
+                                                      "Player " + playerId + " is not logged in"));
     }
     // Merged into what still waits, newer values first: one update carries everything not yet delivered.
     if (impl->pendingPlayer != playerId) impl->pending.clear();
     impl->pendingPlayer = playerId;
     for (const auto& [key, value] : entries) impl->pending[key] = value;
-    return Impl::Answer(impl->SendPending(), std::move(onSuccess), std::move(onError));
+    impl->SendPending(std::move(then));
   });
 }
 
 void RemoteBackend::KeepDamagedEntry(const std::string& playerId, const std::string& key, const std::string& value,
                                      const std::string& reason, std::function<void()> onSuccess,
                                      BackendErrorCallback onError) {
-  _impl->Submit([impl = _impl.get(), playerId, key, value, reason, onSuccess = std::move(onSuccess),
-                 onError = std::move(onError)]() mutable -> Impl::Delivery {
-    using Result = BackendResult<BackendDone>;
-    if (!impl->ok) return Impl::Answer(impl->Refused<BackendDone>(), std::move(onSuccess), std::move(onError));
+  auto* impl = _impl.get();
+  impl->Start<BackendDone>(std::move(onSuccess), std::move(onError),
+                           [impl, playerId, key, value, reason](Impl::Then<BackendDone> then) {
     const std::string request = json{{"key", key}, {"value", value}, {"reason", reason}}.dump(
         -1, ' ', false, json::error_handler_t::replace);
-    auto body = impl->PlayerCall(playerId, "POST", "/v1/player/damaged", request);
-    Result result = body.Ok() ? Result::Success({}) : Result{std::nullopt, body.Error};
-    return Impl::Answer(std::move(result), std::move(onSuccess), std::move(onError));
+    impl->PlayerCall(playerId, "POST", "/v1/player/damaged", request, [then](BackendResult<std::string> body) {
+      then(body.Ok() ? BackendResult<BackendDone>::Success({}) : BackendResult<BackendDone>{std::nullopt, body.Error});
+    });
   });
 }
 
 void RemoteBackend::RequestLinkCode(std::function<void(const std::string&)> onSuccess, BackendErrorCallback onError) {
-  _impl->Submit([impl = _impl.get(), onSuccess = std::move(onSuccess),
-                 onError = std::move(onError)]() mutable -> Impl::Delivery {
-    using Result = BackendResult<std::string>;
-    if (!impl->ok) return Impl::Answer(impl->Refused<std::string>(), std::move(onSuccess), std::move(onError));
-    auto body = impl->PlayerCall(impl->playerId, "POST", "/v1/player/link-code", "{}");
-    Result result = body;
-    if (body.Ok()) {
+  auto* impl = _impl.get();
+  impl->Start<std::string>(std::move(onSuccess), std::move(onError), [impl](Impl::Then<std::string> then) {
+    impl->PlayerCall(impl->playerId, "POST", "/v1/player/link-code", "{}", [then](BackendResult<std::string> body) {
+      if (!body.Ok()) return then(std::move(body));
       const json answer = json::parse(*body.Value, nullptr, false);
-      result = answer.is_object() && answer.value("code", json()).is_string()
-                   ? Result::Success(answer["code"].get<std::string>())
-                   : Result::Failure(BackendErrorCode::ServiceUnavailable, "The link code answer has no code");
+      then(answer.is_object() && answer.value("code", json()).is_string()
+               ? BackendResult<std::string>::Success(answer["code"].get<std::string>())
+               : BackendResult<std::string>::Failure(BackendErrorCode::ServiceUnavailable,
+                                                     "The link code answer has no code"));
+    });
+  });
+}
+
+void RemoteBackend::JoinWithLinkCode(const std::string& code, std::function<void()> onSuccess,
+                                     BackendErrorCallback onError) {
+  auto* impl = _impl.get();
+  impl->Start<BackendDone>(std::move(onSuccess), std::move(onError), [impl, code](Impl::Then<BackendDone> then) {
+    if (impl->customId.empty()) {
+      return then(BackendResult<BackendDone>::Failure(BackendErrorCode::NotLoggedIn, "Not logged in yet"));
     }
-    return Impl::Answer(std::move(result), std::move(onSuccess), std::move(onError));
+    impl->linkCode = code;
+    impl->Login([impl, then = std::move(then)](BackendResult<LoginResult> result) {
+      impl->linkCode.clear();  // a refused code is not tried again at the next login
+      then(result.Ok() ? BackendResult<BackendDone>::Success({}) : BackendResult<BackendDone>{std::nullopt, result.Error});
+    });
   });
 }
 
 }  // namespace plumbelle
-#endif

@@ -1,5 +1,6 @@
-// The backend on a plumbelle_server over HTTP (chosen with --backend URL). Calls run in order on one worker
-// thread; their answers are handed to the main thread at the next frame, as every backend's are.
+// The backend on a plumbelle_server over HTTP (chosen with --backend URL, in the browser by the page's
+// setting). Calls run in order, one at a time: natively on a worker thread, in the browser through fetch();
+// their answers are handed to the main thread at the next frame, as every backend's are.
 //
 // Network trouble never loses a save: an update that cannot be delivered is kept in the data directory
 // (pending_save.json) and retried with back-off (1 s doubling to 60 s); a newer update is merged into it,
@@ -26,7 +27,7 @@ struct RemoteBackendOptions {
   std::filesystem::path DataDirectory; // where an undelivered save waits
   std::string LinkCode;                // when set, the first login joins the account that made this code
   // Each frame waits until the calls asked so far are answered: a headless run with its fake clock then sees
-  // the same order of events on every run, as with the local backend.
+  // the same order of events on every run, as with the local backend. (Native builds: a browser page cannot wait.)
   bool WaitForAnswers = false;
   int TimeoutSeconds = 10;
 };
@@ -59,6 +60,9 @@ class RemoteBackend final : public IBackend {
 
   // A one-time code (valid 10 minutes) another device can log in with to play this account.
   void RequestLinkCode(std::function<void(const std::string&)> onSuccess, BackendErrorCallback onError);
+  // Uses another device's code: from now on this device plays that account (its own is left behind). The
+  // game then logs in again, which finds the linked account.
+  void JoinWithLinkCode(const std::string& code, std::function<void()> onSuccess, BackendErrorCallback onError);
 
   // True while a save waits to be delivered.
   bool HasPendingSave() const;
