@@ -201,6 +201,10 @@ const BrokenCase kBrokenCases[] = {
      "of the tutorial lies under a cloud"},
     {"CloudLevelDisagrees", kCloudsFile, [](ordered_json& j) { j["milestones"][2]["level"] = 8; }, "milestone 3",
      "level_milestones says 7"},
+    {"CloudOffTheBoard", kCloudsFile, [](ordered_json& j) { j["milestones"][5]["group"]["maxX"] = 7; }, "",
+     "outside the 7 x 9 board"},
+    {"CloudLevelMissing", kCloudsFile, [](ordered_json& j) { j["milestones"][1].erase("level"); }, "milestone 2",
+     "opens at level 0 but level_milestones says 5"},
     {"OrderIdWithoutDigits", kStoryFile,
      [](ordered_json& j) {
        StoryRecord(j, "Task", "Task5")["id"] = "TaskFive";

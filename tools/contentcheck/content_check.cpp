@@ -384,13 +384,6 @@ class Checker {
                                    std::to_string(milestones[i]));
       }
       if (area.milestone > 4 && area.furtherGroup) Error(kCloudsFile, id, "only milestones 1 to 4 have a further group");
-      for (const CellRect* rect : {&area.group, area.furtherGroup ? &*area.furtherGroup : nullptr}) {
-        if (!rect) continue;
-        if (rect->minX < 0 || rect->maxX >= kBoardColumns || rect->minY < 0 || rect->maxY >= kBoardRows ||
-            rect->minX > rect->maxX || rect->minY > rect->maxY) {
-          Error(kCloudsFile, id, "a rectangle lies outside the 7 x 9 board or is turned inside out");
-        }
-      }
     }
     // The tutorial's cells must be in play from the start.
     for (const auto cell : {CellIndex{2, 1}, CellIndex{3, 1}, CellIndex{4, 1}, CellIndex{3, 0}, CellIndex{2, 0}}) {

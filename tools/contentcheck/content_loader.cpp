@@ -159,15 +159,6 @@ void LoadStory(LoadedContent& content, const ContentReader& reader) {
   ExplainStoryFailures(content);
 }
 
-CellRect ReadRect(const json& value) {
-  CellRect rect;
-  rect.minX = value.at("minX").get<int>();
-  rect.maxX = value.at("maxX").get<int>();
-  rect.minY = value.at("minY").get<int>();
-  rect.maxY = value.at("maxY").get<int>();
-  return rect;
-}
-
 // The layout comes with the title data, as it does at start-up; the game's own reader must take it too.
 void LoadClouds(LoadedContent& content) {
   const auto text = content.titleData.find("clouds");
@@ -175,21 +166,19 @@ void LoadClouds(LoadedContent& content) {
     content.problems.push_back({kCloudsFile, "clouds", "is missing: the board needs its cloud layout"});
     return;
   }
+  // The game's own reader: what it refuses is reported, and the board would play on its built-in areas.
   CollectLogged(content, kCloudsFile, [&] { content.settings.ParseCloudLayout(text->second); });
-  try {
-    auto parsed = ReadJson<json>(text->second);
-    if (!parsed) throw std::runtime_error("the text is " + parsed.problem);
-    const json& document = *parsed.value;
-    for (const auto& milestone : document.at("milestones")) {
-      CloudArea area;
-      area.milestone = milestone.at("milestone").get<int>();
-      area.level = milestone.at("level").get<int>();
-      area.group = ReadRect(milestone.at("group"));
-      if (milestone.contains("further_group")) area.furtherGroup = ReadRect(milestone.at("further_group"));
-      content.clouds.push_back(area);
-    }
-  } catch (const std::exception& error) {
-    content.problems.push_back({kCloudsFile, "", std::string("cannot be read: ") + error.what()});
+  const CloudLayout layout = CloudLayout::Parse(text->second);
+  if (layout.areas.empty()) return;
+  // One area per entry of "milestones", in order: the reader took the text, so it is sound JSON.
+  const auto document = ReadJson<json>(text->second);
+  const json& milestones = document.value->at("milestones");
+  for (std::size_t i = 0; i < layout.areas.size(); ++i) {
+    CloudArea area;
+    static_cast<plumbelle::CloudArea&>(area) = layout.areas[i];
+    const auto level = milestones[i].find("level");
+    area.level = level != milestones[i].end() && level->is_number_integer() ? level->get<int>() : 0;
+    content.clouds.push_back(area);
   }
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/catalog_item.h"
+#include "core/cloud_layout.h"
 #include "core/game_settings.h"
 #include "data/backend.h"
 #include "engine/random/random.h"
@@ -24,18 +25,9 @@ struct Problem {
   std::string message;
 };
 
-// A board rectangle, bounds included.
-struct CellRect {
-  int minX = 0, maxX = 0, minY = 0, maxY = 0;
-  bool Contains(int x, int y) const { return x >= minX && x <= maxX && y >= minY && y <= maxY; }
-};
-
-// The clouds over one milestone's area: its own group and, for the first four, a further group.
-struct CloudArea {
-  int milestone = 0;  // 1 .. 6
-  int level = 0;      // the player level that opens it
-  CellRect group;
-  std::optional<CellRect> furtherGroup;
+// The clouds over one milestone's area as the game reads them, with the player level the file notes for it.
+struct CloudArea : plumbelle::CloudArea {
+  int level = 0;  // the player level that opens it
 };
 
 struct LoadedContent {
