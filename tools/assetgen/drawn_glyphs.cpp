@@ -801,13 +801,19 @@ Canvas VacuumCleaner(EmojiFont&) {
   return c;
 }
 
+// The body of a kraft paper bag with creased sides, from `top` down.
+void KraftBag(Canvas& c, float top) {
+  const Colour kraft = Hex("#d6a86c");
+  Block(c, S * 0.18f, top, S * 0.64f, S * 0.92f - top, 8, kraft);
+  c.FillPolygon({{S * 0.18f, top + S * 0.08f}, {S * 0.26f, top + S * 0.28f}, {S * 0.18f, S * 0.92f}}, kraft.Darker(0.14f));
+  c.FillPolygon({{S * 0.82f, top + S * 0.08f}, {S * 0.74f, top + S * 0.28f}, {S * 0.82f, S * 0.92f}}, kraft.Darker(0.14f));
+}
+
 Canvas PaperBag(EmojiFont&) {
   Canvas c(256, 256);
   const Colour kraft = Hex("#d6a86c");
-  // A kraft paper bag: folded-down top with a zigzag edge, creased sides, a gusset.
-  Block(c, S * 0.18f, S * 0.22f, S * 0.64f, S * 0.7f, 8, kraft);
-  c.FillPolygon({{S * 0.18f, S * 0.3f}, {S * 0.26f, S * 0.5f}, {S * 0.18f, S * 0.92f}}, kraft.Darker(0.14f));
-  c.FillPolygon({{S * 0.82f, S * 0.3f}, {S * 0.74f, S * 0.5f}, {S * 0.82f, S * 0.92f}}, kraft.Darker(0.14f));
+  // A kraft paper bag, its top folded down with a zigzag edge, a label on the front.
+  KraftBag(c, S * 0.22f);
   std::vector<Point> fold = {{S * 0.16f, S * 0.12f}, {S * 0.84f, S * 0.12f}, {S * 0.84f, S * 0.3f}};
   for (int k = 12; k >= 0; k--) fold.push_back({S * (0.16f + 0.68f * k / 12), S * (k % 2 ? 0.33f : 0.3f)});
   c.FillPolygon(fold, kraft.Darker(0.42f));
@@ -816,6 +822,19 @@ Canvas PaperBag(EmojiFont&) {
   c.FillPolygon(inner, kraft.Lighter(0.2f));
   c.FillRoundedRect(S * 0.34f, S * 0.52f, S * 0.32f, S * 0.22f, 10, Hex("#f4e2c9"));
   c.FillCircle(S * 0.5f, S * 0.63f, S * 0.06f, Hex("#e2504a"));
+  return c;
+}
+
+Canvas GroceryBag(EmojiFont& font) {
+  Canvas c(256, 256);
+  // The same kraft bag standing open, full: a baguette, greens and a carrot sticking out of it.
+  Emoji(c, font, "🥖", S * 0.34f, S * 0.24f, S * 0.56f, -30);
+  Emoji(c, font, "🥬", S * 0.58f, S * 0.28f, S * 0.44f, 10);
+  Emoji(c, font, "🥕", S * 0.76f, S * 0.26f, S * 0.42f, 35);
+  KraftBag(c, S * 0.42f);
+  c.FillRoundedRect(S * 0.18f, S * 0.42f, S * 0.64f, S * 0.05f, 3, Hex("#b98552"));
+  c.FillCircle(S * 0.5f, S * 0.69f, S * 0.09f, Hex("#6fbf5a"));
+  c.FillEllipse(S * 0.5f, S * 0.64f, S * 0.03f, S * 0.05f, Hex("#f4e2c9"));
   return c;
 }
 
@@ -1118,6 +1137,26 @@ Canvas Bracelet(EmojiFont& font) {
   return c;
 }
 
+Canvas HairClip(EmojiFont&) {
+  Canvas c(256, 256);
+  const Colour clip = Hex("#ff8fb1"), bow = Hex("#8e6fd1");
+  // A slim barrette lying at a slant with a little bow and a row of pearls.
+  Canvas flat(256, 256);
+  Block(flat, 10, 104, 236, 48, 24, clip);
+  flat.FillRoundedRect(22, 122, 212, 10, 5, clip.Darker(0.2f));
+  for (int k = 0; k < 5; k++) {
+    flat.FillCircle(40 + 22 * k, 116, 8, Hex("#fffaf0"));
+    flat.FillCircle(170 + 22 * (k % 3), 116, k < 3 ? 8 : 0.1f, Hex("#fffaf0"));
+  }
+  for (const float side : {-1.0f, 1.0f}) {
+    flat.FillPolygon({{128, 128}, {128 + side * 52, 86}, {128 + side * 58, 170}}, bow.Darker(0.42f));
+    flat.FillPolygon({{128, 128}, {128 + side * 48, 92}, {128 + side * 53, 164}}, bow);
+  }
+  flat.FillCircle(128, 128, 16, bow.Darker(0.2f));
+  c.Draw(flat.Trimmed(), S / 2, S / 2, 0.95f, -25);
+  return c;
+}
+
 const std::map<std::string, std::function<Canvas(EmojiFont&)>, std::less<>>& Library() {
   static const std::map<std::string, std::function<Canvas(EmojiFont&)>, std::less<>> library = {
       {"coin", Coin},
@@ -1175,6 +1214,8 @@ const std::map<std::string, std::function<Canvas(EmojiFont&)>, std::less<>>& Lib
       {"hobby_cabinet", HobbyCabinet},
       {"tool_pouch", ToolPouch},
       {"bracelet", Bracelet},
+      {"grocery_bag", GroceryBag},
+      {"hair_clip", HairClip},
       {"yellow_mystery_box", [](EmojiFont& f) { return MysteryBox(f, Hex("#ffd23f"), Hex("#e2504a")); }},
       {"red_mystery_box", [](EmojiFont& f) { return MysteryBox(f, Hex("#ef5350"), Hex("#ffd54a")); }},
       {"green_mystery_box", [](EmojiFont& f) { return MysteryBox(f, Hex("#5ccf6b"), Hex("#fff6ee")); }},
