@@ -10,8 +10,6 @@ namespace plumbelle::server {
 
 namespace {
 
-constexpr int kSchemaVersion = 2;
-
 constexpr const char* kMigrations[] = {
     R"sql(
 CREATE TABLE IF NOT EXISTS players(custom_id TEXT PRIMARY KEY, player_id TEXT NOT NULL);
@@ -304,46 +302,21 @@ std::unique_ptr<PlayerStore> OpenPostgresStore(const std::string& url, std::stri
     return nullptr;
   }
   PQsetNoticeProcessor(db, [](void*, const char*) {}, nullptr);  // "relation already exists" and the like
-  auto run = [&](const char* sql, std::vector<std::string> params = {}) {
-    std::vector<const char*> values;
-    for (const auto& p : params) values.push_back(p.c_str());
-    Result r(PQexecParams(db, sql, static_cast<int>(values.size()), nullptr, values.data(), nullptr, nullptr, 0));
-    if (!r.Ok()) error = std::string("PostgreSQL: cannot set up the schema: ") + PQerrorMessage(db);
-    return r.Ok();
-  };
-  auto fail = [&] {
+  const SchemaConnection connection{
+      [db](const std::string& sql) { return Result(PQexec(db, sql.c_str())).Ok(); },
+      [db](const std::string& sql) -> std::optional<int> {
+        Result r(PQexec(db, sql.c_str()));
+        if (!r.Ok() || r.Rows() != 1) return std::nullopt;
+        return std::stoi(r.Text(0, 0));
+      },
+      [db] { return std::string(PQerrorMessage(db)); }};
+  // Servers starting together migrate one after the other.
+  if (auto problem = MigrateSchema(connection, "BEGIN; SELECT pg_advisory_xact_lock(7262001)", kMigrations);
+      !problem.empty()) {
+    error = "The PostgreSQL database " + problem;
     PQfinish(db);
     return nullptr;
-  };
-  // Servers starting together migrate one after the other.
-  if (!run("BEGIN") || !run("SELECT pg_advisory_xact_lock(7262001)") ||
-      !run("CREATE TABLE IF NOT EXISTS schema_version(version INTEGER NOT NULL)")) {
-    return fail();
   }
-  int version = 0;
-  {
-    Result r(PQexec(db, "SELECT COALESCE(MAX(version), 0) FROM schema_version"));
-    if (!r.Ok() || r.Rows() != 1) {
-      error = std::string("PostgreSQL: cannot read the schema version: ") + PQerrorMessage(db);
-      return fail();
-    }
-    version = std::stoi(r.Text(0, 0));
-  }
-  if (version > kSchemaVersion) {
-    error = "The PostgreSQL database was written by a newer server (schema " + std::to_string(version) + ")";
-    return fail();
-  }
-  for (int step = version; step < kSchemaVersion; ++step) {
-    Result r(PQexec(db, kMigrations[step]));
-    if (!r.Ok()) {
-      error = std::string("PostgreSQL: cannot migrate the schema: ") + PQerrorMessage(db);
-      return fail();
-    }
-  }
-  if (version < kSchemaVersion && !run("INSERT INTO schema_version(version) VALUES($1::int)", {std::to_string(kSchemaVersion)})) {
-    return fail();
-  }
-  if (!run("COMMIT")) return fail();
   return std::make_unique<PostgresStore>(db);
 }
 

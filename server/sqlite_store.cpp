@@ -4,13 +4,12 @@
 #include <sqlite3.h>
 
 #include "platform/backend/backend_wire.h"
+#include "platform/backend/sqlite_file.h"
 #include "platform/system/random_id.h"
 
 namespace plumbelle::server {
 
 namespace {
-
-constexpr int kSchemaVersion = 1;
 
 // Each step moves the schema from version N to N + 1; a new release appends one.
 constexpr const char* kMigrations[] = {
@@ -27,32 +26,18 @@ CREATE TABLE IF NOT EXISTS link_codes(code_hash TEXT PRIMARY KEY, player_id TEXT
 )sql",
 };
 
-class Statement {
+// The server's statements bind and step without looking at each bind: a bind only fails for a wrong index.
+class Statement : public SqliteStatement {
  public:
-  Statement(sqlite3* db, const char* sql) { _code = sqlite3_prepare_v2(db, sql, -1, &_statement, nullptr); }
-  ~Statement() { sqlite3_finalize(_statement); }
-  Statement(const Statement&) = delete;
-  Statement& operator=(const Statement&) = delete;
-  bool Ok() const { return _code == SQLITE_OK; }
+  using SqliteStatement::SqliteStatement;
   Statement& Bind(int index, const std::string& text) {
-    sqlite3_bind_text(_statement, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+    SqliteStatement::Bind(index, text);
     return *this;
   }
   Statement& Bind(int index, std::int64_t number) {
-    sqlite3_bind_int64(_statement, index, number);
+    SqliteStatement::Bind(index, number);
     return *this;
   }
-  int Step() { return _code == SQLITE_OK ? sqlite3_step(_statement) : _code; }
-  void Reset() { sqlite3_reset(_statement); }
-  std::string Text(int column) const {
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(_statement, column));
-    return text ? std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(_statement, column))) : "";
-  }
-  std::int64_t Integer(int column) const { return sqlite3_column_int64(_statement, column); }
-
- private:
-  sqlite3_stmt* _statement = nullptr;
-  int _code;
 };
 
 class SqliteStore final : public PlayerStore {
@@ -256,58 +241,32 @@ class SqliteStore final : public PlayerStore {
   sqlite3* _db;
 };
 
-bool Exec(sqlite3* db, const char* sql, std::string& error, const std::string& doing) {
-  char* message = nullptr;
-  if (sqlite3_exec(db, sql, nullptr, nullptr, &message) == SQLITE_OK) return true;
-  error = "Player database: cannot " + doing + ": " + (message ? message : sqlite3_errmsg(db));
-  sqlite3_free(message);
-  return false;
-}
-
 }  // namespace
 
 std::unique_ptr<PlayerStore> OpenSqliteStore(const std::filesystem::path& file, std::string& error) {
   sqlite3* db = nullptr;
-  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                      nullptr) != SQLITE_OK) {
-    error = "Player database '" + file.string() + "': cannot open: " + (db ? sqlite3_errmsg(db) : "out of memory");
-    sqlite3_close_v2(db);
-    return nullptr;
-  }
-  sqlite3_busy_timeout(db, 5000);
-  auto fail = [&] {
-    error = "'" + file.string() + "': " + error;
+  auto fail = [&](const std::string& problem) {
+    error = "Player database '" + file.string() + "': " + problem;
     sqlite3_close_v2(db);
     return nullptr;
   };
-  // WAL: readers never wait for the writer. FULL sync: a save that was answered survives a power cut.
-  if (!Exec(db, "PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL", error, "set it up")) return fail();
-  if (!Exec(db, "BEGIN IMMEDIATE; CREATE TABLE IF NOT EXISTS schema_version(version INTEGER NOT NULL)", error,
-            "create the version table")) {
-    return fail();
+  if (OpenSqliteFile(file, SQLITE_OPEN_NOMUTEX, 5000, db) != SQLITE_OK) {
+    return fail(std::string("cannot open: ") + (db ? sqlite3_errmsg(db) : "out of memory"));
   }
-  int version = 0;
-  {
-    Statement q(db, "SELECT MAX(version) FROM schema_version");
-    if (q.Step() == SQLITE_ROW) version = static_cast<int>(q.Integer(0));
+  // A save that was answered survives a power cut.
+  std::string journal;
+  if (UseWalJournal(db, CommitFlush::Always, journal) != SQLITE_OK) {
+    return fail(std::string("cannot set it up: ") + sqlite3_errmsg(db));
   }
-  if (version > kSchemaVersion) {
-    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-    error = "was written by a newer server (schema " + std::to_string(version) + ")";
-    return fail();
-  }
-  for (int step = version; step < kSchemaVersion; ++step) {
-    if (!Exec(db, kMigrations[step], error, "migrate the schema")) {
-      sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-      return fail();
-    }
-  }
-  if (version < kSchemaVersion) {
-    Statement mark(db, "INSERT INTO schema_version(version) VALUES(?1)");
-    mark.Bind(1, std::int64_t{kSchemaVersion});
-    mark.Step();
-  }
-  if (!Exec(db, "COMMIT", error, "migrate the schema")) return fail();
+  const SchemaConnection connection{
+      [db](const std::string& sql) { return sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK; },
+      [db](const std::string& sql) -> std::optional<int> {
+        Statement q(db, sql.c_str());
+        if (q.Step() != SQLITE_ROW) return std::nullopt;
+        return static_cast<int>(q.Integer(0));
+      },
+      [db] { return std::string(sqlite3_errmsg(db)); }};
+  if (auto problem = MigrateSchema(connection, "BEGIN IMMEDIATE", kMigrations); !problem.empty()) return fail(problem);
   return std::make_unique<SqliteStore>(db);
 }
 

@@ -33,6 +33,32 @@ StoreFactory MakeStoreFactory(const std::string& databaseUrl, std::string& error
   return {};
 }
 
+std::string MigrateSchema(const SchemaConnection& c, const std::string& begin, std::span<const char* const> migrations) {
+  const int latest = static_cast<int>(migrations.size());
+  auto failed = [&](const std::string& doing) {
+    const std::string why = c.lastError();
+    c.exec("ROLLBACK");
+    return "cannot " + doing + ": " + why;
+  };
+  if (!c.exec(begin) || !c.exec("CREATE TABLE IF NOT EXISTS schema_version(version INTEGER NOT NULL)")) {
+    return failed("create the version table");
+  }
+  const auto version = c.readNumber("SELECT COALESCE(MAX(version), 0) FROM schema_version");
+  if (!version) return failed("read the schema version");
+  if (*version > latest) {
+    c.exec("ROLLBACK");
+    return "was written by a newer server (schema " + std::to_string(*version) + ")";
+  }
+  for (int step = *version; step < latest; ++step) {
+    if (!c.exec(migrations[step])) return failed("migrate the schema");
+  }
+  if (*version < latest && !c.exec("INSERT INTO schema_version(version) VALUES(" + std::to_string(latest) + ")")) {
+    return failed("migrate the schema");
+  }
+  if (!c.exec("COMMIT")) return failed("migrate the schema");
+  return {};
+}
+
 std::string RedactedDatabaseUrl(const std::string& url) {
   // postgresql://user:secret@host/db -> postgresql://user:***@host/db
   const auto scheme = url.find("://");

@@ -15,6 +15,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
 
 #include "data/backend.h"
@@ -54,6 +56,19 @@ class PlayerStore {
 };
 
 using StoreFactory = std::function<std::unique_ptr<PlayerStore>()>;
+
+// What a store's connection lends the schema migration: running SQL without values, reading one number, and
+// the database's own words for the last failure.
+struct SchemaConnection {
+  std::function<bool(const std::string& sql)> exec;
+  std::function<std::optional<int>(const std::string& sql)> readNumber;
+  std::function<std::string()> lastError;
+};
+// Brings a store's schema to `migrations.size()`, the whole of it in one transaction opened by `begin`: the
+// version table made when missing, the stored version read, a newer one refused, each missing step run (step
+// N moves version N to N + 1) and the new version marked. Empty on success, else why not.
+std::string MigrateSchema(const SchemaConnection& connection, const std::string& begin,
+                          std::span<const char* const> migrations);
 
 // "sqlite:PATH" or "postgresql://..." (also "postgres://..."). Empty with `error` set for anything else.
 StoreFactory MakeStoreFactory(const std::string& databaseUrl, std::string& error);

@@ -8,6 +8,7 @@
 
 #include "engine/log/log.h"
 #include "engine/time/clock.h"
+#include "platform/backend/sqlite_file.h"
 #include "platform/system/file_io.h"
 #include "platform/system/random_id.h"
 
@@ -34,35 +35,6 @@ CREATE TABLE IF NOT EXISTS damaged_entries(
   time INTEGER);
 PRAGMA user_version = 1;
 )sql";
-
-class Statement {
- public:
-  Statement(sqlite3* db, const char* sql) : _code(sqlite3_prepare_v2(db, sql, -1, &_statement, nullptr)) {}
-  ~Statement() { sqlite3_finalize(_statement); }
-  Statement(const Statement&) = delete;
-  Statement& operator=(const Statement&) = delete;
-
-  int PrepareCode() const { return _code; }
-  bool Bind(int index, const std::string& text) {
-    return sqlite3_bind_text(_statement, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT) ==
-           SQLITE_OK;
-  }
-  bool Bind(int index, std::int64_t number) { return sqlite3_bind_int64(_statement, index, number) == SQLITE_OK; }
-  int Step() { return sqlite3_step(_statement); }
-  void Reset() {
-    sqlite3_reset(_statement);
-    sqlite3_clear_bindings(_statement);
-  }
-  std::string Text(int column) const {
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(_statement, column));
-    return text ? std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(_statement, column))) : "";
-  }
-  std::int64_t Integer(int column) const { return sqlite3_column_int64(_statement, column); }
-
- private:
-  sqlite3_stmt* _statement = nullptr;
-  int _code;
-};
 
 // BEGIN IMMEDIATE takes the write lock up front, so a busy database fails here and not half way through.
 class WriteTransaction {
@@ -145,20 +117,18 @@ std::optional<BackendError> PlayerDatabase::OpenOnce(bool& notADatabase) {
     log::Error(error.Message);
     return error;
   }
-  int code = sqlite3_open_v2(_path.c_str(), &_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  int code = OpenSqliteFile(_path, 0, _busyTimeoutMs, _db);
   auto fail = [&](const std::string& doing) {
     auto error = StorageError(doing, code);
     Close();
     return error;
   };
   if (code != SQLITE_OK) return fail("open the file");
-  sqlite3_extended_result_codes(_db, 1);
-  sqlite3_busy_timeout(_db, _busyTimeoutMs);
 
   // The version check is the first read: it is what finds out that a file is not a database at all.
   std::int64_t version = 0;
   {
-    Statement query(_db, "PRAGMA user_version");
+    SqliteStatement query(_db, "PRAGMA user_version");
     code = query.PrepareCode();
     if (code == SQLITE_OK) code = query.Step();
     if (code != SQLITE_ROW) {
@@ -175,30 +145,20 @@ std::optional<BackendError> PlayerDatabase::OpenOnce(bool& notADatabase) {
     return error;
   }
 
-  bool wal = false;
-  {
-    // WAL keeps readers and the writer apart. Under WAL, NORMAL sync keeps every commit through a kill and the
-    // file sound through a power cut, which may only take the last few commits (seconds of play, saved every
-    // 3 s): a commit then costs no disk flush. Without WAL only FULL keeps the file sound through a power cut.
-    Statement journal(_db, "PRAGMA journal_mode = WAL");
-    code = journal.PrepareCode();
-    if (code == SQLITE_OK) code = journal.Step();
-    if (code != SQLITE_ROW) return fail("set it up");
-    wal = journal.Text(0) == "wal";
-    if (!wal) {
-      log::Warning("The player database '" + _path.string() + "' cannot use WAL here; using " + journal.Text(0));
-    }
-  }
 #if defined(__EMSCRIPTEN__)
   // In the browser a flush is what writes the data directory out to IndexedDB (web/data_sync_library.js):
   // without one per commit, a save made just before the page goes away is not kept.
-  const bool flushEveryCommit = true;
+  constexpr CommitFlush kFlush = CommitFlush::Always;
 #else
-  const bool flushEveryCommit = !wal;
+  // Saved every 3 s: the last few commits a power cut may take under WAL are seconds of play.
+  constexpr CommitFlush kFlush = CommitFlush::OnlyWithoutWal;
 #endif
-  code = sqlite3_exec(_db, flushEveryCommit ? "PRAGMA synchronous = FULL" : "PRAGMA synchronous = NORMAL", nullptr,
-                      nullptr, nullptr);
+  std::string journal;
+  code = UseWalJournal(_db, kFlush, journal);
   if (code != SQLITE_OK) return fail("set it up");
+  if (journal != "wal") {
+    log::Warning("The player database '" + _path.string() + "' cannot use WAL here; using " + journal);
+  }
 
   if (version < kSchemaVersion) {
     WriteTransaction transaction(_db);
@@ -212,7 +172,7 @@ std::optional<BackendError> PlayerDatabase::OpenOnce(bool& notADatabase) {
 }
 
 std::optional<BackendError> PlayerDatabase::CheckPlayerExists(const std::string& playerId) {
-  Statement query(_db, "SELECT 1 FROM players WHERE player_id = ?1");
+  SqliteStatement query(_db, "SELECT 1 FROM players WHERE player_id = ?1");
   int code = query.PrepareCode();
   if (code == SQLITE_OK) {
     query.Bind(1, playerId);
@@ -231,7 +191,7 @@ BackendResult<LoginResult> PlayerDatabase::LoginWithCustomId(const std::string& 
   if (auto error = EnsureOpen()) return {std::nullopt, *error};
 
   auto find = [&](int& code) -> std::optional<std::string> {
-    Statement query(_db, "SELECT player_id FROM players WHERE custom_id = ?1");
+    SqliteStatement query(_db, "SELECT player_id FROM players WHERE custom_id = ?1");
     code = query.PrepareCode();
     if (code != SQLITE_OK) return std::nullopt;
     query.Bind(1, customId);
@@ -250,7 +210,7 @@ BackendResult<LoginResult> PlayerDatabase::LoginWithCustomId(const std::string& 
   if (auto found = find(code)) return Result::Success({*found, false});  // made by another process meanwhile
   if (code != SQLITE_DONE) return {std::nullopt, StorageError("look up the account", code)};
 
-  Statement insert(_db, "INSERT INTO players(custom_id, player_id) VALUES(?1, ?2)");
+  SqliteStatement insert(_db, "INSERT INTO players(custom_id, player_id) VALUES(?1, ?2)");
   if ((code = insert.PrepareCode()) != SQLITE_OK) return {std::nullopt, StorageError("create the account", code)};
   for (int attempt = 0; attempt < 8; ++attempt) {
     const std::string playerId = RandomHexId(8);
@@ -274,7 +234,7 @@ BackendResult<UserData> PlayerDatabase::ReadEntries(const std::string& playerId)
   if (auto error = EnsureOpen()) return {std::nullopt, *error};
   if (auto error = CheckPlayerExists(playerId)) return {std::nullopt, *error};
 
-  Statement query(_db, "SELECT key, value FROM player_data WHERE player_id = ?1 ORDER BY key");
+  SqliteStatement query(_db, "SELECT key, value FROM player_data WHERE player_id = ?1 ORDER BY key");
   int code = query.PrepareCode();
   if (code != SQLITE_OK) return {std::nullopt, StorageError("read the player's entries", code)};
   query.Bind(1, playerId);
@@ -310,7 +270,7 @@ BackendResult<BackendDone> PlayerDatabase::UpdateEntries(const std::string& play
   if (code != SQLITE_OK) return {std::nullopt, StorageError("save the player's entries", code)};
   if (auto error = CheckPlayerExists(playerId)) return {std::nullopt, *error};
 
-  Statement upsert(_db,
+  SqliteStatement upsert(_db,
                    "INSERT INTO player_data(player_id, key, value, updated) VALUES(?1, ?2, ?3, ?4) "
                    "ON CONFLICT(player_id, key) DO UPDATE SET value = excluded.value, updated = excluded.updated");
   if ((code = upsert.PrepareCode()) != SQLITE_OK) {
@@ -337,7 +297,7 @@ BackendResult<BackendDone> PlayerDatabase::KeepDamagedEntry(const std::string& p
                                                             std::int64_t nowUtcSeconds) {
   using Result = BackendResult<BackendDone>;
   if (auto error = EnsureOpen()) return {std::nullopt, *error};
-  Statement insert(_db, "INSERT INTO damaged_entries(player_id, key, value, reason, time) VALUES(?1, ?2, ?3, ?4, ?5)");
+  SqliteStatement insert(_db, "INSERT INTO damaged_entries(player_id, key, value, reason, time) VALUES(?1, ?2, ?3, ?4, ?5)");
   int code = insert.PrepareCode();
   if (code == SQLITE_OK) {
     insert.Bind(1, playerId);
