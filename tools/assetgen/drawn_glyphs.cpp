@@ -1157,6 +1157,36 @@ Canvas HairClip(EmojiFont&) {
   return c;
 }
 
+Canvas RadioTower(EmojiFont&) {
+  Canvas c(256, 256);
+  const Colour red = Hex("#e2504a"), white = Hex("#fffaf0");
+  // A tapering lattice mast in red and white bands, a beacon on top sending rings out to both sides.
+  const float base = S * 0.96f, top = S * 0.16f;
+  const auto half = [&](float y) { return S * (0.03f + 0.2f * (y - top) / (base - top)); };
+  c.FillPolygon({{S / 2 - half(top) - 4, top}, {S / 2 + half(top) + 4, top}, {S / 2 + half(base) + 4, base}, {S / 2 - half(base) - 4, base}},
+                Hex("#8c2f2a"));
+  for (int band = 0; band < 6; band++) {
+    const float y0 = top + (base - top) * band / 6, y1 = top + (base - top) * (band + 1) / 6;
+    c.FillPolygon({{S / 2 - half(y0), y0}, {S / 2 + half(y0), y0}, {S / 2 + half(y1), y1}, {S / 2 - half(y1), y1}}, band % 2 ? white : red);
+    c.StrokePolyline({{S / 2 - half(y0), y0}, {S / 2 + half(y1), y1}}, 3, Hex("#8c2f2a"), 0.8f);
+    c.StrokePolyline({{S / 2 + half(y0), y0}, {S / 2 - half(y1), y1}}, 3, Hex("#8c2f2a"), 0.8f);
+  }
+  c.StrokePolyline({{S / 2, S * 0.04f}, {S / 2, top}}, 5, Hex("#56606c"));
+  DrawGlow(c, S / 2, S * 0.06f, S * 0.08f, Hex("#ffd23f"), 0.9f);
+  c.FillCircle(S / 2, S * 0.06f, S * 0.03f, Hex("#ff5a4f"));
+  for (const float side : {-1.0f, 1.0f}) {
+    for (int k = 0; k < 3; k++) {
+      std::vector<Point> arc;
+      for (int i = 0; i <= 12; i++) {
+        const float a = (side > 0 ? 0 : kPi) - 0.55f + 1.1f * i / 12;
+        arc.push_back({S / 2 + std::cos(a) * S * (0.12f + 0.08f * k), S * 0.08f + std::sin(a) * S * (0.12f + 0.08f * k)});
+      }
+      c.StrokePolyline(arc, 6, Hex("#4fb3e8"), 1 - 0.25f * k);
+    }
+  }
+  return c;
+}
+
 const std::map<std::string, std::function<Canvas(EmojiFont&)>, std::less<>>& Library() {
   static const std::map<std::string, std::function<Canvas(EmojiFont&)>, std::less<>> library = {
       {"coin", Coin},
@@ -1216,6 +1246,7 @@ const std::map<std::string, std::function<Canvas(EmojiFont&)>, std::less<>>& Lib
       {"bracelet", Bracelet},
       {"grocery_bag", GroceryBag},
       {"hair_clip", HairClip},
+      {"radio_tower", RadioTower},
       {"yellow_mystery_box", [](EmojiFont& f) { return MysteryBox(f, Hex("#ffd23f"), Hex("#e2504a")); }},
       {"red_mystery_box", [](EmojiFont& f) { return MysteryBox(f, Hex("#ef5350"), Hex("#ffd54a")); }},
       {"green_mystery_box", [](EmojiFont& f) { return MysteryBox(f, Hex("#5ccf6b"), Hex("#fff6ee")); }},
