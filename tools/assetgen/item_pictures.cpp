@@ -20,7 +20,6 @@ constexpr float kPi = 3.14159265358979f;
 struct LevelRecipe {
   std::vector<std::string> emoji;  // one, or a small cluster of two to four
   std::vector<std::string> contents;  // what peeks out of a container (a basket's fruit), drawn behind it
-  std::string badge;
   float hue = 0;
 };
 
@@ -31,7 +30,6 @@ LevelRecipe ParseLevel(const nlohmann::json& level) {
   for (std::string word; words >> word;) out.emoji.push_back(word);
   if (out.emoji.empty() || out.emoji.size() > 4) throw std::runtime_error("a level needs one to four emoji: '" + text + "'");
   if (level.is_object()) {
-    out.badge = level.value("badge", "");
     std::istringstream contents(level.value("contents", ""));
     for (std::string word; contents >> word;) out.contents.push_back(word);
     out.hue = level.value("hue", 0.0f);
@@ -102,12 +100,6 @@ void DrawCluster(Canvas& c, EmojiFont& font, const LevelRecipe& level, float cx,
   }
 }
 
-void DrawBadge(Canvas& c, EmojiFont& font, const std::string& badge, float x, float y, float r) {
-  c.FillCircle(x, y + r * 0.08f, r, Colour{0.3f, 0.2f, 0.25f, 0.25f});
-  c.FillCircle(x, y, r, Paint::Radial(x - r * 0.3f, y - r * 0.3f, r * 1.5f, {{0, Colour{1, 1, 1, 1}}, {1, Colour::Hex("#efe8f4")}}));
-  DrawEmoji(c, font, badge, x, y, r * 1.5f, 0, Shadow{0.0f});
-}
-
 Canvas DrawItem(EmojiFont& font, int size, Colour plate, const LevelRecipe& level, int number, int count, float tier) {
   Canvas c(size, size);
   const float s = static_cast<float>(size);
@@ -116,7 +108,6 @@ Canvas DrawItem(EmojiFont& font, int size, Colour plate, const LevelRecipe& leve
   DrawPlateShadow(c, cx, cy, r);
   DrawPlate(c, cx, cy, r, plate, tier);
   DrawCluster(c, font, level, cx, cy - s * 0.01f, s * (0.62f + 0.08f * tier));
-  if (!level.badge.empty()) DrawBadge(c, font, level.badge, cx + r * 0.7f, cy + r * 0.62f, s * 0.155f);
   if (count > 1 && number == count) DrawSparkles(c, cx, cy, r);
   return c;
 }
