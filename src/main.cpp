@@ -14,10 +14,13 @@
 #include "app/application.h"
 #include "board/board_attach.h"
 #include "build_settings.h"
+#include "engine/gfx/picture_prefetch.h"
+#include "engine/gfx/sprite_cache.h"
 #include "engine/log/log.h"
 #include "economy/view/economy_screens.h"
 #include "engine/runtime/runtime.h"
 #include "platform/system/data_directory.h"
+#include "screens/loading_screen.h"
 #include "tasks/view/orders_part.h"
 #include "tutorial/tutorial_part.h"
 
@@ -137,6 +140,12 @@ int main(int argc, char** argv) {
   if (!parsed.config.headless && !HasDisplay()) {
     PrintHeadlessHint("no display was found");
     return 1;
+  }
+  // The loading screen's backdrop, the largest picture of the first frame, decodes while the window opens.
+  if (!parsed.config.headless) {
+    const bool wide = parsed.config.windowWidth > parsed.config.windowHeight;
+    gfx::PrefetchPictures(
+        {gfx::SpriteCache::PathIn(parsed.config.assetDir, wide ? LoadingScreen::kWideBackdrop : LoadingScreen::kBackdrop)});
   }
   runtime::Runtime rt(parsed.config);
   if (!rt.Ok()) {

@@ -73,7 +73,7 @@ class FitBackdrop final : public ui::Component {
   void Update(double) override {
     const Vec2 size = GetNode().RectSize();
     const bool wide = size.y > 0 && size.x > size.y;
-    _picture.SetSprite(wide ? "backgrounds/loading_wide" : "backgrounds/loading");
+    _picture.SetSprite(wide ? LoadingScreen::kWideBackdrop : LoadingScreen::kBackdrop);
   }
 
  private:
@@ -85,7 +85,7 @@ class FitBackdrop final : public ui::Component {
 LoadingScreen& BuildLoadingScreen(ui::Node& root) {
   auto* background = root.AddChild<ui::Image>("Background");
   background->Stretch();
-  background->SetSprite("backgrounds/loading").SetCoverAspect(true);
+  background->SetSprite(LoadingScreen::kBackdrop).SetCoverAspect(true);
   root.AddComponent<FitBackdrop>(*background);
   // A picture only: touches pass to the consent dialog as soon as it takes them.
   background->SetRaycastTarget(false);

@@ -17,6 +17,9 @@ class LoadingScreen final : public ui::Component {
  public:
   static constexpr double kCountSeconds = 1.3;
   static constexpr double kMinimumSeconds = 1.6;
+  // The backdrops, upright and wide: the first frame shows one of them.
+  static constexpr const char* kBackdrop = "backgrounds/loading";
+  static constexpr const char* kWideBackdrop = "backgrounds/loading_wide";
 
   ~LoadingScreen() override {
     _subscription.Dispose();

@@ -11,6 +11,8 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <string_view>
 
 #include "engine/log/log.h"
 
@@ -118,13 +120,71 @@ SDL_Texture* MakeSizedCopy(SDL_Renderer* renderer, SDL_Texture* texture, const S
 }
 }  // namespace
 
+bool SdlRenderer::IsSoftwareRasteriser(std::string_view glRenderer) {
+  // Mesa's CPU rasterisers (llvmpipe, softpipe, the old swrast) and Google's SwiftShader.
+  for (std::string_view name : {"llvmpipe", "softpipe", "Software Rasterizer", "SwiftShader"})
+    if (glRenderer.find(name) != std::string_view::npos) return true;
+  return false;
+}
+
+namespace {
+// What OpenGL reports drawing with, for a renderer that runs on OpenGL (its context is current); empty else.
+std::string OpenGlRendererOf(SDL_Renderer* renderer) {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name || std::string_view(info.name).find("opengl") != 0)
+    return {};
+  using GetString = const unsigned char* (*)(unsigned int);
+  auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  constexpr unsigned int kGlRenderer = 0x1F01;
+  const unsigned char* name = getString ? getString(kGlRenderer) : nullptr;
+  return name ? reinterpret_cast<const char*>(name) : "";
+}
+
+// Whether this machine may have a graphics card to draw with. On Linux one shows as a device node (a DRM
+// node, or NVIDIA's control device); without any, OpenGL could only be drawn by the CPU, and making a context
+// just to find that out costs a large part of the first frame's time.
+bool MayHaveGpu() {
+#ifdef __linux__
+  std::error_code ec;
+  if (std::filesystem::exists("/dev/nvidiactl", ec)) return true;
+  for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.starts_with("renderD") || name.starts_with("card")) return true;
+  }
+  return false;
+#else
+  return true;
+#endif
+}
+}  // namespace
+
 std::unique_ptr<SdlRenderer> SdlRenderer::ForWindow(SDL_Window* window, bool vsync) {
-  Uint32 flags = SDL_RENDERER_ACCELERATED | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
-  SDL_Renderer* r = SDL_CreateRenderer(window, -1, flags);
+  const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+  const bool named = asked && *asked;
+  SDL_Renderer* r = nullptr;
+  if (named || MayHaveGpu()) {
+    r = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0));
+  } else {
+    log::Info("No graphics card: drawing with the software renderer");
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  }
   if (!r) {
     log::Warning(std::string("No accelerated renderer (") + SDL_GetError() + "), using the software one");
     r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
   }
+#ifndef __EMSCRIPTEN__
+  // OpenGL drawn by the CPU redraws the whole window every frame on a thread per core, each with its own
+  // buffers (hundreds of megabytes), where SDL's software renderer draws only what changed. Unless a
+  // renderer was asked for by name, the software one draws then, straight into the window's own pixels.
+  if (const std::string gl = r && !named ? OpenGlRendererOf(r) : std::string();
+      IsSoftwareRasteriser(gl)) {
+    log::Info("OpenGL here is drawn by the CPU (" + gl + "): drawing with the software renderer instead");
+    SDL_DestroyRenderer(r);
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  }
+#endif
   if (!r) {
     log::Error(std::string("Cannot create a renderer: ") + SDL_GetError());
     return nullptr;

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "engine/gfx/dirty_region.h"
@@ -26,8 +27,11 @@ namespace plumbelle::gfx {
 
 class SdlRenderer final : public Renderer {
  public:
-  // Draws into `window` (not owned). Tries an accelerated renderer with vsync, then the software one.
+  // Draws into `window` (not owned). Tries an accelerated renderer with vsync, then the software one; the
+  // software one also where OpenGL is itself drawn by the CPU (see IsSoftwareRasteriser).
   static std::unique_ptr<SdlRenderer> ForWindow(SDL_Window* window, bool vsync = true);
+  // Whether an OpenGL renderer string names a rasteriser that runs on the CPU (Mesa's llvmpipe and the like).
+  static bool IsSoftwareRasteriser(std::string_view glRenderer);
   // Draws with the software renderer into a surface of the given pixel size. Needs no video driver.
   static std::unique_ptr<SdlRenderer> Offscreen(int width, int height);
   ~SdlRenderer() override;

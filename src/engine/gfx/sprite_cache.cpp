@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "engine/gfx/font_cache.h"
+#include "engine/gfx/picture_prefetch.h"
 #include "engine/gfx/surfaces.h"
 #include "engine/log/log.h"
 
@@ -20,8 +21,8 @@ constexpr std::string_view kBuiltinPrefix = "builtin:";
 SpriteCache::SpriteCache(Renderer& renderer, FontCache& fonts, std::string assetDir)
     : _renderer(renderer), _fonts(fonts), _assetDir(std::move(assetDir)) {}
 
-std::string SpriteCache::PathFor(const std::string& key) const {
-  std::filesystem::path path = std::filesystem::path(_assetDir) / key;
+std::string SpriteCache::PathIn(const std::string& assetDir, const std::string& key) {
+  std::filesystem::path path = std::filesystem::path(assetDir) / key;
   if (!path.has_extension() || path.extension() != ".png") path += ".png";
   return path.string();
 }
@@ -57,17 +58,16 @@ void SpriteCache::Register(const std::string& key, SDL_Surface* surface) {
 }
 
 SpriteCache::Entry SpriteCache::FromSurface(SDL_Surface* surface) {
+  std::vector<SDL_Surface*> levels = HalvedCopies(surface);
+  levels.insert(levels.begin(), surface);
+  Entry entry = FromLevels(levels);
+  for (std::size_t i = 1; i < levels.size(); ++i) SDL_FreeSurface(levels[i]);
+  return entry;
+}
+
+SpriteCache::Entry SpriteCache::FromLevels(const std::vector<SDL_Surface*>& levels) {
   Entry entry;
-  entry.levels.push_back(_renderer.CreateTexture(surface));
-  SDL_Surface* level = surface;
-  while (level->w >= 32 && level->h >= 32) {
-    SDL_Surface* half = HalveSurface(level);
-    if (level != surface) SDL_FreeSurface(level);
-    level = half;
-    if (!level) break;
-    entry.levels.push_back(_renderer.CreateTexture(level));
-  }
-  if (level && level != surface) SDL_FreeSurface(level);
+  for (SDL_Surface* level : levels) entry.levels.push_back(_renderer.CreateTexture(level));
   return entry;
 }
 
@@ -101,6 +101,11 @@ SpriteCache::Entry SpriteCache::Load(const std::string& key) {
     return e;
   }
   const std::string path = PathFor(key);
+  if (std::vector<SDL_Surface*> levels = TakePrefetchedPicture(path); !levels.empty()) {
+    Entry e = FromLevels(levels);
+    for (SDL_Surface* level : levels) SDL_FreeSurface(level);
+    return e;
+  }
   std::error_code ec;
   if (key.empty() || !std::filesystem::is_regular_file(path, ec)) {
     log::Warning("Missing sprite \"" + key + "\": no file " + path);

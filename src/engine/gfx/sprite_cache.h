@@ -27,7 +27,8 @@ class SpriteCache {
   // Adds (or replaces) a sprite made in code; the surface stays the caller's.
   void Register(const std::string& key, SDL_Surface* surface);
   const std::string& AssetDir() const { return _assetDir; }
-  std::string PathFor(const std::string& key) const;
+  std::string PathFor(const std::string& key) const { return PathIn(_assetDir, key); }
+  static std::string PathIn(const std::string& assetDir, const std::string& key);
   std::size_t Count() const { return _sprites.size(); }
 
  private:
@@ -38,6 +39,7 @@ class SpriteCache {
   Entry& Find(const std::string& key);
   Entry Load(const std::string& key);
   Entry FromSurface(SDL_Surface* surface);
+  Entry FromLevels(const std::vector<SDL_Surface*>& levels);  // full size first; the surfaces stay the caller's
 
   Renderer& _renderer;
   FontCache& _fonts;

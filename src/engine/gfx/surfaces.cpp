@@ -23,6 +23,15 @@ void Put(SDL_Surface* s, int x, int y, std::uint8_t r, std::uint8_t g, std::uint
 }
 }  // namespace
 
+std::vector<SDL_Surface*> HalvedCopies(SDL_Surface* surface) {
+  std::vector<SDL_Surface*> copies;
+  for (SDL_Surface* level = surface; level && level->w >= 32 && level->h >= 32;) {
+    level = HalveSurface(level);
+    if (level) copies.push_back(level);
+  }
+  return copies;
+}
+
 SDL_Surface* HalveSurface(SDL_Surface* surface) {
   if (!surface) return nullptr;
   SDL_Surface* src = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);

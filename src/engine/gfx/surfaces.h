@@ -1,6 +1,8 @@
 // Pictures the engine draws itself: anti-aliased circle masks and the placeholder for missing sprites.
 #pragma once
 
+#include <vector>
+
 struct SDL_Surface;
 
 namespace plumbelle::gfx {
@@ -12,6 +14,9 @@ SDL_Surface* MakePlaceholderSurface(int size = 96);
 // Half the width and height (rounded up), each pixel the average of the 2 × 2 it covers, weighted by opacity
 // so transparent edges do not darken. Any 32-bit input; the result is ARGB8888. Caller frees it.
 SDL_Surface* HalveSurface(SDL_Surface* surface);
+// The surface halved again and again, down to 16-31 pixels on its shorter side (none when it is already
+// smaller than 32). The caller frees them.
+std::vector<SDL_Surface*> HalvedCopies(SDL_Surface* surface);
 // A 32-bit RGBA surface (caller frees it), or null.
 SDL_Surface* MakeRgbaSurface(int width, int height);
 

@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 
@@ -23,6 +24,9 @@ namespace plumbelle::runtime {
 
 namespace {
 gfx::GraphicsConfig GraphicsConfigFor(const RuntimeConfig& c) { return {c.assetDir, c.fontsDir}; }
+
+// When the program started, as near as it can tell: taken while its globals are made, before main runs.
+const std::chrono::steady_clock::time_point g_programStart = std::chrono::steady_clock::now();
 
 volatile std::sig_atomic_t g_quitSignal = 0;
 extern "C" void OnQuitSignal(int) { g_quitSignal = 1; }
@@ -157,6 +161,11 @@ void Runtime::Step(double realDt) {
   ui::Node::UpdateTree(*_root, gameDt);
   ui::Node::ProcessPendingDestroys();
   if (!_config.headless) Render();
+  if (_frames == 1) {
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - g_programStart);
+    log::Info("First frame " + std::string(_config.headless ? "run" : "shown") + " " + std::to_string(ms.count()) +
+              " ms after the program started");
+  }
 }
 
 void Runtime::FitRootToScreen() {
