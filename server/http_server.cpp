@@ -1,4 +1,4 @@
-// Beast sessions, the accept loop and the worker pool.
+// Beast sessions, the accept loop, the network threads (an io_context each) and the worker pool.
 #include "http_server.h"
 
 #include <boost/asio.hpp>
@@ -21,6 +21,10 @@ namespace asio = boost::asio;
 namespace beast = boost::beast;
 namespace http = beast::http;
 using tcp = asio::ip::tcp;
+// Each network thread runs an io_context of its own and a connection stays on one of them, so a connection
+// needs no strand and its executor is a plain pointer (no type-erased, reference-counted executor per step).
+using NetworkExecutor = asio::io_context::executor_type;
+using Stream = beast::basic_stream<tcp, NetworkExecutor>;
 
 namespace {
 
@@ -102,7 +106,10 @@ struct HttpServer::Impl {
   HttpOptions options;
   Api& api;
   StoreFactory stores;
-  asio::io_context io;
+  std::vector<std::unique_ptr<asio::io_context>> contexts;  // one a network thread; the first accepts
+  std::vector<asio::executor_work_guard<NetworkExecutor>> keepRunning;  // the others until Stop
+  std::size_t nextContext = 0;
+  asio::io_context& io;
   tcp::acceptor acceptor{io};
   asio::signal_set signals{io};
   WorkerPool pool;
@@ -110,14 +117,23 @@ struct HttpServer::Impl {
   std::mutex sessionsMutex;
   std::unordered_map<Session*, std::weak_ptr<Session>> sessions;
 
-  Impl(HttpOptions o, Api& a, StoreFactory s) : options(std::move(o)), api(a), stores(std::move(s)) {}
+  Impl(HttpOptions o, Api& a, StoreFactory s)
+      : options(std::move(o)), api(a), stores(std::move(s)), contexts(MakeContexts(options.NetworkThreads)),
+        io(*contexts.front()) {
+    for (std::size_t i = 1; i < contexts.size(); ++i) keepRunning.push_back(asio::make_work_guard(*contexts[i]));
+  }
+  static std::vector<std::unique_ptr<asio::io_context>> MakeContexts(int threads) {
+    std::vector<std::unique_ptr<asio::io_context>> made;
+    for (int i = 0; i < std::max(1, threads); ++i) made.push_back(std::make_unique<asio::io_context>(1));
+    return made;
+  }
   void Accept();
   void Stop();
 };
 
 class Session : public std::enable_shared_from_this<Session> {
  public:
-  Session(tcp::socket socket, HttpServer::Impl& server) : _stream(std::move(socket)), _server(server) {
+  Session(Stream::socket_type socket, HttpServer::Impl& server) : _stream(std::move(socket)), _server(server) {
     beast::error_code ec;
     auto endpoint = _stream.socket().remote_endpoint(ec);
     if (!ec) _remote = endpoint.address().to_string();
@@ -213,7 +229,7 @@ class Session : public std::enable_shared_from_this<Session> {
     _stream.socket().close(ignored);
   }
 
-  beast::tcp_stream _stream;
+  Stream _stream;
   HttpServer::Impl& _server;
   std::string _remote;
   beast::flat_buffer _buffer;
@@ -223,7 +239,9 @@ class Session : public std::enable_shared_from_this<Session> {
 };
 
 void HttpServer::Impl::Accept() {
-  acceptor.async_accept(asio::make_strand(io), [this](beast::error_code ec, tcp::socket socket) {
+  // New connections go round the network threads.
+  auto& context = *contexts[nextContext++ % contexts.size()];
+  acceptor.async_accept(context.get_executor(), [this](beast::error_code ec, Stream::socket_type socket) {
     if (stopping) return;
     if (!ec) {
       std::make_shared<Session>(std::move(socket), *this)->Start();
@@ -247,6 +265,8 @@ void HttpServer::Impl::Stop() {
         if (auto session = weak.lock()) open.push_back(std::move(session));
     }
     for (auto& session : open) session->CloseWhenIdle();
+    // The other network threads end once their connections have.
+    keepRunning.clear();
   });
 }
 
@@ -294,7 +314,7 @@ void HttpServer::Run(bool stopOnSignals) {
   }
   impl.Accept();
   std::vector<std::thread> extra;
-  for (int i = 1; i < impl.options.NetworkThreads; ++i) extra.emplace_back([&impl] { impl.io.run(); });
+  for (std::size_t i = 1; i < impl.contexts.size(); ++i) extra.emplace_back([&context = *impl.contexts[i]] { context.run(); });
   impl.io.run();
   for (auto& thread : extra) thread.join();
   // Every connection is closed: what was queued has been answered. The workers close their databases.

@@ -1,7 +1,7 @@
-// The backend server's network side: HTTP/1.1 with keep-alive on Boost.Beast. A few threads run every
-// connection asynchronously (thousands of open connections cost a socket and a buffer each, not a thread);
-// the calls themselves run on a pool of workers, each with its own database connection, so a slow query
-// never holds up the network threads.
+// The backend server's network side: HTTP/1.1 with keep-alive on Boost.Beast. A few threads, an io_context
+// each, run every connection asynchronously, a connection staying on one of them (thousands of open
+// connections cost a socket and a buffer each, not a thread); the calls themselves run on a pool of workers,
+// each with its own database connection, so a slow query never holds up the network threads.
 //
 // Stop() is graceful: nothing new is accepted, idle connections close, calls in flight are answered, then
 // the workers close their databases.

@@ -63,10 +63,11 @@ std::string TextArray(const std::vector<std::string_view>& items) {
     if (out.size() > 1) out += ',';
     out += '"';
     std::size_t from = 0;
-    for (std::size_t at; (at = item.find_first_of("\"\\", from)) != std::string_view::npos; from = at + 1) {
+    for (std::size_t at = 0; at < item.size(); ++at) {
+      if (item[at] != '"' && item[at] != '\\') continue;
       out.append(item.substr(from, at - from));
       out += '\\';
-      out += item[at];
+      from = at;  // the quote or backslash itself starts the next run
     }
     out.append(item.substr(from));
     out += '"';
