@@ -5,11 +5,8 @@
 
 namespace plumbelle::rx {
 
-namespace {
-enum class Kind { Interval, Timer, NextFrame, Update };
-}
-
 struct Scheduler::Impl {
+  enum class Kind { Interval, Timer, NextFrame, Update };
   struct Entry {
     std::uint64_t id;
     Kind kind;
@@ -47,22 +44,22 @@ Scheduler::~Scheduler() = default;
 
 Disposable Scheduler::Interval(double period, Action action) {
   period = std::max(period, 1e-6);
-  return Impl::Register(_impl, {0, Kind::Interval, _impl->now + period, period, _impl->frame,
+  return Impl::Register(_impl, {0, Impl::Kind::Interval, _impl->now + period, period, _impl->frame,
                           std::make_shared<Action>(std::move(action)), nullptr});
 }
 
 Disposable Scheduler::Timer(double delay, Action action) {
-  return Impl::Register(_impl, {0, Kind::Timer, _impl->now + std::max(delay, 0.0), 0.0, _impl->frame,
+  return Impl::Register(_impl, {0, Impl::Kind::Timer, _impl->now + std::max(delay, 0.0), 0.0, _impl->frame,
                           std::make_shared<Action>(std::move(action)), nullptr});
 }
 
 Disposable Scheduler::NextFrame(Action action) {
-  return Impl::Register(_impl, {0, Kind::NextFrame, 0.0, 0.0, _impl->frame,
+  return Impl::Register(_impl, {0, Impl::Kind::NextFrame, 0.0, 0.0, _impl->frame,
                           std::make_shared<Action>(std::move(action)), nullptr});
 }
 
 Disposable Scheduler::EveryUpdate(UpdateAction action) {
-  return Impl::Register(_impl, {0, Kind::Update, 0.0, 0.0, _impl->frame, nullptr,
+  return Impl::Register(_impl, {0, Impl::Kind::Update, 0.0, 0.0, _impl->frame, nullptr,
                           std::make_shared<UpdateAction>(std::move(action))});
 }
 
@@ -73,7 +70,7 @@ void Scheduler::Advance(double dt) {
   // 1. Callbacks posted before this frame began.
   std::vector<std::uint64_t> ids;
   for (const auto& e : impl->entries)
-    if (e.kind == Kind::NextFrame && e.postedInFrame <= frame) ids.push_back(e.id);
+    if (e.kind == Impl::Kind::NextFrame && e.postedInFrame <= frame) ids.push_back(e.id);
   for (auto id : ids) {
     auto* e = impl->Find(id);
     if (!e) continue;
@@ -87,14 +84,14 @@ void Scheduler::Advance(double dt) {
   for (;;) {
     Impl::Entry* next = nullptr;
     for (auto& e : impl->entries) {
-      if (e.kind != Kind::Interval && e.kind != Kind::Timer) continue;
+      if (e.kind != Impl::Kind::Interval && e.kind != Impl::Kind::Timer) continue;
       if (e.due > target + 1e-9) continue;
       if (!next || e.due < next->due || (e.due == next->due && e.id < next->id)) next = &e;
     }
     if (!next) break;
     impl->now = std::max(impl->now, next->due);
     auto action = next->action;
-    if (next->kind == Kind::Timer) {
+    if (next->kind == Impl::Kind::Timer) {
       impl->Remove(next->id);
     } else {
       next->due += next->period;
@@ -106,7 +103,7 @@ void Scheduler::Advance(double dt) {
   // 3. Per-frame updates.
   ids.clear();
   for (const auto& e : impl->entries)
-    if (e.kind == Kind::Update) ids.push_back(e.id);
+    if (e.kind == Impl::Kind::Update) ids.push_back(e.id);
   for (auto id : ids) {
     auto* e = impl->Find(id);
     if (!e) continue;
