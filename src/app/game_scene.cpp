@@ -14,7 +14,6 @@
 #include "engine/log/log.h"
 #include "engine/random/random.h"
 #include "engine/runtime/runtime.h"
-#include "engine/ui/ui_components.h"
 #include "platform/notify/local_notification_service.h"
 #include "screens/exp_level_popup.h"
 #include "screens/header_view.h"
@@ -67,9 +66,7 @@ void GameScene::OnLoad(ui::Node& root) {
   game->Stretch();
   _boardRoot = game->AddChild<ui::Node>("Board");
   _boardRoot->Place(ui::Anchor::Top, {0, 176}, {1080, 1420});  // right under the header: no dead band
-  // On a screen taller than 9 : 16 the board moves down with the header (clear of a notch) and takes a
-  // quarter of the spare height above it; the rest lies under it, where the bottom bar keeps to the bottom.
-  _boardRoot->AddComponent<ui::KeepInSafeArea>()->spareShare = 0.25f;
+  style::MoveWithTheBoard(*_boardRoot);
 
   _header = std::make_unique<HeaderView>(root);
 

@@ -19,6 +19,7 @@ ItemInfoBarView::ItemInfoBarView(ui::Node& parent, ItemInfoController& items, Or
     : _items(items), _orders(orders), _showWanted(std::move(showWanted)), _buttonSound(std::move(buttonSound)) {
   _root = parent.AddChild<ui::Image>(kName);
   _root->Place(ui::Anchor::TopLeft, {12, 1592}, kBarSize);
+  MoveWithTheBoard(*_root);
   MakePlate(*_root, radius::Panel);
 
   // ---- the item panel ----

@@ -1,5 +1,7 @@
 #include "screens/ui_style.h"
 
+#include "engine/ui/ui_components.h"
+
 namespace plumbelle::style {
 
 ui::Image& MakePlate(ui::Image& image, float cornerRadius) {
@@ -77,5 +79,7 @@ PopupParts MakePopup(ui::Node& parent, const std::string& name, Vec2 panelSize, 
   }
   return {root, panel, titleText};
 }
+
+void MoveWithTheBoard(ui::Node& node) { node.AddComponent<ui::KeepInSafeArea>()->spareShare = 0.25f; }
 
 }  // namespace plumbelle::style

@@ -71,4 +71,9 @@ struct PopupParts {
 };
 PopupParts MakePopup(ui::Node& parent, const std::string& name, Vec2 panelSize, const std::string& title = {});
 
+// On a screen taller than 9 : 16 the board moves down with the header (clear of a notch) and takes a quarter
+// of the spare height above it; the rest lies under it, where the bottom bar keeps to the bottom. The board and
+// whatever sits right under it (the item bar, the queue's count) move together this way.
+void MoveWithTheBoard(ui::Node& node);
+
 }  // namespace plumbelle::style

@@ -10,6 +10,7 @@
 #include "app/shell_fakes.h"
 #include "board/board_attach.h"
 #include "economy/view/economy_screens.h"
+#include "tasks/view/orders_part.h"
 #include "engine/ui/ui_helpers.h"
 
 namespace plumbelle {
@@ -49,6 +50,7 @@ struct ShapedRun {
     o.launchApps = false;
     o.boardFactory = CreateBoardAttachFactory();
     o.sceneParts.push_back(BuildEconomyScreens);
+    o.sceneParts.push_back(CreateOrdersPart());  // the item bar and the bottom bar under the board
     return o;
   }
   // A node's rectangle on the canvas.
@@ -113,6 +115,11 @@ TEST_P(ScreenShapes, TheGameFillsTheScreenWithTheHeaderOnTopAndTheBoardWholeAndC
   EXPECT_GE(board.y, header.Bottom());  // below the header, whole
   EXPECT_LE(board.Bottom(), screen.Bottom());
   EXPECT_LT(board.y - header.Bottom(), 60 + 0.25f * (screen.h - 1920));  // no dead band
+  // The item bar stays right under the board, clear of its bottom row, and above the bottom bar.
+  const Rect itemBar = run.Bounds("Game/ItemInfo");
+  EXPECT_GE(itemBar.y, board.Bottom() - 4);
+  EXPECT_LT(itemBar.y, board.Bottom() + 40);
+  EXPECT_LE(itemBar.Bottom(), run.Bounds("Game/NavBar").y);
 
   run.h.Press("Header/Exp/Button");
   run.h.Wait(0.6);

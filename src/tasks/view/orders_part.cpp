@@ -181,6 +181,7 @@ class OrdersPart {
   void BuildQueueCount(ui::Node& parent) {
     _queueCount = parent.AddChild<ui::Image>("QueueCount");
     _queueCount->Place(ui::Anchor::TopLeft, {1016, 1552}, {64, 64});
+    style::MoveWithTheBoard(*_queueCount);
     _queueCount->SetColor(style::palette::Accent).SetCornerRadius(32).SetOutline(5, style::palette::Plate);
     _queueCountText = &style::MakeLabel(*_queueCount, "Number", "", 36, style::palette::OnAccent);
     _queueCountText->Stretch();
