@@ -259,6 +259,7 @@ void TutorOverlayView::Apply(const TutorOverlayState& state) {
     case OverlayMode::blocking: ShadeAround(std::nullopt, 0.0f, true); break;
   }
   KeepInPlace();
+  HideUnderLaterScreens();
 }
 
 void TutorOverlayView::Place(const ArrowPlacement& placement) {
@@ -302,8 +303,20 @@ void TutorOverlayView::KeepInPlace() {
   _root->SetSiblingIndex(current < after ? after : after + 1);
 }
 
+// A screen that opened later (the hand-in's rewards, the next order's story) covers what the overlay frames:
+// the shade and the arrow wait unseen under it until it has gone, so the arrow never points at a covered button.
+void TutorOverlayView::HideUnderLaterScreens() {
+  const ui::Node* screens = _root->Parent();
+  if (!screens) return;
+  const auto& siblings = screens->Children();
+  const bool covered = std::any_of(siblings.begin() + _root->SiblingIndex() + 1, siblings.end(),
+                                   [](const auto& screen) { return screen->ActiveSelf(); });
+  _root->Group().SetAlpha(covered ? 0.0f : 1.0f);
+}
+
 void TutorOverlayView::Refresh() {
   KeepInPlace();
+  HideUnderLaterScreens();
   const TutorOverlayState& state = _controller.State();
   if (state.Mode() != OverlayMode::highlight) return;
   const auto live = LiveHighlight();

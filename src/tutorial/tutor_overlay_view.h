@@ -87,6 +87,7 @@ class TutorOverlayView {
  private:
   void Apply(const TutorOverlayState& state);
   void KeepInPlace();
+  void HideUnderLaterScreens();
   void Place(const ArrowPlacement& placement);
   void ShadeAround(std::optional<Rect> clear, float alpha, bool catchAll);
   std::optional<Rect> LiveHighlight() const;

@@ -1,6 +1,7 @@
 // The first play on the real game: a fresh data folder, the real first board and rules, the tutorial part in
 // the game scene. The player follows the arrow; every guide points at two equal items, the steps go in order
-// and the overlay shows on screen (pictures in <build>/screenshots/tutorial_*.png).
+// and the overlay shows on screen (pictures in <build>/screenshots/tutorial_<width>x<height>_*.png, 540 x 960 and
+// 1080 x 1920).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -29,8 +30,20 @@ fs::path UniqueDataDir() {
   return dir;
 }
 
+// The size the screenshots are drawn at (the canvas is 1080 x 1920 whatever the screen).
+struct ShotSize {
+  int width, height;
+};
+void PrintTo(const ShotSize& size, std::ostream* os) { *os << size.width << "x" << size.height; }
+
 struct TutorialGameRun {
-  explicit TutorialGameRun(const fs::path& dir) : app(env.rt, Options(dir)) { app.Start(); }
+  TutorialGameRun(const fs::path& dir, ShotSize size) : rt(Config(size)), h(rt), app(rt, Options(dir)) { app.Start(); }
+  static runtime::RuntimeConfig Config(ShotSize size) {
+    auto config = shelltest::HeadlessRuntime::Config();
+    config.screenshotWidth = size.width;
+    config.screenshotHeight = size.height;
+    return config;
+  }
   static AppOptions Options(const fs::path& dir) {
     AppOptions o;
     o.dataDir = dir;
@@ -43,13 +56,14 @@ struct TutorialGameRun {
     o.sceneParts.push_back(CreateTutorialPart());
     return o;
   }
-  shelltest::HeadlessRuntime env;
+  runtime::Runtime rt;
+  runtime::Harness h;
   Application app;
 };
 
 class FirstPlayOnTheRealBoard : public ::testing::Test {
  protected:
-  FirstPlayOnTheRealBoard() : run(std::make_unique<TutorialGameRun>(dataDir)) {}
+  void SetUp() override { Restart(); }
   ~FirstPlayOnTheRealBoard() override {
     run.reset();
     fs::remove_all(dataDir);
@@ -57,15 +71,15 @@ class FirstPlayOnTheRealBoard : public ::testing::Test {
   // The game is left (everything a way out saves is saved) and started again on the same data.
   void Restart() {
     run.reset();
-    run = std::make_unique<TutorialGameRun>(dataDir);
+    run = std::make_unique<TutorialGameRun>(dataDir, shotSize);
   }
-  runtime::Harness& H() { return run->env.h; }
-  nlohmann::ordered_json Dump() { return run->env.rt.Dump(); }
+  runtime::Harness& H() { return run->h; }
+  nlohmann::ordered_json Dump() { return run->rt.Dump(); }
   nlohmann::ordered_json Tutorial() { return Dump()["tutorial"]; }
   int Step() { return Tutorial()["step"].get<int>(); }
   void ToGameScene() {
     H().Wait(2.0);
-    if (run->env.rt.Find("Screens/ConsentDialog/Panel/Accept")) H().Press("Screens/ConsentDialog/Panel/Accept");
+    if (run->rt.Find("Screens/ConsentDialog/Panel/Accept")) H().Press("Screens/ConsentDialog/Panel/Accept");
     H().Wait(1.5);
     ASSERT_EQ(Dump()["scene"], "GameScene");
   }
@@ -97,7 +111,7 @@ class FirstPlayOnTheRealBoard : public ::testing::Test {
     const auto tutorial = Tutorial();
     ASSERT_EQ(tutorial["mode"], "highlight");
     ASSERT_TRUE(tutorial["arrow"].is_object()) << "the arrow is not shown";
-    ui::Node* button = run->env.rt.Find(tutorial["highlighted"].get<std::string>());
+    ui::Node* button = run->rt.Find(tutorial["highlighted"].get<std::string>());
     ASSERT_NE(button, nullptr) << tutorial["highlighted"];
     H().Tap(button->CanvasCenter());
   }
@@ -120,7 +134,8 @@ class FirstPlayOnTheRealBoard : public ::testing::Test {
     if (!shots) return;
     const fs::path out = fs::path(PLUMBELLE_BINARY_DIR) / "screenshots";
     fs::create_directories(out);
-    EXPECT_TRUE(H().Screenshot((out / ("tutorial_" + name + ".png")).string())) << name;
+    const std::string size = std::to_string(shotSize.width) + "x" + std::to_string(shotSize.height);
+    EXPECT_TRUE(H().Screenshot((out / ("tutorial_" + size + "_" + name + ".png")).string())) << name;
   }
   static std::string Two(int step) { return (step < 10 ? "0" : "") + std::to_string(step); }
 
@@ -195,11 +210,23 @@ class FirstPlayOnTheRealBoard : public ::testing::Test {
   }
 
   fs::path dataDir = UniqueDataDir();
+  ShotSize shotSize{540, 960};
   std::unique_ptr<TutorialGameRun> run;
   bool shots = true;
 };
 
-TEST_F(FirstPlayOnTheRealBoard, TheArrowLeadsFromTheWelcomeToTheSecondHandIn) {
+// The whole first play with its pictures, on a small and on a full-size phone screen.
+class FirstPlayOnAScreen : public FirstPlayOnTheRealBoard, public ::testing::WithParamInterface<ShotSize> {
+ protected:
+  FirstPlayOnAScreen() { shotSize = GetParam(); }
+};
+
+INSTANTIATE_TEST_SUITE_P(Sizes, FirstPlayOnAScreen, ::testing::Values(ShotSize{540, 960}, ShotSize{1080, 1920}),
+                         [](const auto& info) {
+                           return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         });
+
+TEST_P(FirstPlayOnAScreen, TheArrowLeadsFromTheWelcomeToTheSecondHandIn) {
   ToGameScene();
   std::vector<int> steps{Step()};
   while (Step() < 15 && !HasFatalFailure()) {
@@ -230,7 +257,7 @@ TEST_F(FirstPlayOnTheRealBoard, ATutorialLeftAtAnyStepRestartsAsItShouldAndCanBe
     SCOPED_TRACE("left at step " + std::to_string(leftAt));
     run.reset();
     fs::remove_all(dataDir);
-    run = std::make_unique<TutorialGameRun>(dataDir);
+    Restart();
     ToGameScene();
     while (Step() < leftAt && !HasFatalFailure()) Advance();
     if (HasFatalFailure()) return;

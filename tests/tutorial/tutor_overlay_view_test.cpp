@@ -66,6 +66,15 @@ class OverlayOnScreen : public ::testing::Test {
     }
   }
   Vec2 ArrowAt() const { return view->Arrow().Root().CanvasPivot(); }
+  // How strongly a node is drawn this frame (its canvas groups multiplied); 0 when it is not drawn at all.
+  float Seen(const std::string& overlayPath) {
+    const ui::Node* node = view->Root().FindByPath(overlayPath);
+    std::vector<ui::RenderItem> items;
+    ui::CollectRenderList(*root, items);
+    for (const auto& item : items)
+      if (item.node == node) return item.alpha;
+    return 0.0f;
+  }
 
   tween::TweenManager tweens;
   tween::TweenManager::ScopedCurrent current{tweens};
@@ -145,10 +154,17 @@ TEST_F(OverlayOnScreen, AButtonOnAScreenNotUpYetGetsTheArrowOnlyOnceItShows) {
   int collected = 0;
   rewards->OnClick().AddListener([&] { ++collected; });
   Frames(1);
+  EXPECT_EQ(Seen("Arrow/Bob/Turn/Picture"), 0.0f) << "no arrow pointing at a button the popup covers";
+  EXPECT_EQ(Seen("ShadeTop"), 0.0f) << "nor a second shade through the popup's";
   TapAt(rewards->CanvasCenter());
   EXPECT_EQ(collected, 1);
   TapAt({100, 1000});
   EXPECT_EQ(shopClicks + itemClicks + taskClicks, 0) << "the rest stays behind the overlay";
+  // The popup goes: the arrow shows the button again.
+  rewards->SetActive(false);
+  Frames(1);
+  EXPECT_GT(Seen("Arrow/Bob/Turn/Picture"), 0.9f);
+  EXPECT_GT(Seen("ShadeTop"), 0.5f);
 }
 
 TEST_F(OverlayOnScreen, AMergeGuideLeavesTheBoardOpenAndKeepsEverythingElseAway) {
