@@ -119,6 +119,10 @@
     cellCenter: function (x, y) {
       return toPage(callJson('plumbelle_web_cell_center', ['number', 'number'], [x, y]));
     },
+    // A point of the 1080 x 1920 canvas (as a headless script's "tap X Y" gives it) in page coordinates.
+    canvasPoint: function (x, y) {
+      return toPage(callJson('plumbelle_web_canvas_point', ['number', 'number'], [x, y]));
+    },
     // Centre of the active UI node at a path such as "ConsentDialog/Accept", in page coordinates, or null.
     nodeCenter: function (path) { return toPage(callJson('plumbelle_web_node_center', ['string'], [path])); },
     // Every node under a page point, topmost first: [{path, interactable}].

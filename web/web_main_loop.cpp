@@ -164,6 +164,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* plumbelle_web_cell_center(int cellX,
   return point ? CssPoint(*point) : "null";
 }
 
+// Where a point of the 1080 x 1920 canvas (a script's "tap X Y", the dump's arrow "at") is on the canvas
+// element, in CSS pixels.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* plumbelle_web_canvas_point(double x, double y) {
+  return CssPoint({static_cast<float>(x), static_cast<float>(y)});
+}
+
 // The centre of the active node at `path` ("ConsentDialog/Accept"), in CSS pixels; "null" when there is none.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* plumbelle_web_node_center(const char* path) {
   if (!g_runtime) return "null";

@@ -105,6 +105,9 @@ nlohmann::ordered_json TutorialScene::Dump() const {
     arrow["from"] = CellJson(placement.fromCell);
     arrow["to"] = CellJson(placement.toCell);
     arrow["side"] = ToString(placement.direction);
+    // Where a finger following a pointing arrow taps, on the 1080 x 1920 canvas.
+    if (const Gesture gesture = ArrowGesture(); gesture.kind == Gesture::Kind::tap)
+      arrow["at"] = nlohmann::ordered_json::array({gesture.point.x, gesture.point.y});
   }
   dump["arrow"] = std::move(arrow);
   dump["highlighted"] = state.Mode() == OverlayMode::highlight ? nlohmann::ordered_json(state.highlightedName) : nullptr;
