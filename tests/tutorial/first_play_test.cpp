@@ -34,7 +34,8 @@ fs::path UniqueDataDir() {
 struct ShotSize {
   int width, height;
 };
-void PrintTo(const ShotSize& size, std::ostream* os) { *os << size.width << "x" << size.height; }
+std::string Name(ShotSize size) { return std::to_string(size.width) + "x" + std::to_string(size.height); }
+void PrintTo(const ShotSize& size, std::ostream* os) { *os << Name(size); }
 
 struct TutorialGameRun {
   TutorialGameRun(const fs::path& dir, ShotSize size) : rt(Config(size)), h(rt), app(rt, Options(dir)) { app.Start(); }
@@ -134,8 +135,7 @@ class FirstPlayOnTheRealBoard : public ::testing::Test {
     if (!shots) return;
     const fs::path out = fs::path(PLUMBELLE_BINARY_DIR) / "screenshots";
     fs::create_directories(out);
-    const std::string size = std::to_string(shotSize.width) + "x" + std::to_string(shotSize.height);
-    EXPECT_TRUE(H().Screenshot((out / ("tutorial_" + size + "_" + name + ".png")).string())) << name;
+    EXPECT_TRUE(H().Screenshot((out / ("tutorial_" + Name(shotSize) + "_" + name + ".png")).string())) << name;
   }
   static std::string Two(int step) { return (step < 10 ? "0" : "") + std::to_string(step); }
 
@@ -222,9 +222,7 @@ class FirstPlayOnAScreen : public FirstPlayOnTheRealBoard, public ::testing::Wit
 };
 
 INSTANTIATE_TEST_SUITE_P(Sizes, FirstPlayOnAScreen, ::testing::Values(ShotSize{540, 960}, ShotSize{1080, 1920}),
-                         [](const auto& info) {
-                           return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
-                         });
+                         [](const auto& info) { return Name(info.param); });
 
 TEST_P(FirstPlayOnAScreen, TheArrowLeadsFromTheWelcomeToTheSecondHandIn) {
   ToGameScene();
