@@ -74,9 +74,12 @@ TEST_F(Items, EachStatusShowsItsOwnParts) {
               row.cover ? 1 : 0)
         << what;
     EXPECT_FALSE(view->bubbleTimerIcon->ActiveSelf()) << what;
-    if (row.pictured && row.icon) EXPECT_EQ(view->_itemIcon->Sprite(), "items/Fruits.2") << what;
-    if (!row.pictured && row.status == ElementStatus::enabled)
+    if (row.pictured && row.icon) {
+      EXPECT_EQ(view->_itemIcon->Sprite(), "items/Fruits.2") << what;
+    }
+    if (!row.pictured && row.status == ElementStatus::enabled) {
       EXPECT_EQ(view->_itemIcon->Sprite(), "builtin:circle") << what;
+    }
   }
 }
 
