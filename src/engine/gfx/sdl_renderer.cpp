@@ -5,6 +5,7 @@
 
 #ifdef __SSE2__
 #include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 #include <algorithm>
@@ -140,11 +141,12 @@ std::string OpenGlRendererOf(SDL_Renderer* renderer) {
   return name ? reinterpret_cast<const char*>(name) : "";
 }
 
-// Whether this machine may have a graphics card to draw with. On Linux one shows as a device node (a DRM
-// node, or NVIDIA's control device); without any, OpenGL could only be drawn by the CPU, and making a context
-// just to find that out costs a large part of the first frame's time.
+// Whether this machine may have a graphics card to draw with. On desktop Linux one shows as a device node (a
+// DRM node, or NVIDIA's control device); without any, OpenGL could only be drawn by the CPU, and making a
+// context just to find that out costs a large part of the first frame's time. Phones and browsers always
+// have one.
 bool MayHaveGpu() {
-#ifdef __linux__
+#if defined(__linux__) && !defined(__ANDROID__) && !defined(__EMSCRIPTEN__)
   std::error_code ec;
   if (std::filesystem::exists("/dev/nvidiactl", ec)) return true;
   for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec)) {
@@ -635,9 +637,40 @@ struct VeilBlend {
 constexpr unsigned Div255(unsigned x) { return (x + 1 + (x >> 8)) >> 8; }
 static_assert(Div255(255 * 255) == 255 && Div255(254) == 0 && Div255(255) == 1 && Div255(65024) == 254);
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define PLUMBELLE_TINT_AVX2 1
+// Eight pixels at a time where the processor has AVX2 (each half of a register works as the SSE2 loop does).
+__attribute__((target("avx2"))) int TintEight(const std::uint32_t* from, std::uint32_t* to, int count,
+                                              const VeilBlend& v, std::uint32_t keep) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i inva = _mm256_set1_epi16(static_cast<short>(v.inva));
+  const __m256i one = _mm256_set1_epi16(1);
+  const short r = static_cast<short>(v.r), g = static_cast<short>(v.g), b = static_cast<short>(v.b),
+              a = static_cast<short>(v.a);
+  const __m256i add = _mm256_set_epi16(a, r, g, b, a, r, g, b, a, r, g, b, a, r, g, b);
+  const __m256i mask = _mm256_set1_epi32(static_cast<int>(keep));
+  const auto channels = [&](__m256i c) __attribute__((target("avx2"))) {
+    const __m256i x = _mm256_mullo_epi16(c, inva);
+    return _mm256_add_epi16(_mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(x, one), _mm256_srli_epi16(x, 8)), 8),
+                            add);
+  };
+  int i = 0;
+  for (; i + 8 <= count; i += 8) {
+    const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + i));
+    const __m256i lo = channels(_mm256_unpacklo_epi8(p, zero)), hi = channels(_mm256_unpackhi_epi8(p, zero));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + i), _mm256_and_si256(_mm256_packus_epi16(lo, hi), mask));
+  }
+  return i;
+}
+#endif
+
 void Tint(const std::uint32_t* from, std::uint32_t* to, int count, const VeilBlend& v) {
   const std::uint32_t keep = v.alpha ? 0xFFFFFFFFu : 0x00FFFFFFu;
   int i = 0;
+#ifdef PLUMBELLE_TINT_AVX2
+  static const bool wide = __builtin_cpu_supports("avx2");
+  if (wide) i = TintEight(from, to, count, v, keep);
+#endif
 #ifdef __SSE2__
   // Four pixels at a time, each channel in a 16-bit lane (pixels are B, G, R, A bytes in memory).
   const __m128i zero = _mm_setzero_si128();
