@@ -47,7 +47,8 @@ class LoadingScene final : public runtime::Scene {
     auto* dialogs = root.AddChild<ui::Node>("Screens");
     dialogs->Stretch();
     _consent = std::make_unique<ConsentDialog>(*dialogs, _app.Navigation(), _app.PreferenceStore(), &_app.Urls(),
-                                               std::string(build::kTermsUrl), std::string(build::kPrivacyUrl));
+                                               _app.GetRuntime().GetGraphics(), std::string(build::kTermsUrl),
+                                               std::string(build::kPrivacyUrl));
     screen.Construct(_app.PlayerDataView(), _consent.get(),
                      [this] { _app.SceneLoader().LoadScene(Scenes::GameScene, false, false); },
                      [this] { _app.RewardedAds().SetUserConsent(true); });
@@ -221,6 +222,7 @@ nlohmann::ordered_json Application::Dump() {
   nlohmann::ordered_json dump;
   dump["scene"] = _runtime.Scenes().ActiveScene();
   dump["dataReady"] = _playerData && _playerData->IsDataReady();
+  dump["storeReady"] = _purchaser && _purchaser->IsInitialized();
   GameStatePtr state = _playerData ? _playerData->GetCurrentState() : nullptr;
   if (state) {
     dump["counters"] = {{"level", state->level.Value()},

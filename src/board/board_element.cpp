@@ -40,6 +40,8 @@ bool BoardElement::IsPromptShown(const ui::Text& prompt) { return prompt.ActiveI
 
 bool BoardElement::IsSelected() const { return selectedImage && selectedImage->ActiveSelf(); }
 
+bool BoardElement::IsHeld() const { return _selectable && _selectable->IsSelected(); }
+
 bool BoardElement::IsBouncing() const { return _sourceAnim && _sourceAnim->IsPlaying(); }
 
 BoardElement* BoardElement::RememberedSelection(const BoardEvents& events) {

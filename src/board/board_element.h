@@ -101,6 +101,8 @@ class BoardElement : public ui::Node {
   const ElementInfoPtr& TryGetElementInfo() const { return _elementInfo; }
   void SetElementInfo(ElementInfoPtr entry) { _elementInfo = std::move(entry); }
   bool IsSelected() const;
+  // Under the finger: pressed and not yet released (it may be on its way across the board).
+  bool IsHeld() const;
   bool IsUnderBoardAvailableElement() const { return isUnderBoardAvailableElement; }
   bool IsPooled() const { return _pool != nullptr; }
   bool IsGliding() const { return !_glide.IsDisposed(); }

@@ -407,14 +407,16 @@ void GameGrid::FindHintPair() {
   isWaitingForHint = false;
   const MergeCore& core = _services->mergeCore;
   const CloudSystem& clouds = _services->cloudSystem;
-  // Items in flight or under a cloud take no part in a hint.
+  // Items in flight or under a cloud take no part in a hint, nor does an item under the finger: its bob would
+  // pull it back to its cell from wherever the finger is dragging it, and the drop would land there.
   std::vector<BoardElement*> views;
   std::vector<const ElementData*> items;
   views.reserve(_boardElements.size());
   items.reserve(_boardElements.size());
   for (BoardElement* view : _boardElements) {
     const ElementPtr& item = view->GetData();
-    if (!item || view->IsFlying() || clouds.CheckItemPositionBehindOnCloud(item->xIndex, item->yIndex)) continue;
+    if (!item || view->IsFlying() || view->IsHeld() || clouds.CheckItemPositionBehindOnCloud(item->xIndex, item->yIndex))
+      continue;
     views.push_back(view);
     items.push_back(item.get());
   }

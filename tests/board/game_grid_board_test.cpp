@@ -155,6 +155,37 @@ TEST_F(BoardLife, HintStopsOnABoardChangeAndComesBackTwoSecondsLater) {
   EXPECT_TRUE(grid().HintedElements().empty()) << "nothing left to merge";
 }
 
+// A slow finger (or a slow phone) still holds an item when the hint comes due, two seconds after the start.
+TEST_F(BoardLife, AHintComingDueDuringADragLeavesTheDraggedItemToTheFinger) {
+  Put("fruit2", 1, 1);
+  Put("fruit2", 4, 2);
+  Start();
+  Wait(1.0);
+  harness.Drag(Cell(1, 1), Cell(4, 2), 2.0);
+  Wait(0.2);
+  ASSERT_TRUE(At(4, 2));
+  EXPECT_EQ(At(4, 2)->level, 3) << "the drop landed where the finger lifted";
+  EXPECT_FALSE(At(1, 1));
+}
+
+TEST_F(BoardLife, AnItemHeldWhenTheHintComesDueIsLeftOutOfIt) {
+  Put("fruit2", 1, 1);
+  Put("fruit2", 4, 2);
+  Put("fruit2", 6, 6);
+  Start();
+  Wait(1.0);
+  auto& input = runtime.Input();
+  input.PointerDown(Cell(1, 1), runtime.RealTime());
+  Wait(1.5);
+  auto hinted = grid().HintedElements();
+  ASSERT_EQ(hinted.size(), 2u) << "the other pair bobs";
+  EXPECT_EQ(hinted[0]->GetData(), At(4, 2));
+  EXPECT_EQ(hinted[1]->GetData(), At(6, 6));
+  EXPECT_EQ(ViewAt(1, 1)->LocalPosition(), board::CellCentre(1, 1)) << "the held item stays put";
+  input.PointerUp(Cell(1, 1), runtime.RealTime());
+  Wait(0.1);
+}
+
 struct NoHintCase {
   const char* name;
   const char* id;

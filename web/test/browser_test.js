@@ -40,7 +40,15 @@ test('the browser build plays by touch and keeps progress over a reload', { time
                                     'the game scene with its board');
     assert.equal(game.dataReady, true);
     startEnergy = game.counters.energy;
-    await page.waitForTimeout(2000);  // the board's entrance
+  });
+
+  // The store connects during start-up; the board takes the very first touch once it is on screen, even a
+  // slow drag that is still under way when the first merge hint comes due (two seconds in).
+  await t.test('the store is ready and the board takes a drag at once', async () => {
+    const ready = await waitForState(page, (s) => s.storeReady, 'the store initialised', 5000);
+    assert.equal(ready.scene, 'GameScene');
+    const { before, after } = await mergeByTouch(page, cdp, { stepPause: 200 });
+    assert.ok(onBoard(after).length < onBoard(before).length + 1, 'the two items became one (plus any reward)');
     await page.screenshot({ path: path.join(output, 'web-game.png') });
   });
 

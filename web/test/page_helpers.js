@@ -19,12 +19,13 @@ async function touchTap(cdp, point) {
   await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [point] });
   await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
 }
-async function touchDrag(page, cdp, from, to, steps = 10) {
+// `stepPause`: milliseconds between the moves (a slow finger takes seconds).
+async function touchDrag(page, cdp, from, to, steps = 10, stepPause = 20) {
   await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [from] });
   for (let i = 1; i <= steps; ++i) {
     const p = { x: from.x + ((to.x - from.x) * i) / steps, y: from.y + ((to.y - from.y) * i) / steps };
     await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: [p] });
-    await page.waitForTimeout(20);
+    await page.waitForTimeout(stepPause);
   }
   await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
 }
@@ -71,23 +72,19 @@ function mergePair(s) {
   return null;
 }
 
-// Drags one of two equal items onto the other and waits for the next level in the target's cell. While the
-// board's items are still flying in they do not take a finger; then the drag is tried again.
-async function mergeByTouch(page, cdp) {
+// Drags one of two equal items onto the other, once, and waits for the next level in the target's cell.
+// `stepPause` as for touchDrag.
+async function mergeByTouch(page, cdp, { stepPause } = {}) {
   const before = await state(page);
   const pair = mergePair(before);
   assert.ok(pair, `two equal items on the board: ${boardSummary(before).join(' ')}`);
   const [a, b] = pair;
   const merged = (s) => onBoard(s).some(
     (e) => e.xIndex === b.xIndex && e.yIndex === b.yIndex && e.key === b.key && e.level === b.level + 1);
-  for (let attempt = 0; attempt < 3; ++attempt) {
-    const from = await page.evaluate(([x, y]) => window.plumbelle.cellCenter(x, y), [a.xIndex, a.yIndex]);
-    const to = await page.evaluate(([x, y]) => window.plumbelle.cellCenter(x, y), [b.xIndex, b.yIndex]);
-    assert.ok(from && to, 'both cells are on screen');
-    await touchDrag(page, cdp, from, to);
-    await page.waitForTimeout(1000);
-    if (merged(await state(page))) break;
-  }
+  const from = await page.evaluate(([x, y]) => window.plumbelle.cellCenter(x, y), [a.xIndex, a.yIndex]);
+  const to = await page.evaluate(([x, y]) => window.plumbelle.cellCenter(x, y), [b.xIndex, b.yIndex]);
+  assert.ok(from && to, 'both cells are on screen');
+  await touchDrag(page, cdp, from, to, 10, stepPause);
   const after = await waitForState(page, merged,
     `level ${b.level + 1} at ${b.xIndex},${b.yIndex} after dragging ${a.xIndex},${a.yIndex} onto it`, 3000);
   await page.waitForTimeout(500);  // the merge animation, and a possible experience drop
