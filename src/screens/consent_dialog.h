@@ -1,5 +1,5 @@
-// The terms consent dialog of the first start: links to the terms of use and the privacy policy and an
-// accept button. The answer is kept in the preference store, so the dialog shows once per installation.
+// The terms consent dialog of the first start: a text whose links open the terms of use and the privacy policy,
+// and an accept button. The answer is kept in the preference store, so the dialog shows once per installation.
 #pragma once
 
 #include <functional>
@@ -9,6 +9,9 @@
 
 namespace plumbelle {
 
+namespace gfx {
+class Graphics;
+}
 class IPreferenceStore;
 class IUrlOpener;
 
@@ -17,8 +20,9 @@ class ConsentDialog {
   static constexpr const char* kName = "ConsentDialog";
   static constexpr const char* kAcceptedKey = "terms_accepted";
 
+  // `graphics` lays the text out as it is drawn, so its links are found under the finger.
   ConsentDialog(ui::Node& parent, NavigationSystem& navigation, IPreferenceStore& preferences, IUrlOpener* urls,
-                std::string termsUrl, std::string privacyUrl);
+                gfx::Graphics& graphics, std::string termsUrl, std::string privacyUrl);
 
   bool IsAccepted() const;
   // Shows the dialog; `onClosed` runs once it is accepted and gone.
@@ -30,9 +34,6 @@ class ConsentDialog {
 
   NavigationSystem& _navigation;
   IPreferenceStore& _preferences;
-  IUrlOpener* _urls;
-  std::string _termsUrl;
-  std::string _privacyUrl;
   ScreenPresenter* _presenter;
   std::function<void()> _onClosed;
 };

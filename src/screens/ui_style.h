@@ -32,6 +32,7 @@ inline constexpr Color Track = Color::Hex(0xEADFF5);
 inline constexpr Color Shadow = Color(0.29f, 0.18f, 0.32f, 0.22f);
 inline constexpr Color Backdrop = Color(0.05f, 0.05f, 0.07f, 0.5f);  // a neutral dim: the game stays in its colours
 inline constexpr Color OnAccent = Color::Hex(0xFFFFFF);
+inline constexpr Color Link = ExpDark;  // words in a text that open a page
 }  // namespace palette
 
 namespace radius {

@@ -11,6 +11,8 @@
 #include <nlohmann/json.hpp>
 
 #include "app/game_scene.h"
+#include "app/system_links.h"
+#include "build_settings.h"
 #include "app/player_data_adapter.h"
 #include "platform/prefs/file_preference_store.h"
 #include "app/shell_fakes.h"
@@ -101,7 +103,9 @@ TEST_F(ApplicationTest, FirstStartWaitsTheMinimumTimeThenAsksForConsentOnceAndOp
   EXPECT_EQ(run.Dump()["screens"], nlohmann::ordered_json::array({ConsentDialog::kName}));
   EXPECT_EQ(run.Dump()["scene"], "LoadingScene");
   EXPECT_EQ(run.Text("Progress/Number"), "<not shown>");  // the finished count does not peek out behind it
-  run.env.h.Press("Screens/ConsentDialog/Panel/Terms");
+  run.env.h.Press("Screens/ConsentDialog/Panel/Text#terms");
+  run.env.h.Press("Screens/ConsentDialog/Panel/Text#privacy");
+  EXPECT_EQ(run.app.Urls().Opened(), (std::vector<std::string>{build::kTermsUrl, build::kPrivacyUrl}));
   EXPECT_EQ(run.Dump()["scene"], "LoadingScene");
   run.env.h.Press("Screens/ConsentDialog/Panel/Accept");
   run.env.h.Wait(0.5);

@@ -11,6 +11,7 @@
 #include "core/element_key.h"
 #include "data/game_state.h"
 #include "economy/view/economy_screens.h"
+#include "engine/ui/text.h"
 #include "screens/main_screen_navigation_system.h"
 #include "support/temp_dir.h"
 
@@ -42,6 +43,16 @@ TEST(ShellScreenshots, EveryScreenDrawsHeadless) {
   shot("loading");
   env.h.Wait(1.3);
   shot("consent");
+  // A finger held on the privacy link: the link turns blue.
+  auto* legal = env.rt.Find("Screens/ConsentDialog/Panel/Text");
+  ASSERT_TRUE(legal);
+  auto& legalText = static_cast<ui::Text&>(*legal);
+  const Vec2 privacy = legalText.LocalToCanvas(legalText.LinkBoxes(env.rt.GetGraphics(), 1).front().Center());
+  env.rt.Input().PointerDown(privacy, env.rt.RealTime());
+  env.h.Frame();
+  shot("consent_link_pressed");
+  env.rt.Input().Cancel();
+  env.h.Frame();
   env.h.Press("Screens/ConsentDialog/Panel/Accept");
   env.h.Wait(0.5);
   ASSERT_NE(app.CurrentGameScene(), nullptr);

@@ -223,6 +223,43 @@ void AddCoverage(SDL_Surface* layer, SDL_Surface* glyphs, int x0, int y0) {
   SDL_FreeSurface(src);
 }
 
+// Lays coloured glyphs (ARGB, straight alpha) over what `layer` holds, so a coloured span shares the emoji
+// layer without darkening its soft edges.
+void AddColoured(SDL_Surface* layer, SDL_Surface* glyphs, int x0, int y0) {
+  SDL_Surface* src = SDL_ConvertSurfaceFormat(glyphs, SDL_PIXELFORMAT_ARGB8888, 0);
+  if (!src) return;
+  for (int y = 0; y < src->h; ++y) {
+    const int ty = y0 + y;
+    if (ty < 0 || ty >= layer->h) continue;
+    const std::uint32_t* in = PixelRow(src, y);
+    std::uint32_t* out = PixelRow(layer, ty);
+    for (int x = 0; x < src->w; ++x) {
+      const int tx = x0 + x;
+      if (tx < 0 || tx >= layer->w) continue;
+      const float sa = static_cast<float>(in[x] >> 24) / 255.0f;
+      if (sa <= 0.0f) continue;
+      const float da = static_cast<float>(out[tx] >> 24) / 255.0f;
+      const float a = sa + da * (1.0f - sa);
+      const auto channel = [&](int shift) {
+        const float sc = static_cast<float>((in[x] >> shift) & 0xFF), dc = static_cast<float>((out[tx] >> shift) & 0xFF);
+        return static_cast<std::uint32_t>(std::clamp((sc * sa + dc * da * (1.0f - sa)) / a + 0.5f, 0.0f, 255.0f));
+      };
+      const std::uint32_t a8 = static_cast<std::uint32_t>(std::clamp(a * 255.0f + 0.5f, 0.0f, 255.0f));
+      out[tx] = (a8 << 24) | (channel(16) << 16) | (channel(8) << 8) | channel(0);
+    }
+  }
+  SDL_FreeSurface(src);
+}
+
+// The span (if any) a run lies in; runs never reach across a span's edge.
+const TextSpan* SpanOf(std::span<const TextSpan> spans, std::size_t begin) {
+  for (const auto& span : spans)
+    if (begin >= span.begin && begin < span.end) return &span;
+  return nullptr;
+}
+
+SDL_Color ToSdl(Color c) { return SDL_Color{c.R8(), c.G8(), c.B8(), c.A8()}; }
+
 // Copies `src` (ARGB) scaled to w × h at (x0, y0): an area average when shrinking (the usual case: the emoji
 // strike is 109 pixels tall), bilinear when growing. Averages are taken over premultiplied colour.
 void BlitScaledSmooth(SDL_Surface* dst, SDL_Surface* src, int x0, int y0, int w, int h) {
@@ -275,7 +312,8 @@ void BlitScaledSmooth(SDL_Surface* dst, SDL_Surface* src, int x0, int y0, int w,
 }
 }  // namespace
 
-const Graphics::TextEntry* Graphics::RasterizeText(std::string_view text, const TextStyle& style, int wrapPixels) {
+const Graphics::TextEntry* Graphics::RasterizeText(std::string_view text, const TextStyle& style, int wrapPixels,
+                                                   std::span<const TextSpan> spans) {
   const int pixelSize = std::max(1, static_cast<int>(std::lround(style.size * _renderer->PixelsPerUnit())));
   std::string key;
   key.reserve(text.size() + 24);
@@ -286,6 +324,16 @@ const Graphics::TextEntry* Graphics::RasterizeText(std::string_view text, const 
   key += std::to_string(wrapPixels);
   key += '|';
   key += std::to_string(static_cast<int>(style.hAlign));
+  key += '|';
+  std::vector<std::size_t> runBreaks;
+  for (const auto& span : spans) {
+    key += std::to_string(span.begin) + '-' + std::to_string(span.end) + ':' + std::to_string(span.color.R8()) + ',' +
+           std::to_string(span.color.G8()) + ',' + std::to_string(span.color.B8()) + ',' +
+           std::to_string(span.color.A8()) + ';';
+    runBreaks.push_back(span.begin);
+    runBreaks.push_back(span.end);
+  }
+  std::sort(runBreaks.begin(), runBreaks.end());
   key += '|';
   key.append(text);
   auto it = _texts.find(key);
@@ -311,7 +359,7 @@ const Graphics::TextEntry* Graphics::RasterizeText(std::string_view text, const 
         SDL_Surface* strike = EmojiStrike(std::string(sequence));
         return strike ? std::round(strike->w * emojiScale) : textWidth(sequence);
       };
-      const auto lines = LayoutText(text, static_cast<float>(wrapPixels), measure);
+      const auto lines = LayoutText(text, static_cast<float>(wrapPixels), measure, runBreaks);
       const int lineSkip = std::max(1, TTF_FontLineSkip(font));
       const int fontHeight = std::max(1, TTF_FontHeight(font));
       float widest = 0;
@@ -330,16 +378,22 @@ const Graphics::TextEntry* Graphics::RasterizeText(std::string_view text, const 
         if (style.hAlign == HAlign::Right) x = entry.width - line.width;
         const int y = lineSkip * static_cast<int>(i);
         for (const auto& run : line.runs) {
+          entry.runs.push_back({x, static_cast<float>(y), run.width, static_cast<float>(lineSkip), run.begin, run.end});
+          const TextSpan* span = SpanOf(spans, run.begin);
           SDL_Surface* strike = run.emoji ? EmojiStrike(run.text) : nullptr;
+          if ((strike || span) && !pictures)
+            pictures = SDL_CreateRGBSurfaceWithFormat(0, entry.width, entry.height, 32, SDL_PIXELFORMAT_ARGB8888);
           if (strike) {
-            if (!pictures)
-              pictures = SDL_CreateRGBSurfaceWithFormat(0, entry.width, entry.height, 32, SDL_PIXELFORMAT_ARGB8888);
             const int w = static_cast<int>(std::round(strike->w * emojiScale));
             const int h = static_cast<int>(std::round(strike->h * emojiScale));
             if (pictures) BlitScaledSmooth(pictures, strike, static_cast<int>(x), y + (fontHeight - h) / 2, w, h);
-          } else if (SDL_Surface* drawn =
-                         TTF_RenderUTF8_Blended(font, run.text.c_str(), SDL_Color{255, 255, 255, 255})) {
-            AddCoverage(glyphs, drawn, static_cast<int>(std::lround(x)), y);
+          } else if (SDL_Surface* drawn = TTF_RenderUTF8_Blended(font, run.text.c_str(),
+                                                                 span ? ToSdl(span->color) : SDL_Color{255, 255, 255, 255})) {
+            if (span) {
+              if (pictures) AddColoured(pictures, drawn, static_cast<int>(std::lround(x)), y);
+            } else {
+              AddCoverage(glyphs, drawn, static_cast<int>(std::lround(x)), y);
+            }
             SDL_FreeSurface(drawn);
           }
           x += run.width;
@@ -368,19 +422,50 @@ Vec2 Graphics::MeasureText(std::string_view text, const TextStyle& style, float 
   return {e->width / ppu, e->height / ppu};
 }
 
-void Graphics::DrawText(const Affine& m, const Rect& r, std::string_view text, const TextStyle& style, Color color,
-                        bool withEmoji) {
-  if (text.empty() || color.a <= 0.0f) return;
+Vec2 Graphics::TextOrigin(const Rect& r, const TextEntry& entry, const TextStyle& style) const {
   const float ppu = _renderer->PixelsPerUnit();
-  const int wrap = style.wrap && r.w > 0 ? static_cast<int>(r.w * ppu) : 0;
-  const TextEntry* e = RasterizeText(text, style, wrap);
-  if (!e->texture && !e->emoji) return;
-  const float w = e->width / ppu, h = e->height / ppu;
+  const float w = entry.width / ppu, h = entry.height / ppu;
   float x = r.x, y = r.y;
   if (style.hAlign == HAlign::Center) x = r.x + (r.w - w) / 2;
   if (style.hAlign == HAlign::Right) x = r.Right() - w;
   if (style.vAlign == VAlign::Middle) y = r.y + (r.h - h) / 2;
   if (style.vAlign == VAlign::Bottom) y = r.Bottom() - h;
+  return {x, y};
+}
+
+std::vector<Rect> Graphics::TextRangeBoxes(const Rect& r, std::string_view text, const TextStyle& style,
+                                           std::span<const TextSpan> spans, std::size_t begin, std::size_t end) {
+  std::vector<Rect> boxes;
+  if (text.empty() || begin >= end) return boxes;
+  const float ppu = _renderer->PixelsPerUnit();
+  const int wrap = style.wrap && r.w > 0 ? static_cast<int>(r.w * ppu) : 0;
+  const TextEntry* e = RasterizeText(text, style, wrap, spans);
+  const Vec2 origin = TextOrigin(r, *e, style);
+  for (const auto& run : e->runs) {
+    if (run.end <= begin || run.begin >= end) continue;
+    const Rect box{origin.x + run.x / ppu, origin.y + run.y / ppu, run.width / ppu, run.height / ppu};
+    // Runs of one line join into one box.
+    if (!boxes.empty() && std::abs(boxes.back().y - box.y) < 0.01f) {
+      const float right = std::max(boxes.back().Right(), box.Right());
+      boxes.back().x = std::min(boxes.back().x, box.x);
+      boxes.back().w = right - boxes.back().x;
+    } else {
+      boxes.push_back(box);
+    }
+  }
+  return boxes;
+}
+
+void Graphics::DrawText(const Affine& m, const Rect& r, std::string_view text, const TextStyle& style, Color color,
+                        bool withEmoji, std::span<const TextSpan> spans) {
+  if (text.empty() || color.a <= 0.0f) return;
+  const float ppu = _renderer->PixelsPerUnit();
+  const int wrap = style.wrap && r.w > 0 ? static_cast<int>(r.w * ppu) : 0;
+  const TextEntry* e = RasterizeText(text, style, wrap, spans);
+  if (!e->texture && !e->emoji) return;
+  const float w = e->width / ppu, h = e->height / ppu;
+  const Vec2 origin = TextOrigin(r, *e, style);
+  float x = origin.x, y = origin.y;
   // Whole output pixels keep the glyphs as sharp as they were rasterised.
   if (m.IsAxisAligned()) {
     const Vec2 p = m.Apply({x, y});

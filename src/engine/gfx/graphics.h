@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -30,6 +31,14 @@ struct TextStyle {
 };
 
 enum class FillMethod { None, Horizontal, Vertical, Radial360 };
+
+// The bytes [begin, end) of a text drawn in a colour of their own (a link).
+struct TextSpan {
+  std::size_t begin = 0;
+  std::size_t end = 0;
+  Color color;
+  bool operator==(const TextSpan&) const = default;
+};
 
 struct GraphicsConfig {
   std::string assetDir = "assets";
@@ -66,8 +75,13 @@ class Graphics {
                        float amount);
   // UTF-8 text in the UI font; emoji the font lacks come from the colour emoji font, scaled to the text size
   // and drawn in their own colours (only faded by `color`'s alpha). `withEmoji` false leaves them out (shadows).
+  // `spans` (ascending, not overlapping) are drawn in their own colours instead of `color`.
   void DrawText(const Affine& m, const Rect& r, std::string_view text, const TextStyle& style, Color color,
-                bool withEmoji = true);
+                bool withEmoji = true, std::span<const TextSpan> spans = {});
+  // Where DrawText puts the bytes [begin, end) of the text laid out in `r` (with the same `spans`): one box in
+  // `r`'s units for each line they lie on, a line's height tall, top line first.
+  std::vector<Rect> TextRangeBoxes(const Rect& r, std::string_view text, const TextStyle& style,
+                                   std::span<const TextSpan> spans, std::size_t begin, std::size_t end);
   // Size in canvas units the text takes when laid out in `width` (0: no wrapping).
   Vec2 MeasureText(std::string_view text, const TextStyle& style, float width = 0.0f);
 
@@ -80,14 +94,22 @@ class Graphics {
   void PopClip();
 
  private:
+  struct PlacedRun {
+    float x = 0, y = 0, width = 0, height = 0;  // pixels in the text's picture
+    std::size_t begin = 0, end = 0;            // bytes of the text
+  };
   struct TextEntry {
     TexturePtr texture;  // the glyphs in white, tinted when drawn
-    TexturePtr emoji;    // the emoji pictures in colour, when the text has any
+    TexturePtr emoji;    // the emoji pictures and the coloured spans in their colours, when the text has any
     int width = 0;
     int height = 0;
+    std::vector<PlacedRun> runs;
     std::uint64_t lastUsed = 0;
   };
-  const TextEntry* RasterizeText(std::string_view text, const TextStyle& style, int wrapPixels);
+  const TextEntry* RasterizeText(std::string_view text, const TextStyle& style, int wrapPixels,
+                                 std::span<const TextSpan> spans = {});
+  // Top left corner of the text's picture in `r` (local units) as aligned by the style.
+  Vec2 TextOrigin(const Rect& r, const TextEntry& entry, const TextStyle& style) const;
   const Texture* CornerMask(float radiusPixels, float* maskRadius);
   void PruneTextCache();
 

@@ -22,14 +22,21 @@ struct Cluster {
   bool emoji = false;
   bool space = false;
   bool newline = false;
+  std::size_t begin = 0, end = 0;  // bytes of the source text
+  std::size_t piece = 0;           // how many run breaks lie at or before `begin`
 };
 
-std::vector<Cluster> Clusters(std::string_view text, const TextMeasure& measure) {
+std::vector<Cluster> Clusters(std::string_view text, const TextMeasure& measure,
+                              std::span<const std::size_t> runBreaks) {
   std::vector<Cluster> out;
   std::size_t pos = 0;
+  std::size_t piece = 0;
   while (pos < text.size()) {
-    const char32_t base = NextCodePoint(text, pos);
     Cluster c;
+    c.begin = pos;
+    while (piece < runBreaks.size() && runBreaks[piece] <= pos) ++piece;
+    c.piece = piece;
+    const char32_t base = NextCodePoint(text, pos);
     AppendUtf8(c.text, base == U'\t' ? U' ' : base);  // fonts have no tab glyph
     c.newline = base == U'\n';
     c.space = base == U' ' || base == U'\t';
@@ -56,6 +63,7 @@ std::vector<Cluster> Clusters(std::string_view text, const TextMeasure& measure)
         }
       }
     }
+    c.end = pos;
     out.push_back(std::move(c));
   }
   return out;
@@ -125,15 +133,16 @@ class LineBuilder {
     std::size_t used = clusters.size();
     while (used > 0 && clusters[used - 1]->space) --used;  // spaces ending a line take no room
     TextLine line;
+    std::size_t lastPiece = 0;
     for (std::size_t k = 0; k < used; ++k) {
       const Cluster& c = *clusters[k];
-      if (c.emoji) {
-        line.runs.push_back({c.text, true, 0.0f});
-      } else if (!line.runs.empty() && !line.runs.back().emoji) {
+      if (!c.emoji && !line.runs.empty() && !line.runs.back().emoji && c.piece == lastPiece) {
         line.runs.back().text += c.text;
+        line.runs.back().end = c.end;
       } else {
-        line.runs.push_back({c.text, false, 0.0f});
+        line.runs.push_back({c.text, c.emoji, 0.0f, c.begin, c.end});
       }
+      lastPiece = c.piece;
     }
     for (auto& run : line.runs) {
       run.width = run.emoji ? (_measure.emojiWidth ? _measure.emojiWidth(run.text) : 0.0f)
@@ -223,8 +232,9 @@ bool IsEmojiCandidate(char32_t c) {
          c == 0x2122 || c == 0x2139 || c == 0x24C2 || c == 0x3030 || c == 0x303D || c == 0x3297 || c == 0x3299;
 }
 
-std::vector<TextLine> LayoutText(std::string_view text, float wrapWidth, const TextMeasure& measure) {
-  return LineBuilder(measure, wrapWidth).Build(Clusters(text, measure));
+std::vector<TextLine> LayoutText(std::string_view text, float wrapWidth, const TextMeasure& measure,
+                                 std::span<const std::size_t> runBreaks) {
+  return LineBuilder(measure, wrapWidth).Build(Clusters(text, measure, runBreaks));
 }
 
 }  // namespace plumbelle::gfx

@@ -3,7 +3,9 @@
 // of colour emoji. The caller measures runs, so the same rules serve the renderer and the tests.
 #pragma once
 
+#include <cstddef>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +16,8 @@ struct TextRun {
   std::string text;
   bool emoji = false;  // one emoji picture (a whole sequence: flags, skin tones, joined emoji)
   float width = 0.0f;
+  std::size_t begin = 0;  // the bytes [begin, end) of the laid-out text this run shows
+  std::size_t end = 0;
 };
 
 struct TextLine {
@@ -30,8 +34,10 @@ struct TextMeasure {
   std::function<bool(char32_t codePoint)> isEmoji;
 };
 
-// `wrapWidth` <= 0: no wrapping. Bytes that are not UTF-8 become U+FFFD.
-std::vector<TextLine> LayoutText(std::string_view text, float wrapWidth, const TextMeasure& measure);
+// `wrapWidth` <= 0: no wrapping. Bytes that are not UTF-8 become U+FFFD. A run never reaches across one of
+// `runBreaks` (byte offsets, ascending): pieces drawn in a colour of their own start and end on a run's edge.
+std::vector<TextLine> LayoutText(std::string_view text, float wrapWidth, const TextMeasure& measure,
+                                 std::span<const std::size_t> runBreaks = {});
 
 // The emoji blocks of Unicode (pictographs, symbols, dingbats, flags): where a UI font has no glyph, these are
 // the code points worth asking the emoji font for.

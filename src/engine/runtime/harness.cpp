@@ -1,11 +1,13 @@
 #include "engine/runtime/harness.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 
 #include "engine/input/touch_input.h"
 #include "engine/runtime/runtime.h"
 #include "engine/ui/render_list.h"
+#include "engine/ui/text.h"
 
 namespace plumbelle::runtime {
 
@@ -77,7 +79,19 @@ ui::Node& Harness::RequireInteractive(const std::string& path) {
   throw HarnessError("\"" + path + "\" is not interactive");
 }
 
-void Harness::Press(const std::string& path) { Tap(RequireInteractive(path).CanvasCenter()); }
+void Harness::Press(const std::string& path) {
+  const std::size_t hash = path.find('#');
+  if (hash == std::string::npos) return Tap(RequireInteractive(path).CanvasCenter());
+  const std::string textPath = path.substr(0, hash), linkId = path.substr(hash + 1);
+  const auto* text = dynamic_cast<const ui::Text*>(&RequireInteractive(textPath));
+  if (!text) throw HarnessError("\"" + textPath + "\" is not a text");
+  const auto& links = text->Links();
+  const auto link = std::find_if(links.begin(), links.end(), [&](const ui::TextLink& l) { return l.id == linkId; });
+  if (link == links.end()) throw HarnessError("\"" + textPath + "\" has no link \"" + linkId + "\"");
+  const auto boxes = text->LinkBoxes(_runtime.GetGraphics(), static_cast<std::size_t>(link - links.begin()));
+  if (boxes.empty()) throw HarnessError("the link \"" + linkId + "\" of \"" + textPath + "\" is not laid out");
+  Tap(text->LocalToCanvas(boxes.front().Center()));
+}
 
 bool Harness::Screenshot(const std::string& file) { return _runtime.Screenshot(file); }
 

@@ -39,7 +39,8 @@ class Harness {
   void TapCell(int cellX, int cellY);
   void DragCell(int fromX, int fromY, int toX, int toY, double seconds = 0.25);
   Vec2 CellCenter(int cellX, int cellY);
-  // Taps the centre of a visible, interactive node; HarnessError otherwise.
+  // Taps the centre of a visible, interactive node; HarnessError otherwise. "PATH#ID" taps the link ID of the
+  // text at PATH (on its first line).
   void Press(const std::string& path);
   bool Screenshot(const std::string& file);
   // The runtime's state dump (see Runtime::Dump); DumpToFile writes it pretty-printed.

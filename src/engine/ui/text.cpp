@@ -6,11 +6,79 @@
 
 namespace plumbelle::ui {
 
+namespace {
+// Where a link's underline runs, from the top of its line, in font sizes.
+constexpr float kUnderlineDepth = 1.02f;
+}  // namespace
+
 Text::Text(std::string name) : Node(std::move(name)) { SetRaycastTarget(false); }
+
+LinkedText ParseLinkMarkup(std::string_view markup) {
+  static constexpr std::string_view kOpen = "<link=", kClose = "</link>";
+  LinkedText out;
+  std::size_t pos = 0;
+  while (pos < markup.size()) {
+    const std::size_t open = markup.find(kOpen, pos);
+    const std::size_t tagEnd = open == std::string_view::npos ? open : markup.find('>', open);
+    const std::size_t close = tagEnd == std::string_view::npos ? tagEnd : markup.find(kClose, tagEnd);
+    const std::size_t nested = tagEnd == std::string_view::npos ? tagEnd : markup.find(kOpen, tagEnd);
+    if (close == std::string_view::npos || nested < close) {
+      out.text.append(markup.substr(pos));
+      break;
+    }
+    out.text.append(markup.substr(pos, open - pos));
+    std::string_view id = markup.substr(open + kOpen.size(), tagEnd - open - kOpen.size());
+    if (id.size() >= 2 && (id.front() == '"' || id.front() == '\'') && id.back() == id.front())
+      id = id.substr(1, id.size() - 2);
+    TextLink link{std::string(id), out.text.size(), 0};
+    out.text.append(markup.substr(tagEnd + 1, close - tagEnd - 1));
+    link.end = out.text.size();
+    if (link.end > link.begin) out.links.push_back(std::move(link));
+    pos = close + kClose.size();
+  }
+  return out;
+}
 
 Text& Text::SetText(std::string text) {
   _text = std::move(text);
+  _links.clear();
+  _linkSpans.clear();
   return *this;
+}
+
+Text& Text::SetTextWithLinks(std::string_view markup) {
+  LinkedText parsed = ParseLinkMarkup(markup);
+  _text = std::move(parsed.text);
+  _links = std::move(parsed.links);
+  _linkSpans.clear();
+  for (const auto& link : _links) _linkSpans.push_back({link.begin, link.end, _linkColor});
+  return *this;
+}
+
+Text& Text::SetLinkColor(Color color) {
+  _linkColor = color;
+  for (auto& span : _linkSpans) span.color = color;
+  return *this;
+}
+
+Text& Text::SetLinkColor(std::size_t link, Color color) {
+  if (link < _linkSpans.size()) _linkSpans[link].color = color;
+  return *this;
+}
+
+Color Text::LinkColor(std::size_t link) const { return link < _linkSpans.size() ? _linkSpans[link].color : _linkColor; }
+
+std::vector<Rect> Text::LinkBoxes(gfx::Graphics& graphics, std::size_t link) const {
+  if (link >= _links.size()) return {};
+  return graphics.TextRangeBoxes(LocalRect(), _text, FittedStyle(graphics), _linkSpans, _links[link].begin,
+                                 _links[link].end);
+}
+
+int Text::LinkAt(gfx::Graphics& graphics, Vec2 localPoint) const {
+  for (std::size_t i = 0; i < _links.size(); ++i)
+    for (const Rect& box : LinkBoxes(graphics, i))
+      if (box.Contains(localPoint)) return static_cast<int>(i);
+  return -1;
 }
 Text& Text::SetColor(Color color) {
   _color = color;
@@ -72,6 +140,8 @@ std::size_t Text::LookSignature() const {
   h.Add(static_cast<int>(_style.hAlign)).Add(static_cast<int>(_style.vAlign)).Add(_style.wrap).Add(_shrinkMinSize);
   h.Add(_shadowColor.has_value()).Add(_shadowOffset);
   if (_shadowColor) h.Add(*_shadowColor);
+  for (const auto& span : _linkSpans)
+    h.Add(static_cast<std::uint64_t>(span.begin)).Add(static_cast<std::uint64_t>(span.end)).Add(span.color);
   return h.Value();
 }
 
@@ -84,7 +154,15 @@ void Text::Draw(const DrawState& state) const {
     state.graphics.DrawText(state.world, s, _text, style, _shadowColor->WithAlpha(_shadowColor->a * state.alpha),
                             false);
   }
-  state.graphics.DrawText(state.world, r, _text, style, _color.WithAlpha(_color.a * state.alpha));
+  std::vector<gfx::TextSpan> spans = _linkSpans;
+  for (auto& span : spans) span.color.a *= state.alpha;
+  state.graphics.DrawText(state.world, r, _text, style, _color.WithAlpha(_color.a * state.alpha), true, spans);
+  // Links are underlined, just below the letters' baseline, on every line they cover.
+  const float thickness = std::max(2.0f, style.size * 0.06f);
+  for (const auto& span : spans) {
+    for (const Rect& box : state.graphics.TextRangeBoxes(r, _text, style, spans, span.begin, span.end))
+      state.graphics.FillRect(state.world, {box.x, box.y + style.size * kUnderlineDepth, box.w, thickness}, span.color);
+  }
 }
 
 }  // namespace plumbelle::ui

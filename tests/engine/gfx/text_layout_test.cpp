@@ -89,6 +89,44 @@ TEST(TextLayout, BrokenUtf8BecomesReplacementCharacters) {
   EXPECT_EQ(LineTexts(lines)[0], "a\xEF\xBF\xBD" "b\xEF\xBF\xBD");
 }
 
+// A run as "text@begin-end", to compare runs with their bytes in one string.
+std::vector<std::string> RunsWithBytes(const std::vector<TextLine>& lines) {
+  std::vector<std::string> out;
+  for (const auto& line : lines)
+    for (const auto& run : line.runs)
+      out.push_back(run.text + "@" + std::to_string(run.begin) + "-" + std::to_string(run.end));
+  return out;
+}
+
+struct BreakCase {
+  const char* name;
+  const char* text;
+  float width;
+  std::vector<std::size_t> breaks;
+  std::vector<std::string> runs;
+};
+
+class RunBreaks : public ::testing::TestWithParam<BreakCase> {};
+
+TEST_P(RunBreaks, RunsEndAtTheBreaksAndKnowTheirBytes) {
+  const auto& c = GetParam();
+  EXPECT_EQ(RunsWithBytes(LayoutText(c.text, c.width, FakeMeasure(), c.breaks)), c.runs);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RunBreaks,
+    ::testing::Values(
+        BreakCase{"NoBreaksOneRun", "read our terms", 0, {}, {"read our terms@0-14"}},
+        BreakCase{"ALinkInTheMiddle", "read our terms now", 0, {9, 14}, {"read our @0-9", "terms@9-14", " now@14-18"}},
+        BreakCase{"ALinkAtTheEnd", "see terms", 0, {4, 9}, {"see @0-4", "terms@4-9"}},
+        // "of use" wraps onto the next line: the link is two runs, one on each line.
+        BreakCase{"AWrappedLink", "our terms of use", 100, {4, 16}, {"our @0-4", "terms@4-9", "of use@10-16"}},
+        BreakCase{"ANewLineInsideALink", "a\nbc", 0, {0, 4}, {"a@0-1", "bc@2-4"}},
+        BreakCase{"MultiByteLettersCountBytes", "\xC3\xA9t\xC3\xA9 ok", 0, {6, 9},
+                  {"\xC3\xA9t\xC3\xA9 @0-6", "ok@6-8"}},
+        BreakCase{"AnEmojiIsARunOfItsOwn", "a@b", 0, {}, {"a@0-1", "@@1-2", "b@2-3"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 SDL_Color Rgba32PixelAt(SDL_Surface* s, int x, int y) {
   const auto* p = static_cast<const Uint8*>(s->pixels) + y * s->pitch + x * 4;
   return {p[0], p[1], p[2], p[3]};
