@@ -71,7 +71,10 @@ class PostgresServer : public ::testing::Test {
   fs::path dir;
 };
 
-const UserData kPgSave = {{"level", "6"}, {"file_update_time", "1767225800"}, {"gameboardKey", R"({"elements":[]})"}};
+// Quotes, backslashes and non-ASCII in a record: what the text arrays sent to PostgreSQL must escape.
+const UserData kPgSave = {{"level", "6"},
+                          {"file_update_time", "1767225800"},
+                          {"gameboardKey", R"({"elements":[{"id":"a\"b\\c","note":"café ☕ {x,y}"}]})"}};
 
 TEST_F(PostgresServer, TwoServersOnOneDatabaseServeTheSamePlayers) {
   // No per-ticket limit: the test itself saves one player from two threads as fast as it can.
