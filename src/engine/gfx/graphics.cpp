@@ -204,8 +204,9 @@ std::uint32_t* PixelRow(SDL_Surface* s, int y) {
   return reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(s->pixels) + y * s->pitch);
 }
 
-// Glyph coverage into the white layer; overlapping edges of neighbouring runs keep the stronger coverage.
-void AddCoverage(SDL_Surface* layer, SDL_Surface* glyphs, int x0, int y0) {
+// Lays rendered glyphs onto `layer` at (x0, y0), pixel by pixel through `combine(glyph, layer) -> layer`.
+template <typename Combine>
+void LayGlyphs(SDL_Surface* layer, SDL_Surface* glyphs, int x0, int y0, Combine combine) {
   SDL_Surface* src = SDL_ConvertSurfaceFormat(glyphs, SDL_PIXELFORMAT_ARGB8888, 0);
   if (!src) return;
   for (int y = 0; y < src->h; ++y) {
@@ -215,40 +216,34 @@ void AddCoverage(SDL_Surface* layer, SDL_Surface* glyphs, int x0, int y0) {
     std::uint32_t* out = PixelRow(layer, ty);
     for (int x = 0; x < src->w; ++x) {
       const int tx = x0 + x;
-      if (tx < 0 || tx >= layer->w) continue;
-      const std::uint32_t a = std::max(in[x] >> 24, out[tx] >> 24);
-      out[tx] = (a << 24) | 0x00FFFFFFu;
+      if (tx >= 0 && tx < layer->w) out[tx] = combine(in[x], out[tx]);
     }
   }
   SDL_FreeSurface(src);
 }
 
-// Lays coloured glyphs (ARGB, straight alpha) over what `layer` holds, so a coloured span shares the emoji
-// layer without darkening its soft edges.
+// Glyph coverage into the white layer; overlapping edges of neighbouring runs keep the stronger coverage.
+void AddCoverage(SDL_Surface* layer, SDL_Surface* glyphs, int x0, int y0) {
+  LayGlyphs(layer, glyphs, x0, y0, [](std::uint32_t in, std::uint32_t out) {
+    return (std::max(in >> 24, out >> 24) << 24) | 0x00FFFFFFu;
+  });
+}
+
+// Lays coloured glyphs (straight alpha) over what `layer` holds, so a coloured span shares the emoji layer
+// without darkening its soft edges.
 void AddColoured(SDL_Surface* layer, SDL_Surface* glyphs, int x0, int y0) {
-  SDL_Surface* src = SDL_ConvertSurfaceFormat(glyphs, SDL_PIXELFORMAT_ARGB8888, 0);
-  if (!src) return;
-  for (int y = 0; y < src->h; ++y) {
-    const int ty = y0 + y;
-    if (ty < 0 || ty >= layer->h) continue;
-    const std::uint32_t* in = PixelRow(src, y);
-    std::uint32_t* out = PixelRow(layer, ty);
-    for (int x = 0; x < src->w; ++x) {
-      const int tx = x0 + x;
-      if (tx < 0 || tx >= layer->w) continue;
-      const float sa = static_cast<float>(in[x] >> 24) / 255.0f;
-      if (sa <= 0.0f) continue;
-      const float da = static_cast<float>(out[tx] >> 24) / 255.0f;
-      const float a = sa + da * (1.0f - sa);
-      const auto channel = [&](int shift) {
-        const float sc = static_cast<float>((in[x] >> shift) & 0xFF), dc = static_cast<float>((out[tx] >> shift) & 0xFF);
-        return static_cast<std::uint32_t>(std::clamp((sc * sa + dc * da * (1.0f - sa)) / a + 0.5f, 0.0f, 255.0f));
-      };
-      const std::uint32_t a8 = static_cast<std::uint32_t>(std::clamp(a * 255.0f + 0.5f, 0.0f, 255.0f));
-      out[tx] = (a8 << 24) | (channel(16) << 16) | (channel(8) << 8) | channel(0);
-    }
-  }
-  SDL_FreeSurface(src);
+  LayGlyphs(layer, glyphs, x0, y0, [](std::uint32_t in, std::uint32_t out) {
+    const float sa = static_cast<float>(in >> 24) / 255.0f;
+    if (sa <= 0.0f) return out;
+    const float da = static_cast<float>(out >> 24) / 255.0f;
+    const float a = sa + da * (1.0f - sa);
+    const auto channel = [&](int shift) {
+      const float sc = static_cast<float>((in >> shift) & 0xFF), dc = static_cast<float>((out >> shift) & 0xFF);
+      return static_cast<std::uint32_t>(std::clamp((sc * sa + dc * da * (1.0f - sa)) / a + 0.5f, 0.0f, 255.0f));
+    };
+    const auto a8 = static_cast<std::uint32_t>(std::clamp(a * 255.0f + 0.5f, 0.0f, 255.0f));
+    return (a8 << 24) | (channel(16) << 16) | (channel(8) << 8) | channel(0);
+  });
 }
 
 // The span (if any) a run lies in; runs never reach across a span's edge.

@@ -154,14 +154,16 @@ void Text::Draw(const DrawState& state) const {
     state.graphics.DrawText(state.world, s, _text, style, _shadowColor->WithAlpha(_shadowColor->a * state.alpha),
                             false);
   }
-  std::vector<gfx::TextSpan> spans = _linkSpans;
-  for (auto& span : spans) span.color.a *= state.alpha;
-  state.graphics.DrawText(state.world, r, _text, style, _color.WithAlpha(_color.a * state.alpha), true, spans);
+  // The links' colours stay as they are in the text's picture (a fade would make a new one every frame); the
+  // picture is faded as a whole.
+  const float alpha = _color.a * state.alpha;
+  state.graphics.DrawText(state.world, r, _text, style, _color.WithAlpha(alpha), true, _linkSpans);
   // Links are underlined, just below the letters' baseline, on every line they cover.
   const float thickness = std::max(2.0f, style.size * 0.06f);
-  for (const auto& span : spans) {
-    for (const Rect& box : state.graphics.TextRangeBoxes(r, _text, style, spans, span.begin, span.end))
-      state.graphics.FillRect(state.world, {box.x, box.y + style.size * kUnderlineDepth, box.w, thickness}, span.color);
+  for (const auto& span : _linkSpans) {
+    const Color line = span.color.WithAlpha(span.color.a * alpha);
+    for (const Rect& box : state.graphics.TextRangeBoxes(r, _text, style, _linkSpans, span.begin, span.end))
+      state.graphics.FillRect(state.world, {box.x, box.y + style.size * kUnderlineDepth, box.w, thickness}, line);
   }
 }
 
