@@ -6,8 +6,11 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <random>
+#include <set>
 #include <thread>
 
 #include <nlohmann/json.hpp>
@@ -61,25 +64,41 @@ UserData ReadEntries(const fs::path& database, std::string& check) {
 // The session a killed game plays: every change of the state is followed by a dump of what a save would write
 // then ("held/N.json"), so the test knows every state the game held. Each step is given an item (the board
 // changes) and sells it (board and gold change at once), alternating between two kinds so that no two states
-// look alike. The first dump comes once the loaded state had its first save tick.
+// look alike. The first dump comes once the loaded state had its first save tick; then the items an earlier
+// killed run was given and did not sell are sold, so the board never fills up.
 struct SessionScript {
   std::string text;
   std::vector<bool> waitsAfter;  // whether dump N is followed by a wait long enough for a save tick
 };
 
-SessionScript MakeSession(const fs::path& history) {
+using Cell = std::pair<int, int>;
+
+std::set<Cell> OccupiedCells(const UserData& entries) {
+  std::set<Cell> cells;
+  const auto board = nlohmann::json::parse(entries.at("gameboardKey"));
+  for (const auto& element : board["elements"])
+    cells.insert({element["xIndex"].get<int>(), element["yIndex"].get<int>()});
+  return cells;
+}
+
+SessionScript MakeSession(const fs::path& history, const std::set<Cell>& leftovers) {
   SessionScript session;
   auto dump = [&](bool waitFollows) {
     session.text += "dump " + (history / (std::to_string(session.waitsAfter.size()) + ".json")).string() + "\n";
     session.waitsAfter.push_back(waitFollows);
   };
+  const std::string sell = "press Game/ItemInfo/Item/Action\n";
   session.text += "wait 4\n";
   dump(true);
   session.text += "wait 3.1\n";
+  for (const auto& [x, y] : leftovers) {
+    session.text += "tapcell " + std::to_string(x) + " " + std::to_string(y) + "\n" + sell;
+    dump(false);
+  }
   for (int i = 0; i < 400; ++i) {
     session.text += i % 2 ? "give Fruits 1\n" : "give Cafe 1\n";
     dump(false);
-    session.text += "wait 0.5\ntapcell 1 3\npress Game/ItemInfo/Item/Action\n";
+    session.text += "wait 0.5\ntapcell 1 3\n" + sell;
     dump(true);
     session.text += "wait 3.1\n";
   }
@@ -170,8 +189,6 @@ TEST(KillTest, KilledAtAnyMomentTheSaveIsWholeAndNothingCommittedIsLost) {
       << ReadWholeFile(dir / "first.log");
 
   const fs::path history = dir / "held";
-  const SessionScript session = MakeSession(history);
-  std::ofstream(dir / "session.txt") << session.text;
 
   std::mt19937 random(20261225);
   std::uniform_int_distribution<int> killAfterMs(20, 1500);
@@ -184,10 +201,16 @@ TEST(KillTest, KilledAtAnyMomentTheSaveIsWholeAndNothingCommittedIsLost) {
   SaveManager reader(readerBackend, clock);  // only its entry reader is used
   std::string check;
   UserData stored = ReadEntries(database, check);
+  const std::set<Cell> startingCells = OccupiedCells(stored);
   int runs = 0, hangs = 0, damaged = 0, heldStates = 0;
   for (int run = 0; run < KillRuns(); ++run) {
     fs::remove_all(history);
     fs::create_directories(history);
+    fs::remove(dir / "session.log");
+    std::set<Cell> leftovers;
+    std::ranges::set_difference(OccupiedCells(stored), startingCells, std::inserter(leftovers, leftovers.end()));
+    const SessionScript session = MakeSession(history, leftovers);
+    std::ofstream(dir / "session.txt") << session.text;
     {
       GameProcess game(data, dir / "session.txt", kGameStart + 60 + run, dir / "session.log");
       ASSERT_TRUE(game.Started());
