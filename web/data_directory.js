@@ -1,12 +1,13 @@
 // Runs inside the game's module before main(). The player's data directory /data lives in the browser's
 // IndexedDB: it is read back before the game starts, and written out whenever the game flushes a file to disk
-// (data_sync_library.js routes fsync here), and when the tab is hidden or closed.
+// (data_sync_library.js routes fsync here), and when the tab is hidden or the page goes away.
 (function () {
   var data = {
     syncs: 0,          // finished write-outs
     lastError: null,
     _pending: false,
     _running: false,
+    _leaving: false,   // the way-out write (writeOutNow) is not finished yet
     _waiters: [],
     // A burst of flushes (a file, then its directory) becomes one write-out on the next turn of the event loop.
     request: function () {
@@ -14,10 +15,52 @@
       data._pending = true;
       setTimeout(data._run, 0);
     },
-    // The page is going away: no later turn of the event loop will come, so start writing now.
+    // The tab is hidden and may be closed from there: start writing now rather than on the next turn.
     flushNow: function () {
       data._pending = true;
       data._run();
+    },
+    // The page is going away: no later turn of its event loop will come, and FS.syncfs first reads what
+    // IndexedDB holds, in a turn of its own, before it writes anything. So every file of the data directory
+    // is put in one transaction right here, which the browser completes after the page is gone. (A file
+    // removed since the last write-out stays in IndexedDB until the next one.)
+    writeOutNow: function () {
+      var db = IDBFS.dbs['/data'];  // opened when the directory was read in
+      if (!db) return data.flushNow();
+      try {
+        var transaction = db.transaction([IDBFS.DB_STORE_NAME], 'readwrite');
+        var store = transaction.objectStore(IDBFS.DB_STORE_NAME);
+        data._leaving = true;
+        transaction.oncomplete = function () {
+          data._leaving = false;
+          data.syncs++;
+          data._settle();
+        };
+        transaction.onerror = transaction.onabort = function () {
+          data._leaving = false;
+          data.lastError = String(transaction.error);
+          console.error('Saving the data directory to IndexedDB failed: ' + transaction.error);
+          data._settle();
+        };
+        var folders = ['/data'];
+        while (folders.length) {
+          var folder = folders.pop();
+          FS.readdir(folder).forEach(function (name) {
+            if (name === '.' || name === '..') return;
+            var path = folder + '/' + name;
+            IDBFS.loadLocalEntry(path, function (error, entry) {  // answers at once
+              if (error) return;
+              store.put(entry, path);
+              if (FS.isDir(entry['mode'])) folders.push(path);
+            });
+          });
+        }
+        if (transaction['commit']) transaction['commit']();
+      } catch (error) {
+        data._leaving = false;
+        data.lastError = String(error);
+        console.error('Saving the data directory to IndexedDB failed: ' + error);
+      }
     },
     _run: function () {
       if (data._running) return;  // _finish starts the next one
@@ -33,13 +76,18 @@
         console.error('Saving the data directory to IndexedDB failed: ' + error);
       }
       if (data._pending) return data._run();
+      data._settle();
+    },
+    _busy: function () { return data._pending || data._running || data._leaving; },
+    _settle: function () {
+      if (data._busy()) return;
       var waiters = data._waiters;
       data._waiters = [];
       waiters.forEach(function (resolve) { resolve(data.syncs); });
     },
     // Resolves once everything flushed so far is in IndexedDB.
     whenSaved: function () {
-      if (!data._pending && !data._running) return Promise.resolve(data.syncs);
+      if (!data._busy()) return Promise.resolve(data.syncs);
       return new Promise(function (resolve) { data._waiters.push(resolve); });
     }
   };
@@ -80,7 +128,7 @@
         } catch (error) {
           console.error('Saving on the way out failed: ' + error);
         }
-        data.flushNow();
+        data.writeOutNow();
       });
     }
   });

@@ -223,6 +223,7 @@ nlohmann::ordered_json Application::Dump() {
   dump["scene"] = _runtime.Scenes().ActiveScene();
   dump["dataReady"] = _playerData && _playerData->IsDataReady();
   dump["storeReady"] = _purchaser && _purchaser->IsInitialized();
+  dump["saveDue"] = _playerData && _playerData->NeedsSave();
   GameStatePtr state = _playerData ? _playerData->GetCurrentState() : nullptr;
   if (state) {
     dump["counters"] = {{"level", state->level.Value()},
