@@ -125,6 +125,12 @@
     },
     // Centre of the active UI node at a path such as "ConsentDialog/Accept", in page coordinates, or null.
     nodeCenter: function (path) { return toPage(callJson('plumbelle_web_node_center', ['string'], [path])); },
+    // The box the active UI node at a path covers, in page coordinates ({x, y, width, height}), or null.
+    nodeRect: function (path) {
+      var rect = callJson('plumbelle_web_node_rect', ['string'], [path]);
+      var origin = rect && toPage(rect);
+      return rect && { x: origin.x, y: origin.y, width: rect.width, height: rect.height };
+    },
     // Every node under a page point, topmost first: [{path, interactable}].
     hitTest: function (x, y) {
       var box = Module.canvas.getBoundingClientRect();

@@ -52,6 +52,14 @@ nlohmann::json Summary(std::vector<double> values) {
           {"max", values.back()}};
 }
 
+// The letterbox the renderer draws the canvas element with (CSS pixels).
+plumbelle::gfx::Letterbox CssLetterbox() {
+  double width = 0, height = 0;
+  emscripten_get_element_css_size("#canvas", &width, &height);
+  return plumbelle::gfx::ComputeLetterbox(plumbelle::gfx::kCanvasSize, static_cast<float>(width),
+                                          static_cast<float>(height));
+}
+
 // A phone's notch and home bar: the page's safe-area insets (CSS pixels, the padding of its #safe-area
 // element), in canvas units, so the header and the bottom bar keep clear of them.
 void TellTheSafeArea() {
@@ -63,10 +71,7 @@ void TellTheSafeArea() {
     const e = document.getElementById('safe-area');
     return e ? parseFloat(getComputedStyle(e).paddingBottom) || 0 : 0;
   });
-  double width = 0, height = 0;
-  emscripten_get_element_css_size("#canvas", &width, &height);
-  const auto box = plumbelle::gfx::ComputeLetterbox(plumbelle::gfx::kCanvasSize, static_cast<float>(width),
-                                                     static_cast<float>(height));
+  const auto box = CssLetterbox();
   plumbelle::ui::SetSafeArea({static_cast<float>(top) / box.scale, static_cast<float>(bottom) / box.scale});
 }
 
@@ -144,14 +149,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* plumbelle_web_frame_stats() {
 }
 
 namespace {
-// A canvas point as CSS pixels from the canvas element's top-left corner, through the same letterbox the
-// renderer draws with.
+// A canvas point as CSS pixels from the canvas element's top-left corner.
 const char* CssPoint(plumbelle::Vec2 canvasPoint) {
-  double width = 0, height = 0;
-  emscripten_get_element_css_size("#canvas", &width, &height);
-  const auto box = plumbelle::gfx::ComputeLetterbox(plumbelle::gfx::kCanvasSize, static_cast<float>(width),
-                                                     static_cast<float>(height));
-  const auto css = box.CanvasToOutput(canvasPoint);
+  const auto css = CssLetterbox().CanvasToOutput(canvasPoint);
   return Keep(nlohmann::json{{"x", css.x}, {"y", css.y}}.dump());
 }
 }  // namespace
@@ -177,15 +177,30 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* plumbelle_web_node_center(const char
   return node && node->ActiveInHierarchy() ? CssPoint(node->CanvasCenter()) : "null";
 }
 
+// The box the active node at `path` covers on the canvas element, in CSS pixels ({x, y, width, height}, from
+// its corners as drawn); "null" when there is none.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* plumbelle_web_node_rect(const char* path) {
+  if (!g_runtime) return "null";
+  const auto* node = g_runtime->Find(path);
+  if (!node || !node->ActiveInHierarchy()) return "null";
+  const auto box = CssLetterbox();
+  const plumbelle::Rect local = node->LocalRect();
+  float left = 1e30f, top = 1e30f, right = -1e30f, bottom = -1e30f;
+  for (const plumbelle::Vec2 corner : {plumbelle::Vec2{local.x, local.y}, plumbelle::Vec2{local.x + local.w, local.y},
+                                       plumbelle::Vec2{local.x, local.y + local.h},
+                                       plumbelle::Vec2{local.x + local.w, local.y + local.h}}) {
+    const auto css = box.CanvasToOutput(node->LocalToCanvas(corner));
+    left = std::min(left, css.x), right = std::max(right, css.x);
+    top = std::min(top, css.y), bottom = std::max(bottom, css.y);
+  }
+  return Keep(nlohmann::json{{"x", left}, {"y", top}, {"width", right - left}, {"height", bottom - top}}.dump());
+}
+
 // What takes a touch at a point of the canvas element (CSS pixels): the topmost node's path and whether it is
 // interactable; for a test that wants to know why a touch did nothing.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* plumbelle_web_hit_test(double cssX, double cssY) {
   if (!g_runtime) return "null";
-  double width = 0, height = 0;
-  emscripten_get_element_css_size("#canvas", &width, &height);
-  const auto box = plumbelle::gfx::ComputeLetterbox(plumbelle::gfx::kCanvasSize, static_cast<float>(width),
-                                                     static_cast<float>(height));
-  const auto canvasPoint = box.OutputToCanvas({static_cast<float>(cssX), static_cast<float>(cssY)});
+  const auto canvasPoint = CssLetterbox().OutputToCanvas({static_cast<float>(cssX), static_cast<float>(cssY)});
   nlohmann::json hits = nlohmann::json::array();
   for (const auto& hit : plumbelle::ui::HitTestAll(g_runtime->UiRoot(), canvasPoint))
     hits.push_back({{"path", hit.node->Path()}, {"interactable", hit.interactable}});

@@ -1,6 +1,7 @@
 #include "board/item_info_bar_view.h"
 
 #include "core/utils.h"
+#include "engine/gfx/renderer.h"
 #include "engine/tween/tween_manager.h"
 #include "engine/ui/node_tweens.h"
 #include "screens/ui_style.h"
@@ -18,7 +19,8 @@ ItemInfoBarView::ItemInfoBarView(ui::Node& parent, ItemInfoController& items, Or
                                  std::function<void(ElementKey, int)> showWanted, std::function<void()> buttonSound)
     : _items(items), _orders(orders), _showWanted(std::move(showWanted)), _buttonSound(std::move(buttonSound)) {
   _root = parent.AddChild<ui::Image>(kName);
-  _root->Place(ui::Anchor::TopLeft, {12, 1592}, kBarSize);
+  // Right under the board, from its left edge (centred with it on a wide screen).
+  _root->Place(ui::Anchor::Top, {12 + (kBarSize.x - gfx::kCanvasSize.x) / 2, 1592}, kBarSize);
   MoveWithTheBoard(*_root);
   MakePlate(*_root, radius::Panel);
 

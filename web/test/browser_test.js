@@ -11,8 +11,8 @@ const { chromium } = require('playwright-core');
 
 const url = process.env.PLUMBELLE_WEB_URL;
 const output = process.env.PLUMBELLE_WEB_OUTPUT || '.';
-const { phone, launchOptions, touchTap, state, waitForState, openGame, onBoard, boardSummary, mergeByTouch } =
-  require('./page_helpers');
+const { phone, launchOptions, touchTap, state, waitForState, openGame, enterGame, onBoard, boardSummary,
+        mergeByTouch } = require('./page_helpers');
 
 test('the browser build plays by touch and keeps progress over a reload', { timeout: 240000 }, async (t) => {
   assert.ok(url, 'PLUMBELLE_WEB_URL is not set (run scripts/web/test)');
@@ -85,4 +85,39 @@ test('the browser build plays by touch and keeps progress over a reload', { time
   });
 
   assert.deepEqual(problems, [], 'no script errors on the page');
+});
+
+// A phone with a notch and a home bar: the header starts below the top inset and the bottom bar ends above the
+// bottom one. Chromium emulates the insets; where it cannot, the page's inset padding is set by hand.
+test('the header and the bottom bar keep clear of a notch and a home bar', { timeout: 120000 }, async (t) => {
+  assert.ok(url, 'PLUMBELLE_WEB_URL is not set (run scripts/web/test)');
+  const insets = { top: 47, bottom: 34 };
+  const browser = await chromium.launch(launchOptions());
+  t.after(() => browser.close());
+  const context = await browser.newContext(phone);
+  const page = await context.newPage();
+  await page.addInitScript(() => { window.plumbelleDataSeed = { 'prefs.json': '{"key_tutor_finished": 1}\n' }; });
+  const cdp = await context.newCDPSession(page);
+  const emulated = await cdp.send('Emulation.setSafeAreaInsetsOverride', { insets }).then(() => true, () => false);
+  await openGame(page, url);
+  if (!emulated) {
+    await page.evaluate(({ top, bottom }) => {
+      Object.assign(document.getElementById('safe-area').style, { paddingTop: `${top}px`, paddingBottom: `${bottom}px` });
+    }, insets);
+  }
+  await enterGame(page, cdp);
+  await page.waitForTimeout(2000);  // the board's entrance
+  await page.screenshot({ path: path.join(output, 'web-safe-area.png') });
+  const rect = (nodePath) => page.evaluate((p) => window.plumbelle.nodeRect(p), nodePath);
+  const [header, bar, board] = [await rect('Header'), await rect('Game/NavBar'), await rect('Game/Board')];
+  const height = phone.viewport.height;
+  assert.ok(header && bar && board, 'the header, the bottom bar and the board are on screen');
+  assert.ok(header.y >= insets.top, `the header's top ${header.y} is below the ${insets.top} px notch`);
+  assert.ok(bar.y + bar.height <= height - insets.bottom,
+            `the bottom bar's bottom ${bar.y + bar.height} is above the home bar at ${height - insets.bottom}`);
+  assert.ok(board.y >= header.y + header.height - 1 && board.y + board.height <= bar.y,
+            `the board (${board.y} to ${board.y + board.height}) lies between the header and the bottom bar`);
+  const itemBar = await rect('Game/ItemInfo');  // the first order's card, under the board
+  assert.ok(!itemBar || (itemBar.y >= board.y + board.height - 4 && itemBar.y + itemBar.height <= bar.y),
+            `the item bar (${itemBar && itemBar.y}) lies between the board and the bottom bar`);
 });

@@ -34,15 +34,26 @@ void SunRaysRotator::Update(double dt) {
   n.SetRotation(n.Rotation() + _sunRaysRotationSpeed * static_cast<float>(dt));
 }
 
-void KeepInSafeArea::Start() { _placed = GetNode().Position(); }
+void KeepInSafeArea::Start() {
+  _placed = GetNode().Position();
+  _placedSize = GetNode().Size();
+}
 
 void KeepInSafeArea::Update(double) {
-  const Node* screen = &GetNode();
+  Node& node = GetNode();
+  const Node* screen = &node;
   while (screen->Parent()) screen = screen->Parent();
   const SafeAreaInsets safe = SafeArea();
+  if (edge == Edge::Both) {
+    // The top edge moves down by the top inset and the bottom edge up by the bottom one, around the pivot.
+    const float pivot = node.Pivot().y;
+    node.SetSize(_placedSize - Vec2{0, safe.top + safe.bottom});
+    node.SetPosition(_placed + Vec2{0, safe.top * (1 - pivot) - safe.bottom * pivot});
+    return;
+  }
   const float spare = std::max(0.0f, screen->RectSize().y - gfx::kCanvasSize.y - safe.top - safe.bottom);
   const float shift = edge == Edge::Top ? safe.top + spare * spareShare : -(safe.bottom + spare * spareShare);
-  GetNode().SetPosition(_placed + Vec2{0, shift});
+  node.SetPosition(_placed + Vec2{0, shift});
 }
 
 void AdjustBackground::OnEnable() {

@@ -50,10 +50,11 @@ class SunRaysRotator final : public Component {
 
 // Keeps a node anchored at the top or bottom of the screen clear of the safe area's inset there, and moves it
 // by `spareShare` of the height a screen taller than the design canvas has to spare (0: it stays at its edge).
-// Its placed position is taken when it starts; every frame it sits at that position plus the shift.
+// A node stretched from the top to the bottom (`Both`) keeps both its edges clear, its height shrinking by the
+// insets. Its placed position and size are taken when it starts; every frame it sits there plus the shift.
 class KeepInSafeArea final : public Component {
  public:
-  enum class Edge { Top, Bottom };
+  enum class Edge { Top, Bottom, Both };
   Edge edge = Edge::Top;
   float spareShare = 0.0f;
 
@@ -63,6 +64,7 @@ class KeepInSafeArea final : public Component {
 
  private:
   Vec2 _placed;
+  Vec2 _placedSize;
 };
 
 // Chooses the `ipad` picture on screens wider than 0.7 (width ÷ height), else `android`, for `background`

@@ -2,6 +2,7 @@
 
 #include "engine/tween/tween_manager.h"
 #include "engine/ui/node_tweens.h"
+#include "engine/ui/ui_components.h"
 #include "screens/ui_style.h"
 
 namespace plumbelle {
@@ -30,6 +31,7 @@ NavBarView::NavBarView(ui::Node& parent, Actions actions) : _actions(std::move(a
   _root->Place(ui::Anchor::Bottom, {0, -8}, {1064, 136});
   _root->SetColor(palette::Plate.WithAlpha(0.92f)).SetCornerRadius(radius::Panel);
   _root->SetShadow(palette::Shadow, {0, -4}, 14);
+  _root->AddComponent<ui::KeepInSafeArea>()->edge = ui::KeepInSafeArea::Edge::Bottom;  // above a home bar
 
   _shop = &MakeBarButton(*_root, "Shop", "icons/shop", "Shop", palette::Exp, palette::ExpDark, 300);
   _shop->SetAnchor(ui::Anchor::Left);

@@ -1,8 +1,10 @@
 #include "tasks/view/task_list_view.h"
 
+#include "engine/gfx/renderer.h"
 #include "engine/tween/tween_manager.h"
 #include "engine/ui/grid_layout.h"
 #include "engine/ui/node_tweens.h"
+#include "engine/ui/ui_components.h"
 #include "screens/scene_screens.h"
 #include "screens/ui_style.h"
 #include "tasks/view/order_pictures.h"
@@ -20,7 +22,8 @@ TaskListView::TaskListView(ui::Node& parent, TaskListController& controller, Act
     : _controller(controller), _actions(std::move(actions)) {
   // A full screen between the header and the bottom bar, on the game's warm backdrop.
   auto* root = parent.AddChild<ui::Image>(kName);
-  root->Place(ui::Anchor::Top, {0, 196}, {1080, 1572});
+  root->Stretch(0, 196, 0, 152).SetAnchors({0.5f, 0}, {0.5f, 1}).SetSize({gfx::kCanvasSize.x, root->Size().y});
+  root->AddComponent<ui::KeepInSafeArea>()->edge = ui::KeepInSafeArea::Edge::Both;
   root->SetColor(palette::Background);
   root->SetRaycastTarget(true);
   root->Group().SetAlpha(0.0f);
