@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <iterator>
+#include <optional>
 #include <random>
 #include <set>
 #include <thread>
@@ -95,7 +96,7 @@ SessionScript MakeSession(const fs::path& history, const std::set<Cell>& leftove
     session.text += "tapcell " + std::to_string(x) + " " + std::to_string(y) + "\n" + sell;
     dump(false);
   }
-  for (int i = 0; i < 400; ++i) {
+  for (int i = 0; i < 1000; ++i) {  // more than a run gets through before its kill
     session.text += i % 2 ? "give Fruits 1\n" : "give Cafe 1\n";
     dump(false);
     session.text += "wait 0.5\ntapcell 1 3\n" + sell;
