@@ -26,6 +26,7 @@ std::uint64_t NextPictureId() {
   static std::atomic<std::uint64_t> next{1};
   return next++;
 }
+}  // namespace
 
 // A copy of part of a texture resampled to the size it keeps being drawn at (software renderer only).
 struct SizedCopy {
@@ -36,7 +37,6 @@ struct SizedCopy {
   std::uint64_t id = 0;
   std::uint64_t lastUsed = 0;
 };
-}  // namespace
 
 class SdlTexture final : public Texture {
  public:

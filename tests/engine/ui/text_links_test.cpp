@@ -131,7 +131,7 @@ TEST_F(TextLinks, LinksAreDrawnInTheirColourAndTheRestInTheTextColour) {
       }
     return n;
   };
-  auto blue = [](int r, int g, int b) { return b > 170 && r < 90; };
+  auto blue = [](int r, int, int b) { return b > 170 && r < 90; };
   auto red = [](int r, int g, int b) { return r > 170 && g < 90 && b < 90; };
   auto dark = [](int r, int g, int b) { return r < 60 && g < 60 && b < 60; };
   const Rect terms = text->LinkBoxes(g(), 0).front(), privacy = text->LinkBoxes(g(), 1).front();
