@@ -120,6 +120,8 @@ TEST_P(ScreenShapes, TheGameFillsTheScreenWithTheHeaderOnTopAndTheBoardWholeAndC
   EXPECT_GE(itemBar.y, board.Bottom() - 4);
   EXPECT_LT(itemBar.y, board.Bottom() + 40);
   EXPECT_LE(itemBar.Bottom(), run.Bounds("Game/NavBar").y);
+  EXPECT_GE(itemBar.x, board.x - 20);  // under the board, not off at a side of a wide screen
+  EXPECT_LE(itemBar.Right(), board.Right() + 20);
 
   run.h.Press("Header/Exp/Button");
   run.h.Wait(0.6);
@@ -147,7 +149,21 @@ TEST(ScreenShapesSafeArea, APhonesNotchPushesTheHeaderAndTheBoardDownAndTheBoard
     EXPECT_GE(run.Bounds("Game/Board/Board").y, run.Bounds("Header").Bottom());
     EXPECT_GT(run.Bounds("Game/Board/Board").y, boardTop);
     EXPECT_LE(run.Bounds("Game/Board/Board").Bottom(), run.Screen().Bottom() - 90);
+    // The bottom bar above the home bar, the item bar between it and the board.
+    const Rect bar = run.Bounds("Game/NavBar");
+    EXPECT_NEAR(bar.Bottom(), run.Screen().Bottom() - 90 - 8, 1.0f);
+    EXPECT_GE(run.Bounds("Game/ItemInfo").y, run.Bounds("Game/Board/Board").Bottom() - 4);
+    EXPECT_LE(run.Bounds("Game/ItemInfo").Bottom(), bar.y);
     run.Picture(shape, "board");
+    // The order list fills the room between the header and the bottom bar.
+    run.h.Press("Game/NavBar/Tasks");
+    run.h.Wait(1.0);
+    const Rect list = run.Bounds("Screens/TaskList");
+    EXPECT_GE(list.y, run.Bounds("Header").Bottom());
+    EXPECT_LT(list.y, run.Bounds("Header").Bottom() + 40);
+    EXPECT_LE(list.Bottom(), bar.y);
+    EXPECT_GT(list.Bottom(), bar.y - 40);
+    run.Picture(shape, "tasks");
   }
   ui::SetSafeArea({});
   std::filesystem::remove_all(dataDir);
