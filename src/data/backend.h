@@ -9,6 +9,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
@@ -116,6 +117,20 @@ struct BackendResult {
 };
 
 using BackendDone = std::monostate;
+
+// Hands a result to the caller: its value (none for BackendDone) to onSuccess, or its error to onError.
+template <class T, class OnSuccess>
+void DeliverResult(const BackendResult<T>& result, const OnSuccess& onSuccess, const BackendErrorCallback& onError) {
+  if (result.Ok()) {
+    if constexpr (std::is_same_v<T, BackendDone>) {
+      if (onSuccess) onSuccess();
+    } else {
+      if (onSuccess) onSuccess(*result.Value);
+    }
+  } else if (onError) {
+    onError(result.Error);
+  }
+}
 
 // Catalogue versions and content keys become file names: only plain names of letters, digits, '_' and '-'
 // (1 to 64 of them) are accepted, so a request can never reach outside the content directory.

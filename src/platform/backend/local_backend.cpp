@@ -22,16 +22,7 @@ void LocalBackend::Deliver(BackendResult<T> result, Callback onSuccess, BackendE
   _scheduler.NextFrame(
       [alive, result = std::move(result), onSuccess = std::move(onSuccess), onError = std::move(onError)] {
         const auto token = alive.lock();
-        if (!token || !*token) return;
-        if (result.Ok()) {
-          if constexpr (std::is_same_v<T, BackendDone>) {
-            if (onSuccess) onSuccess();
-          } else {
-            if (onSuccess) onSuccess(*result.Value);
-          }
-        } else if (onError) {
-          onError(result.Error);
-        }
+        if (token && *token) DeliverResult(result, onSuccess, onError);
       });
 }
 

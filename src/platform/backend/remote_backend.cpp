@@ -301,17 +301,7 @@ struct RemoteBackend::Impl {
   Then<T> Answer(OnSuccess onSuccess, BackendErrorCallback onError, Next next) {
     return [this, onSuccess = std::move(onSuccess), onError = std::move(onError),
             next = std::move(next)](BackendResult<T> result) {
-      Deliver([result = std::move(result), onSuccess, onError] {
-        if (result.Ok()) {
-          if constexpr (std::is_same_v<T, BackendDone>) {
-            if (onSuccess) onSuccess();
-          } else {
-            if (onSuccess) onSuccess(*result.Value);
-          }
-        } else if (onError) {
-          onError(result.Error);
-        }
-      });
+      Deliver([result = std::move(result), onSuccess, onError] { DeliverResult(result, onSuccess, onError); });
       next();
     };
   }
