@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/backend/http_client.h"
+#include "support/temp_dir.h"
 
 extern char** environ;
 
@@ -27,31 +28,6 @@ namespace fs = std::filesystem;
 
 inline const char* kTestPepper = "test-pepper-0123456789abcdef";
 
-// Removes the folders a test made once it has passed (a failed test's folder stays, with the server's log in it).
-class TempFolderSweeper : public ::testing::EmptyTestEventListener {
- public:
-  static TempFolderSweeper& Instance() {
-    static TempFolderSweeper* sweeper = [] {
-      auto* made = new TempFolderSweeper;  // the listener list owns it
-      ::testing::UnitTest::GetInstance()->listeners().Append(made);
-      return made;
-    }();
-    return *sweeper;
-  }
-  void Add(const fs::path& dir) { _dirs.push_back(dir); }
-  void OnTestEnd(const ::testing::TestInfo& info) override {
-    if (info.result()->Passed())
-      for (const auto& dir : _dirs) {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-      }
-    _dirs.clear();
-  }
-
- private:
-  std::vector<fs::path> _dirs;
-};
-
 // A unique temporary folder for one test (two checkouts may test at once), removed when the test passes.
 inline fs::path UniqueTempDir(const std::string& name) {
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
@@ -59,7 +35,7 @@ inline fs::path UniqueTempDir(const std::string& name) {
                        ("plumbelle_server_" + name + "_" + info->name() + "_" + std::to_string(::getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir);
-  TempFolderSweeper::Instance().Add(dir);
+  test::TempFolderSweeper::RemoveWhenTestPasses(dir);
   return dir;
 }
 

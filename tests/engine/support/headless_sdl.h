@@ -32,7 +32,11 @@ auto StartSystemDriver(Start start) {
 #endif
 }
 
-// A fresh folder of its own under the system temp dir, named after the running test.
-inline std::filesystem::path TempDir(const std::string& name) { return test::MakeUniqueTempDir("plumbelle_engine_" + name); }
+// A folder of its own for one test, removed once the test passes.
+inline std::filesystem::path TempDir(const std::string& name) {
+  auto dir = test::MakeUniqueTempDir("plumbelle_engine_" + name);
+  test::TempFolderSweeper::RemoveWhenTestPasses(dir);
+  return dir;
+}
 
 }  // namespace plumbelle::enginetest
