@@ -18,6 +18,7 @@ namespace plumbelle {
 namespace {
 
 using tutorialtest::FakeButton;
+using tutorialtest::FirstPlayEvents;
 using tutorialtest::ItemAt;
 
 // Preferences in memory that count how often the finished flag is written.
@@ -180,14 +181,7 @@ TEST_F(FirstPlay, TheWholeTutorialGoesFromOneToFifteenWithItsEventsSavesAndOneFi
   EXPECT_EQ(toBoard.invoked, 2);
 
   EXPECT_EQ(steps, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 11, 12, 13, 14, 15}));
-  EXPECT_EQ(events, (std::vector<std::string>{
-                        "progress.tutorial.started", "progress.tutorial.step2.completed",
-                        "progress.tutorial.step3.completed", "progress.tutorial.step4.completed",
-                        "progress.tutorial.step5.completed", "progress.tutorial.step6.completed",
-                        "progress.tutorial.step7.completed", "progress.tutorial.step5.completed",
-                        "progress.tutorial.step9.completed", "progress.tutorial.step10.completed",
-                        "progress.tutorial.completed", "progress.tutorial.step12.completed",
-                        "progress.tutorial.step13.completed", "progress.tutorial.step14.completed"}));
+  EXPECT_EQ(events, FirstPlayEvents());
   // Saved as steps 8, 10, 12 and 14 complete (the step not yet moved on) and at step 11.
   EXPECT_EQ(saves, (std::vector<int>{8, 10, 11, 12, 14}));
   EXPECT_EQ(store.finishedWrites, 1);

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "support/temp_dir.h"
+#include "tutorial/tutorial_test_support.h"
 
 namespace plumbelle {
 namespace {
@@ -35,14 +36,7 @@ TEST(FirstPlayScript, ANewPlayerFollowsTheArrowToTheSecondHandIn) {
     const std::string name = event["name"];
     if (event["sink"] == "second_analytics" && name.starts_with("progress.tutorial")) events.push_back(name);
   }
-  EXPECT_EQ(events, (std::vector<std::string>{
-                        "progress.tutorial.started", "progress.tutorial.step2.completed",
-                        "progress.tutorial.step3.completed", "progress.tutorial.step4.completed",
-                        "progress.tutorial.step5.completed", "progress.tutorial.step6.completed",
-                        "progress.tutorial.step7.completed", "progress.tutorial.step5.completed",
-                        "progress.tutorial.step9.completed", "progress.tutorial.step10.completed",
-                        "progress.tutorial.completed", "progress.tutorial.step12.completed",
-                        "progress.tutorial.step13.completed", "progress.tutorial.step14.completed"}));
+  EXPECT_EQ(events, tutorialtest::FirstPlayEvents());
   std::ifstream prefs(dir / "data" / "prefs.json");
   EXPECT_EQ(nlohmann::json::parse(prefs).value("key_tutor_finished", 0), 1);
 }

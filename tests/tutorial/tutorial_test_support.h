@@ -4,12 +4,24 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/element_data.h"
 #include "engine/rx/subject.h"
 #include "tutorial/tutor_screen_controller.h"
 
 namespace plumbelle::tutorialtest {
+
+// The analytics events of a whole first play, in order (the game sends step 5's event twice).
+inline std::vector<std::string> FirstPlayEvents() {
+  return {"progress.tutorial.started",          "progress.tutorial.step2.completed",
+          "progress.tutorial.step3.completed",  "progress.tutorial.step4.completed",
+          "progress.tutorial.step5.completed",  "progress.tutorial.step6.completed",
+          "progress.tutorial.step7.completed",  "progress.tutorial.step5.completed",
+          "progress.tutorial.step9.completed",  "progress.tutorial.step10.completed",
+          "progress.tutorial.completed",        "progress.tutorial.step12.completed",
+          "progress.tutorial.step13.completed", "progress.tutorial.step14.completed"};
+}
 
 inline ElementPtr ItemAt(int x, int y) {
   auto item = std::make_shared<ElementData>();
