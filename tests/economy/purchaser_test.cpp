@@ -222,6 +222,20 @@ TEST_F(PurchaserTest, ADeclinedPurchaseRunsTheFailureListenerAndReportsNothing) 
   EXPECT_EQ(run->sinks.Total(), 0u);
 }
 
+TEST_F(PurchaserTest, APurchaseCreditedToAListenerLeavesNothingForTheNextScreen) {
+  auto run = NewRun();
+  run->Start();
+  run->Listen();
+  run->Buy("com.android.gems.small");
+  ASSERT_EQ(run->credited, (Names{"com.android.gems.small"}));
+  EXPECT_EQ(run->purchaser.WaitingPurchases(), 0u);
+
+  Names creditedAgain;  // the next shop screen listens, as each one does before it buys
+  run->purchaser.AddListeners([&](const StorePurchase& p) { creditedAgain.push_back(p.ProductId); }, [] {});
+  Frame(scheduler);
+  EXPECT_TRUE(creditedAgain.empty()) << "a purchase is credited once";
+}
+
 TEST_F(PurchaserTest, APaidPurchaseNobodyListensForWaitsAcrossRestartsUntilAListenerTakesIt) {
   {
     auto run = NewRun();
