@@ -103,14 +103,6 @@ void GameScene::OnLoad(ui::Node& root) {
   _registrations.push_back(_screens->Register<screen::Loading>(_loading->Presenter()));
   _registrations.push_back(_screens->Register<screen::LevelUp>(_levelUp->Presenter()));
 
-  auto* overlay = root.AddChild<ui::Image>("Overlay");
-  overlay->Stretch();
-  overlay->SetColor(palette::Backdrop);
-  overlay->SetRaycastTarget(true);
-  overlay->Group().SetAlpha(0.0f);
-  overlay->Group().SetBlocksRaycasts(false);
-  _screens->overlayController = &overlay->Group();
-
   _boardHost = std::make_unique<GameSceneBoardHost>(*_screens, *_header, *_sound);
   if (_app.Options().boardFactory) {
     BoardAttachContext context{*_boardRoot,  rt,           playerData,           *_boardHost, *_screens,
@@ -122,14 +114,12 @@ void GameScene::OnLoad(ui::Node& root) {
   } else {
     BuildPlaceholderBoard();
   }
-  // The overlay stays above whatever the parts add.
   for (const auto& part : _app.Options().sceneParts) {
     if (!part) continue;
     GameSceneContext context{root,        *screens, rt,          _app,        playerData,
                              *_screens,   *_header, *_sound,     *_controller, _sceneBoard.get()};
     _parts.push_back(part(context));
   }
-  overlay->SetAsLastSibling();
 
   _notices.Add(rt.OnApplicationPause.Subscribe([this](const bool& paused) { _controller->OnApplicationPause(paused); }));
   _notices.Add(rt.OnApplicationFocus.Subscribe([this](const bool& focused) { _controller->OnApplicationFocus(focused); }));

@@ -25,7 +25,6 @@ class LoadingPopup;
 class ExpLevelController;
 class ExpLevelPopup;
 class LevelUpPopup;
-class PlaceholderPopup;
 class GameSceneBoardHost;
 class AttachedBoard;
 class TasksCore;
@@ -64,7 +63,6 @@ class GameScene final : public runtime::Scene {
   std::unique_ptr<ExpLevelController> _expLevelController;
   std::unique_ptr<ExpLevelPopup> _expLevel;
   std::unique_ptr<LevelUpPopup> _levelUp;
-  std::vector<std::unique_ptr<PlaceholderPopup>> _placeholders;
   std::vector<rx::Subscription> _registrations;
   std::unique_ptr<GameSceneBoardHost> _boardHost;
   std::unique_ptr<AttachedBoard> _board;

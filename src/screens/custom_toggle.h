@@ -14,18 +14,7 @@ namespace plumbelle {
 class ClickListener;
 class CustomOptionGroup;
 
-class ICustomToggle {
- public:
-  virtual ~ICustomToggle() = default;
-  virtual void Toggle(bool isOn, bool callByLinked) = 0;
-  virtual void AddListener(std::function<void(bool)> listener) = 0;
-  virtual bool GetIsBlocked() const = 0;
-  virtual void SetIsBlocked(bool blocked) = 0;
-  virtual void ClearListeners() = 0;
-  virtual bool IsEnabled() const = 0;
-};
-
-class CustomToggle final : public ui::Component, public ICustomToggle {
+class CustomToggle final : public ui::Component {
  public:
   using Listener = std::function<void(bool)>;
   using ListenerId = std::size_t;
@@ -39,15 +28,11 @@ class CustomToggle final : public ui::Component, public ICustomToggle {
   double transitionDuration = 0.01;
   bool IsBlocked = false;
 
-  void Toggle(bool isOn, bool callByLinked) override;
-  void AddListener(Listener listener) override { AddListenerWithId(std::move(listener)); }
+  void Toggle(bool isOn, bool callByLinked);
+  void AddListener(Listener listener) { AddListenerWithId(std::move(listener)); }
   ListenerId AddListenerWithId(Listener listener);
   // Removed on the next frame, so a listener may remove itself while the listeners run.
   void RemoveListener(ListenerId id) { _toRemove.push_back(id); }
-  bool GetIsBlocked() const override { return IsBlocked; }
-  void SetIsBlocked(bool blocked) override { IsBlocked = blocked; }
-  void ClearListeners() override { _listeners.clear(); }
-  bool IsEnabled() const override { return IsActiveAndEnabled(); }
 
   // A tap on the toggle (its ClickListener runs this).
   void OnClick();

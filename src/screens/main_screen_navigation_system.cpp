@@ -20,7 +20,6 @@ void MainScreenNavigationSystem::Release() {
   SetNavigation(nullptr);
   _sound = nullptr;
   Clear();
-  overlayController = nullptr;
 }
 
 void MainScreenNavigationSystem::Sound(Audio audio) {
@@ -61,13 +60,6 @@ void MainScreenNavigationSystem::ShowSimpleMessage(const std::string& message, f
   DelayClose(Find<screen::SimpleMessage>(), timeToShow);
 }
 
-void MainScreenNavigationSystem::ShowMergingWord() {
-  if (merge) return;
-  merge = true;
-  Open<screen::MergeWord>();
-  DelayClose(Find<screen::MergeWord>(), 1.0);
-}
-
 void MainScreenNavigationSystem::ShowLoading() { Open<screen::Loading>(); }
 
 void MainScreenNavigationSystem::HideLoading() { Close<screen::Loading>(); }
@@ -83,19 +75,10 @@ void MainScreenNavigationSystem::ShowConfirmation(const std::string& toShow, con
   Open<screen::Confirmation>({toShow, type, amount, title, std::move(toCall)});
 }
 
-void MainScreenNavigationSystem::EnableOverlay(bool enable) {
-  if (Navigation() && overlayController) Navigation()->EnableOverlay(enable, *overlayController);
-}
-
-void MainScreenNavigationSystem::DelayShow() {
-  _routines.Add(_scheduler.Timer(0.9, [this] { Open<screen::Tutorial>(); }));
-}
-
 void MainScreenNavigationSystem::DelayClose(ScreenPresenter* screen, double time) {
   std::weak_ptr<ScreenPresenter> weak = screen ? screen->weak_from_this() : std::weak_ptr<ScreenPresenter>();
   _routines.Add(_scheduler.Timer(time, [this, weak] {
     if (auto s = weak.lock(); s && Navigation()) Navigation()->Close(*s);
-    merge = false;
     simpleMessage = false;
   }));
 }

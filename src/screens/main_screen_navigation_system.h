@@ -29,11 +29,6 @@ class MainScreenNavigationSystem : public ScreenOpener {
   // The scene is going away: forget the services and screens.
   void Release();
 
-  // The dimming layer over the whole scene (set by the scene builder).
-  ui::CanvasGroup* overlayController = nullptr;
-
-  bool HasInitialTutorial() const { return Find<screen::Tutorial>() != nullptr; }
-
   // Openings the rest of the game calls by name.
   void ShowOutOfEnergyPopUp() { Open<screen::OutOfEnergy>(); }
   void ShowShop() { Open<screen::Shop>(); }
@@ -45,14 +40,11 @@ class MainScreenNavigationSystem : public ScreenOpener {
   void ShowInitialTutorial();
   void ShowRateUsPopUp();
   void ShowSimpleMessage(const std::string& message, float timeToShow, std::function<void()> onDone = nullptr);
-  void ShowMergingWord();
   void ShowLoading();
   void HideLoading();
   void ShowIAPSuccess(const std::string& toShow, const std::string& toMove, ElementKey type);
   void ShowConfirmation(const std::string& toShow, const std::string& amount, ElementKey type,
                         const std::string& title, std::function<void()> toCall);
-  void EnableOverlay(bool enable);
-  void DelayShow();
   void DelayClose(ScreenPresenter* screen, double time);
 
  private:
@@ -61,7 +53,6 @@ class MainScreenNavigationSystem : public ScreenOpener {
   rx::Scheduler& _scheduler;
   PreferenceHelper& _preferences;
   ISoundPlayer* _sound = nullptr;
-  bool merge = false;
   bool simpleMessage = false;
   rx::CompositeDisposable _routines;
 };

@@ -116,12 +116,6 @@ void NavigationSystem::BackToMainScreen() {
   while (!navigationStack.empty()) ForceCloseCurrentScreen();
 }
 
-void NavigationSystem::EnableOverlay(bool enable, ui::CanvasGroup& overlayController) {
-  overlayController.SetAlpha(enable ? 1.0f : 0.0f);
-  overlayController.SetBlocksRaycasts(enable);
-  if (enable) overlayController.GetNode().SetAsLastSibling();
-}
-
 ScreenPresenter* NavigationSystem::GetNavigationPeek() const {
   for (auto it = navigationStack.rbegin(); it != navigationStack.rend(); ++it)
     if (auto s = it->lock()) return s.get();

@@ -16,10 +16,6 @@
 
 namespace plumbelle {
 
-namespace ui {
-class CanvasGroup;
-}
-
 struct NextScreenInfo {
   std::weak_ptr<ScreenPresenter> screenPresenter;
   std::any extraData;
@@ -38,7 +34,6 @@ class NavigationSystem {
   void Close(ScreenPresenter& screenPresenter, std::function<void()> onDone = nullptr);
   void ForceCloseCurrentScreen();
   void BackToMainScreen();
-  void EnableOverlay(bool enable, ui::CanvasGroup& overlayController);
 
   ScreenPresenter* GetNavigationPeek() const;
   int GetStackCount() const;

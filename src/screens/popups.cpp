@@ -228,17 +228,4 @@ void LevelUpPopup::PlayFireworks() {
   }
 }
 
-// ---- PlaceholderPopup ----
-
-PlaceholderPopup::PlaceholderPopup(ui::Node& parent, const std::string& name, const std::string& title,
-                                   const std::string& icon, const std::string& text)
-    : _popup(parent, name, {.panelSize = {880, 860}, .title = title}) {
-  auto* picture = _popup.Panel().AddChild<ui::Image>("Picture");
-  picture->Place(ui::Anchor::Top, {0, 160}, {260, 260});
-  picture->SetSprite(icon).SetPreserveAspect(true);
-  auto& body = MakeLabel(_popup.Panel(), "Text", text, font::Body, palette::Ink, gfx::FontWeight::Medium);
-  body.Place(ui::Anchor::Top, {0, 450}, {760, 180});
-  _popup.AddCloseButton("Close", "Close", palette::Accent, palette::AccentDark, {360, 130});
-}
-
 }  // namespace plumbelle

@@ -1,6 +1,5 @@
-// The small screens of the game scene: the simple message, the confirmation, the loading blocker, the
-// level-up popup, and a plain titled popup for screens whose content comes later (out of energy, shop,
-// settings). Each builds its nodes under a parent, owns its ScreenPresenter and closes itself through OnClose.
+// The small screens of the game scene: the simple message, the confirmation, the loading blocker and the
+// level-up popup. Each builds its nodes under a parent, owns its ScreenPresenter and closes itself through OnClose.
 #pragma once
 
 #include <functional>
@@ -95,18 +94,6 @@ class LevelUpPopup {
   int initialLevel = 0;
   rx::CompositeDisposable _levelSubscription;
   rx::CompositeDisposable _dataReady;
-};
-
-// A titled popup with a picture, a line of text and a close button, for screens whose content comes later.
-class PlaceholderPopup {
- public:
-  PlaceholderPopup(ui::Node& parent, const std::string& name, const std::string& title, const std::string& icon,
-                   const std::string& text);
-  ScreenPresenter& Presenter() { return _popup.Presenter(); }
-  ui::Node& Root() { return _popup.Root(); }
-
- private:
-  PopupScreen _popup;
 };
 
 }  // namespace plumbelle

@@ -40,7 +40,6 @@ struct Tutorial { static constexpr const char* kName = "tutorial"; using Payload
 struct LevelUp { static constexpr const char* kName = "level up"; using Payload = int; };  // the level reached
 struct RateUs { static constexpr const char* kName = "rate us"; using Payload = NoPayload; };
 struct SimpleMessage { static constexpr const char* kName = "simple message"; using Payload = SimpleMessageViewModel; };
-struct MergeWord { static constexpr const char* kName = "merge word"; using Payload = NoPayload; };
 struct Loading { static constexpr const char* kName = "loading"; using Payload = NoPayload; };
 struct PurchaseReceived { static constexpr const char* kName = "purchase received"; using Payload = IAPModel; };
 struct Confirmation { static constexpr const char* kName = "confirmation"; using Payload = ConfirmationModel; };

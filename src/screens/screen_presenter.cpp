@@ -126,15 +126,6 @@ void ScreenPresenter::PerformShowAnimationWhenReady(std::function<void()> callba
   PlayShow(std::move(callback));
 }
 
-void ScreenPresenter::WaitForScreenIsReadyAndPerform(std::function<void()> action) {
-  if (ReadyToShow) {
-    if (action) action();
-    return;
-  }
-  GetNode().SetActive(true);
-  _pendingWhenReady = std::move(action);
-}
-
 ScreenPresenter& PresenterOf(ui::Node& screenRoot) {
   if (auto* presenter = screenRoot.GetComponent<ScreenPresenter>()) return *presenter;
   screenRoot.Group();

@@ -60,7 +60,6 @@ class ScreenPresenter final : public ui::Component, public std::enable_shared_fr
   void SetAsLastSibling();
   void MoveToInitialPosition();
   void PerformShowAnimationWhenReady(std::function<void()> callback);
-  void WaitForScreenIsReadyAndPerform(std::function<void()> action);
   ui::CanvasGroup& GetCanvasGroup();
   // A readable name for logs and dumps: the root node's name.
   const std::string& Name() const { return GetNode().Name(); }

@@ -28,7 +28,6 @@
 #include "screens/consent_dialog.h"
 #include "screens/main_screen_navigation_system.h"
 #include "screens/navigation_system.h"
-#include "screens/popups.h"
 
 namespace plumbelle {
 namespace {
@@ -195,9 +194,9 @@ TEST_F(ApplicationTest, AScenePartCanBringItsOwnShop) {
   auto options = GameRun::Options(dataDir);
   struct RealShop {
     explicit RealShop(GameSceneContext& context)
-        : popup(context.screensRoot, "RealShop", "Shop", "icons/shop", "Gems!"),
+        : popup(context.screensRoot, "RealShop"),
           registration(context.screens.Register<screen::Shop>(popup.Presenter())) {}
-    PlaceholderPopup popup;
+    shelltest::StandInScreen popup;
     rx::Subscription registration;
   };
   options.sceneParts.push_back(

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 #include "core/game_settings.h"
 #include "data/game_state.h"
@@ -15,6 +16,7 @@
 #include "engine/runtime/runtime.h"
 #include "screens/main_screen_navigation_system.h"
 #include "screens/navigation_system.h"
+#include "screens/popup_screen.h"
 
 namespace plumbelle::shelltest {
 
@@ -59,6 +61,12 @@ struct HeadlessRuntime {
 
 // The screens' test rig: a headless runtime, preferences in memory, the screen stack and the game scene's
 // opener on it (no sound).
+// A plain titled popup standing in for a screen whose content the test does not look at.
+struct StandInScreen : PopupScreen {
+  StandInScreen(ui::Node& parent, const std::string& name)
+      : PopupScreen(parent, name, {.panelSize = {880, 860}, .title = name}) {}
+};
+
 struct ScreenRig {
   ScreenRig() { screens.Construct(nav, nullptr); }
   HeadlessRuntime env;

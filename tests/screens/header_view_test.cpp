@@ -11,7 +11,6 @@
 #include "data/shared_values.h"
 #include "screens/exp_level_model.h"
 #include "screens/main_screen_navigation_system.h"
-#include "screens/popups.h"
 
 namespace plumbelle {
 namespace {
@@ -21,8 +20,8 @@ class HeaderViewTest : public ::testing::Test, protected shelltest::ScreenRig {
   HeaderViewTest()
       : controller(prefs, shared, env.rt.GetClock(), env.rt.GetScheduler(), nullptr),
         header(env.rt.UiRoot()),
-        shop(env.rt.UiRoot(), "ShopPopup", "Shop", "icons/shop", ""),
-        exp(env.rt.UiRoot(), "ExpLevelPopup", "Level", "icons/experience", "") {
+        shop(env.rt.UiRoot(), "ShopPopup"),
+        exp(env.rt.UiRoot(), "ExpLevelPopup") {
     registrations.push_back(screens.Register<screen::Shop>(shop.Presenter()));
     registrations.push_back(screens.Register<screen::ExpLevel>(exp.Presenter()));
     controller.Construct(&screens, data, nullptr);
@@ -50,8 +49,8 @@ class HeaderViewTest : public ::testing::Test, protected shelltest::ScreenRig {
   shelltest::FakePlayerData data;
   GameController controller;
   HeaderView header;
-  PlaceholderPopup shop;
-  PlaceholderPopup exp;
+  shelltest::StandInScreen shop;
+  shelltest::StandInScreen exp;
   std::vector<rx::Subscription> registrations;
 };
 

@@ -1,5 +1,5 @@
-// The game scene's screen opener: one simple message and one merge word at a time, their timed closes,
-// the once-per-installation rate-us popup and the loading blocker.
+// The game scene's screen opener: one simple message at a time and its timed close, the
+// once-per-installation rate-us popup and the loading blocker.
 #include "screens/main_screen_navigation_system.h"
 
 #include <gtest/gtest.h>
@@ -20,22 +20,19 @@ class MainScreenNavigationSystemTest : public ::testing::Test, protected shellte
  protected:
   MainScreenNavigationSystemTest()
       : message(env.rt.UiRoot()), loading(env.rt.UiRoot()),
-        rateUs(env.rt.UiRoot(), "RateUsPopup", "Rate us", "icons/star", ""),
-        merge(env.rt.UiRoot(), "MergeWord", "Merge!", "icons/sparkles", ""),
-        shop(env.rt.UiRoot(), "ShopPopup", "Shop", "icons/shop", "") {
+        rateUs(env.rt.UiRoot(), "RateUsPopup"),
+        shop(env.rt.UiRoot(), "ShopPopup") {
     registrations.push_back(screens.Register<screen::SimpleMessage>(message.Presenter()));
     registrations.push_back(screens.Register<screen::Loading>(loading.Presenter()));
     registrations.push_back(screens.Register<screen::RateUs>(rateUs.Presenter()));
-    registrations.push_back(screens.Register<screen::MergeWord>(merge.Presenter()));
     registrations.push_back(screens.Register<screen::Shop>(shop.Presenter()));
     env.h.Frame();
   }
 
   SimpleMessagePopup message;
   LoadingPopup loading;
-  PlaceholderPopup rateUs;
-  PlaceholderPopup merge;
-  PlaceholderPopup shop;
+  shelltest::StandInScreen rateUs;
+  shelltest::StandInScreen shop;
   std::vector<rx::Subscription> registrations;
 };
 
@@ -51,15 +48,6 @@ TEST_F(MainScreenNavigationSystemTest, SimpleMessageShowsItsTextAndClosesItselfA
   EXPECT_EQ(message.MessageUI().GetText(), "");
   screens.ShowSimpleMessage("Sorry not enough gold", 1.5f);
   EXPECT_EQ(message.MessageUI().GetText(), "Sorry not enough gold");
-}
-
-TEST_F(MainScreenNavigationSystemTest, MergeWordsCloseAfterOneSecondAlsoClearsTheMessageGuard) {
-  screens.ShowMergingWord();
-  screens.ShowSimpleMessage("Not enough gems", 5.0f);  // queued behind the merge word's show transition
-  env.h.Wait(1.05);  // the merge word closes; both guards drop
-  screens.ShowSimpleMessage("Merge the items to complete the task", 1.5f);
-  env.h.Wait(0.5);
-  EXPECT_EQ(message.MessageUI().GetText(), "Not enough gems");  // the queued first message is what shows
 }
 
 TEST_F(MainScreenNavigationSystemTest, RateUsShowsOncePerInstallationEvenWhenTheRequestIsQueued) {
@@ -95,7 +83,7 @@ TEST_F(MainScreenNavigationSystemTest, SettingsAndTheTaskListPlayTheirSoundsBefo
   data.ready = true;
   env.h.Frame();
   screens.Construct(nav, &sound);
-  PlaceholderPopup tasks(env.rt.UiRoot(), "TaskListPopup", "Orders", "icons/tasks", "");
+  shelltest::StandInScreen tasks(env.rt.UiRoot(), "TaskListPopup");
   auto registration = screens.Register<screen::TaskList>(tasks.Presenter());
   env.h.Frame();
   screens.ShowSettings();  // no settings screen here: the tap still sounds

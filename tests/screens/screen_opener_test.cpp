@@ -7,7 +7,6 @@
 #include "app/shell_fakes.h"
 #include "engine/log/log.h"
 #include "screens/navigation_system.h"
-#include "screens/popups.h"
 
 namespace plumbelle {
 
@@ -31,8 +30,8 @@ namespace {
 class ScreenOpenerTest : public ::testing::Test {
  protected:
   ScreenOpenerTest()
-      : first(env.rt.UiRoot(), "First", "First", "icons/star", ""),
-        second(env.rt.UiRoot(), "Second", "Second", "icons/star", "") {
+      : first(env.rt.UiRoot(), "First"),
+        second(env.rt.UiRoot(), "Second") {
     opener.SetNavigation(&nav);
     env.h.Frame();
   }
@@ -40,8 +39,8 @@ class ScreenOpenerTest : public ::testing::Test {
   shelltest::HeadlessRuntime env;
   NavigationSystem nav;
   ScreenOpener opener;
-  PlaceholderPopup first;
-  PlaceholderPopup second;
+  shelltest::StandInScreen first;
+  shelltest::StandInScreen second;
 };
 
 TEST_F(ScreenOpenerTest, TheLatestRegistrationHearsThePayloadUntilItsHandleEnds) {
@@ -84,7 +83,7 @@ TEST_F(ScreenOpenerTest, AnUnregisteredOrDestroyedScreenIsLoggedAndNothingOpens)
   EXPECT_FALSE(opener.Open<screen::TestNobody>());
   EXPECT_TRUE(log.Contains(LogLevel::Warning, "nobody's"));
   {
-    PlaceholderPopup passing(env.rt.UiRoot(), "Passing", "Passing", "icons/star", "");
+    shelltest::StandInScreen passing(env.rt.UiRoot(), "Passing");
     auto registration = opener.Register<screen::TestNobody>(passing.Presenter());
     registration.Release();  // the registration outlives the screen's node
     passing.Root().Destroy();

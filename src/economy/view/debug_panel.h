@@ -29,7 +29,6 @@ class DebugPanel {
   DebugPanel(ui::Node& sceneRoot, bool isDebug, PlayerDataAccess& playerData, rx::Scheduler& scheduler,
              DebugPanelActions actions);
   ~DebugPanel();
-  bool IsShown() const { return isShown; }
 
  private:
   void TogglePanel();

@@ -67,7 +67,6 @@ StorePurchaseSheet::StorePurchaseSheet(ui::Node& sceneRoot, SandboxStore& store)
 
 StorePurchaseSheet::~StorePurchaseSheet() { _store.SetDecisionHook(nullptr); }
 
-void StorePurchaseSheet::SetAnswer(Answer answer) { _options[static_cast<int>(answer)]->OnClick(); }
 
 void StorePurchaseSheet::Show(const StoreProduct& product) {
   _product->SetText(product.ProductId);

@@ -23,9 +23,6 @@ class StorePurchaseSheet {
   StorePurchaseSheet(const StorePurchaseSheet&) = delete;
   StorePurchaseSheet& operator=(const StorePurchaseSheet&) = delete;
 
-  void SetAnswer(Answer answer);
-  Answer GetAnswer() const { return _answer; }
-
  private:
   void Show(const StoreProduct& product);
   void Buy();
