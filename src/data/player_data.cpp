@@ -277,7 +277,7 @@ void PlayerData::OnContentAndStoryReady() {
   CalculateEmittedEnergy();
   if (_hooks.InitializePurchaser) {
     _hooks.InitializePurchaser(GetCurrentGameSettings().ProductInfos,
-                               Guard([this] { _preferences.SaveFirtEntryApp(); }));
+                               Guard([this] { _preferences.SaveFirstEntryApp(); }));
   }
 }
 

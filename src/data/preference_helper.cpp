@@ -79,7 +79,7 @@ bool PreferenceHelper::IsTutorFinished() const { return IsOne(kTutorFinished, 0)
 void PreferenceHelper::SaveTutorFinished() { Store(kTutorFinished, 1); }
 
 bool PreferenceHelper::IsFirstEntryApp() const { return IsOne(kFirstEntryApp, 1); }
-void PreferenceHelper::SaveFirtEntryApp() { Store(kFirstEntryApp, 0); }
+void PreferenceHelper::SaveFirstEntryApp() { Store(kFirstEntryApp, 0); }
 
 bool PreferenceHelper::IsFirstBox() const { return _store.GetInt(kFirstBox, 0) == 0; }
 void PreferenceHelper::SaveFirstBoxOpened() { Store(kFirstBox, 1); }

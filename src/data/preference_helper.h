@@ -60,8 +60,8 @@ class PreferenceHelper final : public ITutorialProgress {
 
   bool IsTutorFinished() const override;
   void SaveTutorFinished();
-  bool IsFirstEntryApp() const;  // true until SaveFirtEntryApp
-  void SaveFirtEntryApp();
+  bool IsFirstEntryApp() const;  // true until SaveFirstEntryApp
+  void SaveFirstEntryApp();
   bool IsFirstBox() const;  // true until the first mystery box was opened
   void SaveFirstBoxOpened();
   bool IsRateUsShown() const;

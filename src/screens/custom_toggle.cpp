@@ -95,23 +95,23 @@ void CustomOptionGroup::CollectToggles() {
   for (auto* toggle : Toggles) toggle->customOptionGroup = this;
   if (Toggles.empty()) return;
   auto on = std::find_if(Toggles.begin(), Toggles.end(), [](CustomToggle* t) { return t->IsOn; });
-  if (on == Toggles.end() && ShooldAllwaysActive) {
+  if (on == Toggles.end() && ShouldAlwaysActive) {
     Toggles.front()->Toggle(true, false);
     on = Toggles.begin();
   }
   if (on == Toggles.end()) return;
-  lastActieCustomToggle = *on;
+  lastActiveCustomToggle = *on;
   for (auto* toggle : Toggles)
-    if (toggle != lastActieCustomToggle) toggle->Toggle(false, false);
+    if (toggle != lastActiveCustomToggle) toggle->Toggle(false, false);
 }
 
 void CustomOptionGroup::DisableAllToggleExcluding(CustomToggle* toggle) {
   for (auto* other : Toggles) {
     if (other == toggle) continue;
-    if (IsTwoTogglesActive && other == lastActieCustomToggle) continue;
+    if (IsTwoTogglesActive && other == lastActiveCustomToggle) continue;
     other->Toggle(false, false);
   }
-  lastActieCustomToggle = toggle;
+  lastActiveCustomToggle = toggle;
 }
 
 }  // namespace plumbelle

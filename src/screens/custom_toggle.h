@@ -57,9 +57,9 @@ class CustomToggle final : public ui::Component {
 class CustomOptionGroup final : public ui::Component {
  public:
   std::vector<CustomToggle*> Toggles;
-  bool ShooldAllwaysActive = false;
+  bool ShouldAlwaysActive = false;
   bool IsTwoTogglesActive = false;
-  CustomToggle* lastActieCustomToggle = nullptr;
+  CustomToggle* lastActiveCustomToggle = nullptr;
 
   void DisableAllToggleExcluding(CustomToggle* toggle);
   // Finds the toggles below the group (switched-off ones too) and settles which is on.

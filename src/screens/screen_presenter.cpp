@@ -59,8 +59,8 @@ void ScreenPresenter::OnEnable() { _canvasGroup = &GetNode().Group(); }
 
 void ScreenPresenter::Update(double) {
   // Screens are authored switched on and invisible; the first frame that sees them so switches them off.
-  if (!isInitialyDisabled && GetCanvasGroup().Alpha() == 0.0f && GetNode().ActiveSelf()) {
-    isInitialyDisabled = true;
+  if (!isInitiallyDisabled && GetCanvasGroup().Alpha() == 0.0f && GetNode().ActiveSelf()) {
+    isInitiallyDisabled = true;
     if (!isOnPosition) {
       GetNode().SetActive(false);
       return;
@@ -72,7 +72,7 @@ void ScreenPresenter::Update(double) {
 void ScreenPresenter::ShowOnPosition(const std::any& extraData, bool setAsLastSibling) {
   isOnPosition = true;
   // Shown before its first frame: it must not switch itself off afterwards.
-  isInitialyDisabled = true;
+  isInitiallyDisabled = true;
   if (setAsLastSibling) SetAsLastSibling();
   if (!OnShowTransitionAnimation) {
     if (OnShowCallback) OnShowCallback(extraData);

@@ -49,7 +49,7 @@ class ScreenPresenter final : public ui::Component, public std::enable_shared_fr
   std::unique_ptr<IScreenTransitionAnimation> OnHideTransitionAnimation;
   bool ReadyToShow = true;
   bool isOnPosition = false;
-  bool isInitialyDisabled = false;
+  bool isInitiallyDisabled = false;
 
   // Installs the popup show and hide transitions on this screen's canvas group.
   void InstallPopupTransitions();

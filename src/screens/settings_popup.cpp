@@ -269,11 +269,11 @@ RateUsPopup::RateUsPopup(ui::Node& parent, RateUsController& controller, ScreenO
     if (auto* caption = dynamic_cast<ui::Text*>(b->FindChild("Label"))) caption->SetColor(palette::Title);
   ShowPage(1);
 
-  energyTomove = _popup.Root().AddChild<ui::Image>("Gift");
-  energyTomove->Place(ui::Anchor::Center, {0, 0}, {140, 140});
-  energyTomove->SetSprite("icons/energy").SetPreserveAspect(true);
-  energyTomove->SetActive(false);
-  _giftStart = energyTomove->Position();
+  energyToMove = _popup.Root().AddChild<ui::Image>("Gift");
+  energyToMove->Place(ui::Anchor::Center, {0, 0}, {140, 140});
+  energyToMove->SetSprite("icons/energy").SetPreserveAspect(true);
+  energyToMove->SetActive(false);
+  _giftStart = energyToMove->Position();
   // Taps on the backdrop do nothing here.
   _registration = opener.Register<screen::RateUs>(_popup.Presenter(), [this](const NoPayload&) { Show(); });
 }
@@ -288,12 +288,12 @@ void RateUsPopup::ShowPage(int page) {
 void RateUsPopup::Show() {
   _controller.OnShown();
   tween::KillAndReset(_gift);
-  energyTomove->SetPosition(_giftStart);
-  energyTomove->SetActive(true);
-  auto flight = ui::DoMoveToCanvasPoint(*energyTomove, energyPos ? energyPos() : energyTomove->CanvasPivot(),
+  energyToMove->SetPosition(_giftStart);
+  energyToMove->SetActive(true);
+  auto flight = ui::DoMoveToCanvasPoint(*energyToMove, energyPos ? energyPos() : energyToMove->CanvasPivot(),
                                         kGiftFlightSeconds);
   flight->OnComplete([this] {
-    energyTomove->SetActive(false);
+    energyToMove->SetActive(false);
     _controller.GiveGift();
   });
   _gift = flight;

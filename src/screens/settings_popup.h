@@ -64,7 +64,7 @@ class RateUsPopup {
   PopupScreen _popup;
   ui::Node* canvas1;
   ui::Node* canvas2;
-  ui::Image* energyTomove;
+  ui::Image* energyToMove;
   Vec2 _giftStart;
   std::function<Vec2()> energyPos;
   tween::TweenPtr _gift;

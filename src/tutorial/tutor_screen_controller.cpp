@@ -185,7 +185,7 @@ void TutorScreenController::ShowBlockingOverlay() {
   StartGuide(OverlayMode::blocking, false, ForgetHighlight);
 }
 
-void TutorScreenController::ShowInitalPopup() {
+void TutorScreenController::ShowInitialPopup() {
   if (_services.showInitialPopup) _services.showInitialPopup();
 }
 

@@ -65,7 +65,7 @@ class TutorScreenController {
                          bool isWorldPosition, Vec2 pivot);
   void ShowTutorWithMessage(std::function<void()> clickListener);
   void ShowBlockingOverlay();
-  void ShowInitalPopup();
+  void ShowInitialPopup();
   // Step 2: the first order's story dialog; when it closes the tutorial goes on with the merges.
   void ShowFirstBakeryScene();
 

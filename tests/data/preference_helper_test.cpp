@@ -106,7 +106,7 @@ TEST_F(PreferenceHelperTest, EveryWriteStoresItsKeyAndPersistsIt) {
   };
   const std::vector<Case> cases = {
       {"key_tutor_finished", [&] { prefs.SaveTutorFinished(); }, 1, [&] { return prefs.IsTutorFinished(); }},
-      {"firtst_entry_app", [&] { prefs.SaveFirtEntryApp(); }, 0, [&] { return !prefs.IsFirstEntryApp(); }},
+      {"firtst_entry_app", [&] { prefs.SaveFirstEntryApp(); }, 0, [&] { return !prefs.IsFirstEntryApp(); }},
       {"is_first_box", [&] { prefs.SaveFirstBoxOpened(); }, 1, [&] { return !prefs.IsFirstBox(); }},
       {"rate_us_shown", [&] { prefs.SaveRateUsShown(); }, 1, [&] { return prefs.IsRateUsShown(); }},
       {"sound_enabled_key", [&] { prefs.SaveSoundEnabled(false); }, 0, [&] { return !prefs.IsSoundEnabled(); }},
@@ -141,7 +141,7 @@ TEST_F(PreferenceHelperTest, FirstEntryIsTrueWhenNeverWrittenOrOne) {
   EXPECT_TRUE(prefs.IsFirstEntryApp());
   store.SetInt("firtst_entry_app", 1);
   EXPECT_TRUE(prefs.IsFirstEntryApp());
-  prefs.SaveFirtEntryApp();
+  prefs.SaveFirstEntryApp();
   EXPECT_FALSE(prefs.IsFirstEntryApp());
 }
 

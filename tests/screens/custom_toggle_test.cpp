@@ -19,7 +19,7 @@ struct ToggleRig {
     parent->Stretch();
     if (grouped) {
       group = parent->AddComponent<CustomOptionGroup>();
-      group->ShooldAllwaysActive = initiallyOn < 0;
+      group->ShouldAlwaysActive = initiallyOn < 0;
       group->IsTwoTogglesActive = twoActive;
     }
     for (int i = 0; i < 3; ++i) {

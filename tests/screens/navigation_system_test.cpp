@@ -42,7 +42,7 @@ class NavigationSystemTest : public ::testing::Test {
 
 TEST_F(NavigationSystemTest, ScreensStartSwitchedOffAfterTheirFirstFrame) {
   auto& a = MakeScreen("A");
-  EXPECT_TRUE(a.isInitialyDisabled);
+  EXPECT_TRUE(a.isInitiallyDisabled);
   EXPECT_FALSE(a.GetNode().ActiveSelf());
 }
 

@@ -99,7 +99,7 @@ TEST_F(SmallScene, ANewPlayerSeesThePopupThenTheMergesWithTheTaskButtonAppearing
   EXPECT_EQ(infoPanel->Group().Alpha(), 0.0f);
 
   shared.tutorialStep.SetValueAndForceNotify(1);
-  scene.Tutor().ShowInitalPopup();
+  scene.Tutor().ShowInitialPopup();
   Frames(30);
   EXPECT_EQ(navigation.GetNavigationPeek(), opener.Find<screen::Tutorial>());
   shared.tutorialStep.SetValueAndForceNotify(2);  // the popup's button

@@ -30,7 +30,7 @@ StorePurchaseSheet::StorePurchaseSheet(ui::Node& sceneRoot, SandboxStore& store)
   label.Place(ui::Anchor::Left, {0, 0}, {230, 90});
   // One answer at a time: a radio group of toggles whose "on" layer is the highlighted pill.
   auto* group = answers->AddComponent<CustomOptionGroup>();
-  group->ShooldAllwaysActive = true;
+  group->ShouldAlwaysActive = true;
   const char* names[] = {"Pay", "Decline", "Fail"};
   for (int i = 0; i < 3; ++i) {
     auto* option = answers->AddChild<ui::Image>(names[i]);
