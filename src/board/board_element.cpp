@@ -65,23 +65,9 @@ void BoardElement::OnSpawned(ElementPtr item, ElementInfoPtr entry, BoardElement
   std::weak_ptr<ui::Node> weak = weak_from_this();
   _levelUpSubscription.Dispose();
   _levelUpSubscription = _elementData->OnLevelUp.Subscribe([this, weak] {
-    if (weak.lock()) IncrementLevel();
+    if (weak.lock()) ShowLevelUp();
   });
   _numberOfTaps = 0;
-  ElementData& data = *_elementData;
-  if (data.isSource && _elementInfo) {
-    data.CheckTimer();
-    if (_elementInfo->spawns_to_cooldown == "0") {
-      data.spawns_to_cooldown = kDefaultChargeTaps;
-    } else if (data.spawns_to_cooldown == 0) {
-      data.spawns_to_cooldown = ParseDecimal(_elementInfo->spawns_to_cooldown).value_or(0);
-    }
-    const int cooldown = ParseDecimal(_elementInfo->cooldown_timer).value_or(0);
-    data.cooldown = cooldown == 0 ? kDefaultCooldownSeconds : cooldown;
-    const int gems = ParseDecimal(_elementInfo->gems_speedup).value_or(0);
-    data.gems_to_speedupt = gems == 0 ? kDefaultSpeedUpGems : gems;
-    if (!data.isCoolingDown && data.availableTaps == 0) data.availableTaps = 10;
-  }
   ConfigureElement();
 }
 
@@ -229,9 +215,7 @@ void BoardElement::ResetSortingOrderAndDeselect() {
 
 // ---- Level up, taps, order marks, queue slot ----
 
-void BoardElement::IncrementLevel() {
-  if (!_elementData || _elementData->level >= _elementData->maxLevel) return;
-  ++_elementData->level;
+void BoardElement::ShowLevelUp() {
   // A merge hands the target's board id to the dragged item.
   id = _elementData->boardId;
   SetName("Item_" + std::to_string(id));

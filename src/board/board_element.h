@@ -157,7 +157,8 @@ class BoardElement : public ui::Node {
   void SelectAction();
   void DeselectAction();
   void OnFingerAction();
-  void IncrementLevel();
+  // The item went up a level: the view names its new board id and shows the new entry.
+  void ShowLevelUp();
   void ShowCover(CoverLook look, const ElementData& data);
   void FollowBubbleTimer(ElementData& data);
   void ConfigureAsSource();

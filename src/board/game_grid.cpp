@@ -152,15 +152,7 @@ void GameGrid::ConfigureGrid() {
   GameBoardState& board = *State().gameBoard;
   const auto items = board.elements;
   for (const ElementPtr& item : items) {
-    if (!item) continue;
-    if (item->isBubble && item->CheckBubbleTime() <= 0) {
-      // The bubble burst while the game was closed: it left a coin behind.
-      item->key = ElementKey::Gold;
-      item->isBubble = false;
-      item->level = 2;
-      item->isConsumable = true;
-    }
-    CreateNewBoardElement(item);
+    if (item) CreateNewBoardElement(item);
   }
 
   MergeCore& core = _services->mergeCore;
@@ -179,13 +171,12 @@ void GameGrid::ConfigureGrid() {
 }
 
 BoardElement* GameGrid::CreateNewBoardElement(const ElementPtr& item) {
-  ElementInfoPtr entry = Settings().FindInfoWithKeyLevel(item->key, item->level);
-  if (item->mystery_data) item->mystery_data->CheckTimer();
-  if (item->status == ElementStatus::enabled && item->isSource) {
+  const int cooldownLeft = _rules->ResumeItem(*item);
+  if (item->status == ElementStatus::enabled && item->isSource && cooldownLeft > 0) {
     // The return notification reads the moment the last source went on cool-down.
-    if (item->CheckTimer() > 0)
-      _services->shared.timeSetOnCooldown = std::max(_services->shared.timeSetOnCooldown, item->unlockingStartTime);
+    _services->shared.timeSetOnCooldown = std::max(_services->shared.timeSetOnCooldown, item->unlockingStartTime);
   }
+  ElementInfoPtr entry = Settings().FindInfoWithKeyLevel(item->key, item->level);
   BoardElement* view = _services->elementFactory.Create(item, entry);
   view->onDeselectAction = [this, view, item](Vec2 position) { DeselectElement(*view, item, position); };
   view->onClickAction = [this, view] { OnClickElement(*view); };

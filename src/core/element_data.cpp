@@ -101,7 +101,11 @@ void ElementData::SetElement(const ElementData& other) {
   cooldown = other.cooldown == 0 ? kDefaultCooldownSeconds : other.cooldown;
 }
 
-void ElementData::IncrementLevel() { OnLevelUp.Raise(); }
+void ElementData::IncrementLevel() {
+  if (level >= maxLevel) return;
+  ++level;
+  OnLevelUp.Raise();
+}
 
 void ElementData::DecrementTaps() {
   if (availableTaps > 1) {

@@ -94,13 +94,14 @@ class ElementData {
   rx::ReactiveProperty<std::int32_t> bubbleTimeLeft{0, rx::Notify::OnEveryAssignment};
   rx::Subject<bool> cooledDown;
   rx::Subject<bool> destroyBubble;
-  // Raised by IncrementLevel and by a merge; the item's view performs the level increase.
+  // Raised once the level has gone up (a merge); the item's view shows the new level.
   rx::Event OnLevelUp;
 
   // A picture of this item: family, state, level, cell and taps; everything else at defaults.
   std::shared_ptr<ElementData> Clone() const;
   // Takes the place and identity of `elementData` (a merge target); zero charge values become the defaults.
   void SetElement(const ElementData& elementData);
+  // One level up, then OnLevelUp; nothing at all at the family's highest level.
   void IncrementLevel();
 
   int CheckTaps() const { return availableTaps; }

@@ -3,8 +3,6 @@
 
 #include <algorithm>
 
-#include "engine/log/log.h"
-
 namespace plumbelle {
 
 namespace {
@@ -22,25 +20,7 @@ bool IsScriptedTutorialMerge(int step, const ElementData& target) {
   }
 }
 
-int SourceNumber(const std::string& text, int fallback, std::string_view field, const ElementInfo& info) {
-  if (text.empty()) return fallback;
-  const auto value = ParseDecimal(text);
-  if (!value) {
-    log::Error("The " + std::string(field) + " \"" + text + "\" of item \"" + info.id +
-               "\" is not a whole number; using " + std::to_string(fallback));
-    return fallback;
-  }
-  return *value == 0 ? fallback : *value;
-}
 }  // namespace
-
-void ApplySourceTuning(ElementData& element, const ElementInfo& info) {
-  const int taps = SourceNumber(info.spawns_to_cooldown, element.level * 5 + 25, "spawns_to_cooldown", info);
-  element.spawns_to_cooldown = taps;
-  element.availableTaps = taps;
-  element.gems_to_speedupt = SourceNumber(info.gems_speedup, kDefaultSpeedUpGems, "gems_speedup", info);
-  element.cooldown = SourceNumber(info.cooldown_timer, kDefaultCooldownSeconds, "cooldown_timer", info);
-}
 
 MergeCore::MergeCore(Random& random, const ITutorialProgress& tutorial, ItemTimers timers)
     : _elementFactory(timers), _random(random), _tutorial(tutorial) {}
@@ -137,7 +117,7 @@ MergeResult MergeCore::MergeElements(const ElementPtr& fromItem, const ElementPt
   ConsumeElement(toElementData);
   from.SetElement(to);
   from.status = ElementStatus::enabled;
-  from.IncrementLevel();  // the item's view raises the level
+  from.IncrementLevel();
 
   const ElementInfoPtr info = _settings->FindInfoWithKeyLevel(from.key, from.level);
   if (info) {

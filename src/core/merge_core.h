@@ -18,6 +18,7 @@
 #include "core/game_settings.h"
 #include "core/item_timers.h"
 #include "core/merge_result.h"
+#include "core/source_tuning.h"
 #include "core/tasks_merge_core.h"
 #include "engine/random/random.h"
 #include "engine/rx/subject.h"
@@ -99,9 +100,5 @@ class MergeCore : public ITasksMergeCore {
   Random& _random;
   const ITutorialProgress& _tutorial;
 };
-
-// Copies a source entry's charge, speed-up price and cool-down onto an item; texts that are missing, "0" or
-// not numbers give level × 5 + 25 taps, 4 gems and 2100 seconds.
-void ApplySourceTuning(ElementData& element, const ElementInfo& info);
 
 }  // namespace plumbelle

@@ -111,6 +111,22 @@ void BoardRules::BurstBubble(const ElementPtr& bubble) {
   }
 }
 
+int BoardRules::ResumeItem(ElementData& item) {
+  if (item.isBubble && item.CheckBubbleTime() <= 0) {
+    // It burst while the game was closed: the coin it leaves keeps its cell and board id.
+    item.key = ElementKey::Gold;
+    item.isBubble = false;
+    item.level = 2;
+    item.isConsumable = true;
+  }
+  if (item.mystery_data) item.mystery_data->CheckTimer();
+  if (!item.isSource) return 0;
+  const int secondsLeft = item.CheckTimer();
+  if (const ElementInfoPtr entry = _settings->FindInfoWithKeyLevel(item.key, item.level))
+    ResumeSourceTuning(item, *entry);
+  return secondsLeft;
+}
+
 QueueOutcome BoardRules::PlaceQueuedItem() {
   GameState& state = *_state;
   const auto queued = state.PeekAvailableElement();

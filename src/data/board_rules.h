@@ -65,6 +65,12 @@ class BoardRules {
   // A bubble whose time ran out bursts and leaves a level-2 coin in its cell.
   void BurstBubble(const ElementPtr& bubble);
 
+  // An item taking its place on the shown board (read from a save, or just made): a bubble that burst while
+  // the game was closed is a level-2 coin; a mystery box's unlock and a source's cool-down catch up with the
+  // clock, and a source takes its catalogue entry's current tuning. The seconds the source's cool-down has
+  // left (0 when none runs, negative when it ran out meanwhile).
+  int ResumeItem(ElementData& item);
+
   // Places the first queued item in the first free cell from the top (it rises from below the board).
   QueueOutcome PlaceQueuedItem();
 

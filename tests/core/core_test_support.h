@@ -73,7 +73,7 @@ struct BoardFixture {
     return info;
   }
 
-  // Puts an item straight on the board (no event) and raises its level on level-up, as its view does.
+  // Puts an item straight on the board (no event) and writes its level-ups down.
   ElementPtr Place(ElementKey key, int level, int x, int y, ElementStatus status = ElementStatus::enabled,
                    int maxLevel = 5) {
     auto element = std::make_shared<ElementData>(timers);
@@ -93,12 +93,10 @@ struct BoardFixture {
   }
 
   void FollowLevelUp(const ElementPtr& element) {
+    if (!recordEvents) return;
     std::weak_ptr<ElementData> weak = element;
     subscriptions.Add(element->OnLevelUp.Subscribe([this, weak] {
-      auto e = weak.lock();
-      if (!e) return;
-      if (recordEvents) events.push_back("levelup:" + std::to_string(e->boardId));
-      if (e->level < e->maxLevel) ++e->level;
+      if (auto e = weak.lock()) events.push_back("levelup:" + std::to_string(e->boardId));
     }));
   }
 

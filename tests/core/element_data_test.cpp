@@ -271,14 +271,17 @@ TEST_F(ElementDataTest, SetElementTakesPlaceAndIdentityWithDefaultsForEmptyCharg
   EXPECT_EQ(item.cooldown, 60);
 }
 
-TEST_F(ElementDataTest, IncrementLevelOnlyRaisesTheEvent) {
-  int raised = 0;
-  item.level = 2;
-  item.IncrementLevel();  // nobody listening: nothing happens
-  subscriptions.Add(item.OnLevelUp.Subscribe([&] { ++raised; }));
+TEST_F(ElementDataTest, IncrementLevelRaisesTheLevelThenTellsUpToTheFamilysTop) {
+  std::vector<int> seen;
+  item.level = 3;
+  item.maxLevel = 5;
+  item.IncrementLevel();  // nobody listening: the level rises all the same
+  EXPECT_EQ(item.level, 4);
+  subscriptions.Add(item.OnLevelUp.Subscribe([&] { seen.push_back(item.level); }));
   item.IncrementLevel();
-  EXPECT_EQ(raised, 1);
-  EXPECT_EQ(item.level, 2);
+  item.IncrementLevel();  // already at the top: nothing changes, nothing is told
+  EXPECT_EQ(item.level, 5);
+  EXPECT_EQ(seen, std::vector<int>{5});
 }
 
 // --- bubbles -----------------------------------------------------------------------------------------------

@@ -270,7 +270,7 @@ TEST_F(SpawningTest, SpawnInitElementIsPlacedFromNowhere) {
 }
 
 TEST_F(SpawningTest, ASpawnedSourceGetsItsChargeAndTuning) {
-  auto source = Add(test::MakeSource("src", ElementKey::Cafe, 3, {{"a", 1}}));
+  auto source = Add(test::MakeSource("src", ElementKey::Cafe, 2, {{"a", 1}}));
   source->spawns_to_cooldown = "15";
   source->gems_speedup = "0";
   source->cooldown_timer = "300";
@@ -281,7 +281,7 @@ TEST_F(SpawningTest, ASpawnedSourceGetsItsChargeAndTuning) {
   EXPECT_EQ(item->gems_to_speedupt, 4);
   EXPECT_EQ(item->cooldown, 300);
   source->spawns_to_cooldown = "";
-  EXPECT_EQ(core.SpawnInitElement(*source, 1, 0, ElementStatus::enabled)->availableTaps, 3 * 5 + 25);
+  EXPECT_EQ(core.SpawnInitElement(*source, 1, 0, ElementStatus::enabled)->availableTaps, 40);
 }
 
 struct MysteryTableCase {

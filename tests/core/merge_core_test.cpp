@@ -127,15 +127,17 @@ TEST_F(MergeCoreTest, AMergeIntoASourceTakesItsTuningAndEndsAnyCoolDown) {
   EXPECT_EQ(scheduler.PendingCount(), 0u);
 }
 
-TEST_F(MergeCoreTest, SourceTextsThatAreMissingOrZeroGiveTheLevelBasedDefaults) {
-  auto info = Add(test::MakeSource("cafe3", ElementKey::Cafe, 3, {{"fruits1", 1}}));
+TEST_F(MergeCoreTest, SourceTextsThatAreMissingOrZeroGiveTheDefaults) {
+  auto info = Add(test::MakeSource("cafe5", ElementKey::Cafe, 5, {{"fruits1", 1}}));
+  info->maxLevel = 6;
   info->spawns_to_cooldown = "0";
   info->gems_speedup = "";
   info->cooldown_timer = "0";
-  auto from = Place(ElementKey::Cafe, 2, 0, 0);
-  auto to = Place(ElementKey::Cafe, 2, 1, 0);
+  auto from = Place(ElementKey::Cafe, 4, 0, 0, ElementStatus::enabled, 6);
+  auto to = Place(ElementKey::Cafe, 4, 1, 0, ElementStatus::enabled, 6);
   ASSERT_EQ(core.MergeElements(from, to, 0), MergeResult::success);
-  EXPECT_EQ(from->spawns_to_cooldown, 3 * 5 + 25);
+  EXPECT_EQ(from->level, 5);
+  EXPECT_EQ(from->spawns_to_cooldown, 40);
   EXPECT_EQ(from->availableTaps, 40);
   EXPECT_EQ(from->gems_to_speedupt, 4);
   EXPECT_EQ(from->cooldown, 2100);
@@ -152,7 +154,7 @@ TEST_F(MergeCoreTest, WithoutACatalogueEntryForTheNewLevelTheMergeStands) {
   EXPECT_TRUE(random.asked.empty());
 }
 
-TEST_F(MergeCoreTest, WithoutALevelUpListenerTheLevelStays) {
+TEST_F(MergeCoreTest, AnItemNobodyFollowsStillGoesUpALevel) {
   auto from = std::make_shared<ElementData>(timers);
   from->key = ElementKey::Fruits;
   from->level = 2;
@@ -162,7 +164,7 @@ TEST_F(MergeCoreTest, WithoutALevelUpListenerTheLevelStays) {
   board.tableIds(0, 0) = 5;
   auto to = Place(ElementKey::Fruits, 2, 1, 0);
   ASSERT_EQ(core.MergeElements(from, to, 0), MergeResult::success);
-  EXPECT_EQ(from->level, 2);
+  EXPECT_EQ(from->level, 3);
 }
 
 TEST_F(MergeCoreTest, EqualItemsOnADisabledTargetMergeAndFreeIt) {

@@ -145,6 +145,37 @@ TEST_F(BoardRulesTest, TheQueueSaysWhyNothingWasPlacedAndABoxCarriesItsLevel) {
   EXPECT_FALSE(state.PeekAvailableElement());
 }
 
+TEST_F(BoardRulesTest, AnItemBackOnTheBoardCatchesUpWithTheClockAndTheCatalogue) {
+  Add(test::MakeInfo("gold2", ElementKey::Gold, 2));
+  source->cooldown_timer = "300";
+  source->gems_speedup = "7";
+  auto cooled = PlaceSource(source, 0);  // went on cool-down 400 s ago, when the cool-down was 100 s
+  cooled->isCoolingDown = true;
+  cooled->unlockingStartTime = static_cast<std::int32_t>(clock.NowUtcSeconds()) - 400;
+  cooled->spawns_to_cooldown = 0;
+  EXPECT_EQ(rules.ResumeItem(*cooled), -300);
+  EXPECT_FALSE(cooled->isCoolingDown);
+  EXPECT_EQ(cooled->spawns_to_cooldown, 40);  // the entry's charge where the item had none
+  EXPECT_EQ(cooled->availableTaps, 40);
+  EXPECT_EQ(cooled->cooldown, 300);
+  EXPECT_EQ(cooled->gems_to_speedupt, 7);
+
+  auto empty = Place(ElementKey::ToolBox, 1, 0, 0);  // an idle source saved with no taps
+  empty->isSource = true;
+  EXPECT_EQ(rules.ResumeItem(*empty), 0);
+  EXPECT_EQ(empty->availableTaps, kRestoredChargeTaps);
+
+  auto bubble = Place(ElementKey::Fruits, 1, 1, 0);
+  bubble->isBubble = true;
+  bubble->bubbleStartTime = static_cast<std::int32_t>(clock.NowUtcSeconds()) - 61;
+  rules.ResumeItem(*bubble);
+  EXPECT_EQ(bubble->key, ElementKey::Gold);
+  EXPECT_EQ(bubble->level, 2);
+  EXPECT_TRUE(bubble->isConsumable);
+  EXPECT_FALSE(bubble->isBubble);
+  EXPECT_EQ(board.tableIds(1, 0), bubble->boardId);
+}
+
 struct RefillCase {
   const char* name;
   int energy;

@@ -45,15 +45,6 @@ StoryWorld::StoryWorld(content::LoadedContent& loaded, std::uint64_t seed)
   state.Connect({.ReportResource = nullptr, .MarkEnergyRefillStart = [this] { _energyTime = clock.NowUtcSeconds(); }});
   mergeCore.Init(*state.gameBoard, settings);
   rules.Init(state, settings);
-  // The board's item views perform the level increase of a merge; here the world does it for them.
-  _spawns = mergeCore.OnSpawnNewElement.Subscribe([this](const ElementPtr& item) {
-    if (!item) return;
-    ElementData* raw = item.get();
-    _levelUps.push_back(item->OnLevelUp.Subscribe([raw] {
-      if (raw->level < raw->maxLevel) ++raw->level;
-    }));
-  });
-
   // The first board, as the board lays it out for a new game: the i-th row of the table is board row 8 - i.
   const auto& rows = settings.InitTableInfo.rows;
   for (std::size_t r = 0; r < rows.size(); ++r) {
@@ -78,8 +69,6 @@ StoryWorld::StoryWorld(content::LoadedContent& loaded, std::uint64_t seed)
 
 StoryWorld::~StoryWorld() {
   _levelRewards.Dispose();
-  _spawns.Dispose();
-  for (auto& subscription : _levelUps) subscription.Dispose();
 }
 
 MergeResult StoryWorld::Merge(ElementPtr from, ElementPtr to, int tutorialStep) {

@@ -72,8 +72,6 @@ class StoryWorld {
  private:
   std::int64_t _energyTime = 0;  // where the refill count starts, as the game keeps it in its preferences
   rx::Disposable _levelRewards;
-  rx::Disposable _spawns;
-  std::vector<rx::Disposable> _levelUps;
 };
 
 struct DayFigures {
