@@ -4,6 +4,7 @@
 #include <chrono>
 #include <nlohmann/json.hpp>
 
+#include "engine/log/log.h"
 #include "platform/backend/backend_wire.h"
 #include "save_body.h"
 #include "security.h"
@@ -80,7 +81,8 @@ Api::Api(ApiOptions options)
     : _options(std::move(options)),
       _content(_options.ContentDirectory),
       _loginLimiter(_options.LoginRatePerAddress, _options.LoginRatePerAddress * 5),
-      _callLimiter(_options.CallRatePerTicket, _options.CallRatePerTicket * 3) {}
+      _callLimiter(_options.CallRatePerTicket, _options.CallRatePerTicket * 3),
+      _failedLinkClaims(_options.FailedLinkClaimsPerMinute / 60, _options.FailedLinkClaimsPerMinute * 6, 1) {}
 
 ApiResponse Api::Handle(const ApiRequest& request, PlayerStore& store) {
   ApiResponse response;
@@ -88,10 +90,17 @@ ApiResponse Api::Handle(const ApiRequest& request, PlayerStore& store) {
     response = Route(request, store);
   } catch (const std::exception& e) {
     // Nothing below throws on bad input; this is the last guard for a fault of our own.
-    response = ErrorResponse({BackendErrorCode::ServiceUnavailable, std::string("Internal error: ") + e.what()});
+    log::Error(std::string("Internal error answering ") + request.Method + " " +
+               request.Target.substr(0, request.Target.find('?')) + ": " + e.what());
+    response = ErrorResponse({BackendErrorCode::ServiceUnavailable, "Internal error; try again soon"});
   }
   AddCors(request, response);
   return response;
+}
+
+void Api::Housekeeping(PlayerStore& store) const {
+  const std::int64_t now = NowSeconds();
+  store.PurgeExpired(now, now - _options.Damaged.RetentionSeconds);
 }
 
 ApiResponse Api::TooLarge(const ApiRequest& request, std::size_t limit) const {
@@ -113,6 +122,25 @@ void Api::AddCors(const ApiRequest& request, ApiResponse& response) const {
   }
 }
 
+ApiResponse Api::Failed(const BackendError& error) {
+  switch (error.Code) {
+    case BackendErrorCode::StorageFailure:
+      _metrics.CountDatabaseError();
+      _storageFailures.Report(LogLevel::Error, error.Message);
+      return ErrorResponse({error.Code, "The player database is not available; try again soon"});
+    case BackendErrorCode::ContentUnavailable:
+      log::Error(error.Message);
+      return ErrorResponse({error.Code, "The game content cannot be read on the server"});
+    default:
+      return ErrorResponse(error);
+  }
+}
+
+ApiResponse Api::RateLimited(const std::string& message) {
+  _metrics.CountRateLimited();
+  return ErrorResponse({BackendErrorCode::ServiceUnavailable, message}, 429);
+}
+
 ApiResponse Api::Route(const ApiRequest& request, PlayerStore& store) {
   std::string path = request.Target.substr(0, request.Target.find('?'));
   if (request.Method == "OPTIONS") return {204, "", {}};
@@ -121,22 +149,36 @@ ApiResponse Api::Route(const ApiRequest& request, PlayerStore& store) {
   auto wrongMethod = [&] { return Invalid("Use " + std::string(get ? "POST" : "GET") + " for " + path, 405); };
 
   if (path == "/v1/health") return get ? Ok(R"({"ok":true})") : wrongMethod();
+  if (path == "/v1/ready") {
+    if (!get) return wrongMethod();
+    if (store.Ping()) return Ok(R"({"ok":true})");
+    _metrics.CountDatabaseError();
+    return ErrorResponse({BackendErrorCode::ServiceUnavailable, "The player database is not answering"});
+  }
+  if (path == "/metrics") {
+    if (!get) return wrongMethod();
+    return {200, _metrics.Render(), {{"Content-Type", "text/plain; version=0.0.4"}}};
+  }
   if (path == "/v1/login") return post ? Login(request, store, false) : wrongMethod();
   if (path == "/v1/link") return post ? Login(request, store, true) : wrongMethod();
   if (path == "/v1/title-data") {
     if (!get) return wrongMethod();
     return Content("title-data", [this] {
       auto data = _content.ReadTitleData();
-      return data.Ok() ? Ok(wire::WriteTitleData(*data.Value)) : ErrorResponse(data.Error);
+      return data.Ok() ? Ok(wire::WriteTitleData(*data.Value)) : Failed(data.Error);
     });
   }
   if (const std::string prefix = "/v1/catalog/"; path.rfind(prefix, 0) == 0) {
     if (!get) return wrongMethod();
     const std::string version = path.substr(prefix.size());
     if (!IsPlainContentName(version)) return Invalid("Catalogue version must be a plain name");
+    std::error_code ignored;
+    if (!std::filesystem::is_regular_file(_content.Root() / "catalog" / (version + ".json"), ignored)) {
+      return ErrorResponse({BackendErrorCode::ContentUnavailable, "There is no catalogue \"" + version + "\""}, 404);
+    }
     return Content("catalog/" + version, [this, version] {
       auto items = _content.ReadCatalog(version);
-      return items.Ok() ? Ok(wire::WriteCatalog(*items.Value)) : ErrorResponse(items.Error);
+      return items.Ok() ? Ok(wire::WriteCatalog(*items.Value)) : Failed(items.Error);
     });
   }
   if (path == "/v1/random-tables") {
@@ -155,12 +197,12 @@ ApiResponse Api::Route(const ApiRequest& request, PlayerStore& store) {
       wanted.push_back(id.get<std::string>());
     }
     auto tables = _content.ReadRandomTables(wanted);
-    if (!tables.Ok()) return ErrorResponse(tables.Error);
+    if (!tables.Ok()) return Failed(tables.Error);
     return Ok(wire::WriteTables(*tables.Value));
   }
   if (const std::string prefix = "/v1/player/"; path.rfind(prefix, 0) == 0) {
     const std::string call = path.substr(prefix.size());
-    const bool known = call == "data" || call == "damaged" || call == "link-code";
+    const bool known = call == "data" || call == "damaged" || call == "link-code" || call == "delete";
     if (!known) return Invalid("Unknown call " + path.substr(0, 80), 404);
     if (call != "data" && !post) return wrongMethod();
     if (!get && !post) return wrongMethod();
@@ -184,10 +226,7 @@ ApiResponse Api::Content(const std::string& key, const std::function<ApiResponse
 }
 
 ApiResponse Api::Login(const ApiRequest& request, PlayerStore& store, bool withLinkCode) {
-  if (!_loginLimiter.Allow(request.RemoteAddress)) {
-    return ErrorResponse({BackendErrorCode::ServiceUnavailable, "Too many logins from this address; try again soon"},
-                         429);
-  }
+  if (!_loginLimiter.Allow(request.RemoteAddress)) return RateLimited("Too many logins from this address; try again soon");
   ApiResponse error;
   auto body = ObjectBody(request, error);
   if (!body) return error;
@@ -203,11 +242,14 @@ ApiResponse Api::Login(const ApiRequest& request, PlayerStore& store, bool withL
   if (withLinkCode) {
     const std::string code = NormalizeLinkCode(TextField(*body, "code"));
     if (code.size() != 8) return Invalid("The link code must have 8 letters or digits");
+    // Guesses from many addresses share one budget of failures: when it is spent, claims wait for everyone.
+    if (!_failedLinkClaims.WouldAllow("")) return RateLimited("Too many wrong link codes lately; try again in a minute");
     login = store.ClaimLinkCode(Sha256Hex(code), idHash, Sha256Hex(ticket), expires, now);
+    if (!login.Ok() && login.Error.Code == BackendErrorCode::InvalidRequest) _failedLinkClaims.Allow("");
   } else {
     login = store.Login(idHash, Sha256Hex(ticket), expires);
   }
-  if (!login.Ok()) return ErrorResponse(login.Error);
+  if (!login.Ok()) return Failed(login.Error);
   return Ok(wire::WriteLogin({login.Value->PlayerId, login.Value->NewlyCreated, ticket, _options.TicketLifetimeSeconds}));
 }
 
@@ -238,24 +280,35 @@ BackendResult<std::string> Api::Session(const ApiRequest& request, PlayerStore& 
 
 ApiResponse Api::PlayerCall(const ApiRequest& request, PlayerStore& store, const std::string& call) {
   auto session = Session(request, store);
-  if (!session.Ok()) return ErrorResponse(session.Error);
+  if (!session.Ok()) return Failed(session.Error);
   const std::string& playerId = *session.Value;
-  if (!_callLimiter.Allow(playerId)) {
-    return ErrorResponse({BackendErrorCode::ServiceUnavailable, "Too many calls for this player; try again soon"},
-                         429);
-  }
+  ApiResponse response = PlayerCall(request, store, call, playerId);
+  response.PlayerId = playerId;
+  return response;
+}
+
+ApiResponse Api::PlayerCall(const ApiRequest& request, PlayerStore& store, const std::string& call,
+                            const std::string& playerId) {
+  if (!_callLimiter.Allow(playerId)) return RateLimited("Too many calls for this player; try again soon");
   const std::int64_t now = NowSeconds();
 
   if (call == "data" && request.Method == "GET") {
     auto entries = store.ReadEntries(playerId);
-    if (!entries.Ok()) return ErrorResponse(entries.Error);
+    if (!entries.Ok()) return Failed(entries.Error);
     return Ok(wire::WriteEntries(*entries.Value));
   }
   if (call == "link-code") {
     const std::string code = RandomLinkCode();
     auto added = store.AddLinkCode(playerId, Sha256Hex(NormalizeLinkCode(code)), now + _options.LinkCodeLifetimeSeconds);
-    if (!added.Ok()) return ErrorResponse(added.Error);
+    if (!added.Ok()) return Failed(added.Error);
     return Ok(json{{"code", code}, {"expires_in", _options.LinkCodeLifetimeSeconds}}.dump());
+  }
+  if (call == "delete") {
+    auto deleted = store.DeletePlayer(playerId);
+    if (!deleted.Ok()) return Failed(deleted.Error);
+    std::lock_guard lock(_cacheMutex);
+    std::erase_if(_sessionCache, [&](const auto& item) { return item.second.first == playerId; });
+    return Ok(R"({"ok":true})");
   }
 
   if (call == "data") {
@@ -266,7 +319,7 @@ ApiResponse Api::PlayerCall(const ApiRequest& request, PlayerStore& store, const
       if (auto problem = wire::CheckSaveEntry(key, value, IsJsonFast); !problem.empty()) return Invalid(problem);
     }
     auto updated = store.UpdateEntries(playerId, *entries.Value, now);
-    if (!updated.Ok()) return ErrorResponse(updated.Error);
+    if (!updated.Ok()) return Failed(updated.Error);
     return Ok(R"({"ok":true})");
   }
   ApiResponse error;
@@ -275,9 +328,13 @@ ApiResponse Api::PlayerCall(const ApiRequest& request, PlayerStore& store, const
   // damaged: the raw text of an entry the game could not read, kept as it came (it is damaged by definition).
   const std::string key = TextField(*body, "key");
   if (!wire::IsSaveEntryKey(key)) return Invalid("Unknown entry key \"" + key.substr(0, 64) + "\"");
-  auto kept = store.KeepDamagedEntry(playerId, key, TextField(*body, "value"), TextField(*body, "reason").substr(0, 1000),
-                                     now);
-  if (!kept.Ok()) return ErrorResponse(kept.Error);
+  const std::string value = TextField(*body, "value"), reason = TextField(*body, "reason").substr(0, 1000);
+  // PostgreSQL's text cannot hold a NUL and SQLite's text functions stop at one: refused, never cut short.
+  if (value.find('\0') != std::string::npos || reason.find('\0') != std::string::npos) {
+    return Invalid("A damaged entry's value and reason cannot hold NUL characters");
+  }
+  auto kept = store.KeepDamagedEntry(playerId, key, value, reason, now, _options.Damaged);
+  if (!kept.Ok()) return Failed(kept.Error);
   return Ok(R"({"ok":true})");
 }
 

@@ -5,6 +5,7 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 
+#include <algorithm>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -14,6 +15,7 @@
 
 #include "engine/log/log.h"
 #include "platform/backend/backend_wire.h"
+#include "repeated_log.h"
 
 namespace plumbelle::server {
 
@@ -21,6 +23,7 @@ namespace asio = boost::asio;
 namespace beast = boost::beast;
 namespace http = beast::http;
 using tcp = asio::ip::tcp;
+using Clock = std::chrono::steady_clock;
 // Each network thread runs an io_context of its own and a connection stays on one of them, so a connection
 // needs no strand and its executor is a plain pointer (no type-erased, reference-counted executor per step).
 using NetworkExecutor = asio::io_context::executor_type;
@@ -32,18 +35,28 @@ class WorkerPool {
  public:
   using Job = std::function<void(PlayerStore&)>;
 
-  bool Start(const StoreFactory& factory, int count, std::string& error) {
+  // With `retry`, a worker whose database cannot be opened starts without it, answers 503 meanwhile and tries
+  // again at its next call (every few seconds at most); otherwise the first failure fails the start.
+  bool Start(const StoreFactory& factory, Job housekeeping, int count, bool retry, std::string& error) {
+    _factory = factory;
+    _housekeeping = std::move(housekeeping);
     std::vector<std::unique_ptr<PlayerStore>> stores;
     for (int i = 0; i < count; ++i) {
       auto store = factory();
-      if (!store) {
+      if (!store && !retry) {
         error = "Cannot open the database for worker " + std::to_string(i + 1);
         return false;
       }
+      if (!store && i == 0) log::Warning("The database cannot be reached yet; serving, and trying again");
       stores.push_back(std::move(store));
+      if (!stores.back()) {
+        // The others would fail just the same: they try at their first call.
+        stores.resize(static_cast<std::size_t>(count));
+        break;
+      }
     }
     for (auto& store : stores) {
-      _threads.emplace_back([this, store = std::move(store)]() mutable { Work(*store); });
+      _threads.emplace_back([this, store = std::move(store)]() mutable { Work(std::move(store)); });
     }
     return true;
   }
@@ -70,8 +83,11 @@ class WorkerPool {
   }
 
  private:
-  void Work(PlayerStore& store) {
-    auto lastPurge = std::chrono::steady_clock::now();
+  void Work(std::unique_ptr<PlayerStore> store) {
+    UnavailableStore unavailable;
+    auto lastPurge = Clock::now();
+    auto nextTry = Clock::now();
+    auto retryAfter = std::chrono::milliseconds(500);
     for (;;) {
       Job job;
       {
@@ -81,16 +97,22 @@ class WorkerPool {
         job = std::move(_jobs.front());
         _jobs.pop_front();
       }
-      job(store);
-      if (std::chrono::steady_clock::now() - lastPurge > std::chrono::minutes(10)) {
-        lastPurge = std::chrono::steady_clock::now();
-        store.PurgeExpired(std::chrono::duration_cast<std::chrono::seconds>(
-                               std::chrono::system_clock::now().time_since_epoch())
-                               .count());
+      if (!store && Clock::now() >= nextTry) {
+        store = _factory();
+        nextTry = Clock::now() + retryAfter;
+        retryAfter = std::min<std::chrono::milliseconds>(retryAfter * 2, std::chrono::seconds(4));
+        if (store) log::Info("A worker connected to the database");
+      }
+      job(store ? *store : unavailable);
+      if (store && Clock::now() - lastPurge > std::chrono::minutes(10)) {
+        lastPurge = Clock::now();
+        _housekeeping(*store);
       }
     }
   }
 
+  StoreFactory _factory;
+  Job _housekeeping;  // every few minutes on each worker
   std::mutex _mutex;
   std::condition_variable _wake;
   std::deque<Job> _jobs;
@@ -111,11 +133,15 @@ struct HttpServer::Impl {
   std::size_t nextContext = 0;
   asio::io_context& io;
   tcp::acceptor acceptor{io};
+  asio::steady_timer acceptPause{io};
+  Clock::duration acceptBackoff{};
   asio::signal_set signals{io};
   WorkerPool pool;
   std::atomic<bool> stopping{false};
   std::mutex sessionsMutex;
   std::unordered_map<Session*, std::weak_ptr<Session>> sessions;
+  std::unordered_map<std::string, int> connectionsByAddress;  // rate buckets of untrusted peers
+  RepeatedLog acceptErrors, crowdedAddresses;
 
   Impl(HttpOptions o, Api& a, StoreFactory s)
       : options(std::move(o)), api(a), stores(std::move(s)), contexts(MakeContexts(options.NetworkThreads)),
@@ -128,19 +154,24 @@ struct HttpServer::Impl {
     return made;
   }
   void Accept();
+  void OnAcceptError(const beast::error_code& ec);
+  // Takes a place for a connection from `bucket`; false when that address holds its share already.
+  bool Admit(const std::string& bucket);
+  void Forget(Session* session, const std::string& bucket);
+  // Closes up to `count` of the oldest connections that have not sent a whole request yet.
+  void ShedHalfOpen(std::size_t count);
   void Stop();
 };
 
 class Session : public std::enable_shared_from_this<Session> {
  public:
-  Session(Stream::socket_type socket, HttpServer::Impl& server) : _stream(std::move(socket)), _server(server) {
-    beast::error_code ec;
-    auto endpoint = _stream.socket().remote_endpoint(ec);
-    if (!ec) _remote = endpoint.address().to_string();
+  Session(Stream::socket_type socket, HttpServer::Impl& server, asio::ip::address peer, std::string bucket)
+      : _stream(std::move(socket)), _server(server), _peer(std::move(peer)), _bucket(std::move(bucket)) {
+    _server.api.GetMetrics().ConnectionOpened();
   }
   ~Session() {
-    std::lock_guard lock(_server.sessionsMutex);
-    _server.sessions.erase(this);
+    _server.api.GetMetrics().ConnectionClosed();
+    _server.Forget(this, _bucket);
   }
 
   void Start() {
@@ -158,17 +189,47 @@ class Session : public std::enable_shared_from_this<Session> {
       if (self->_idle) self->Close();
     });
   }
+  void CloseNow() {
+    asio::post(_stream.get_executor(), [self = shared_from_this()] { self->Close(); });
+  }
+  bool HalfOpen() const { return !_served.load(std::memory_order_relaxed); }
+  Clock::time_point Opened() const { return _opened; }
 
  private:
+  // A request in three steps, each with its own deadline: its first byte (a kept-alive connection may wait
+  // long for it; a new one must send its header soon), the header, then the body.
   void Read() {
     if (_server.stopping) return Close();
     _idle = true;
     _parser.emplace();
     _parser->body_limit(_server.options.MaxBodyBytes);
     _parser->header_limit(16 * 1024);
-    _stream.expires_after(std::chrono::seconds(_server.options.IdleTimeoutSeconds));
-    http::async_read(_stream, _buffer, *_parser, beast::bind_front_handler(&Session::OnRead, shared_from_this()));
+    if (_buffer.size() > 0) return ReadHeader(Clock::now());
+    const bool fresh = HalfOpen();
+    _stream.expires_at(fresh ? HeaderDeadline(_opened) : Clock::now() + Seconds(_server.options.IdleTimeoutSeconds));
+    _stream.async_read_some(_buffer.prepare(4096), [self = shared_from_this(), fresh](beast::error_code ec,
+                                                                                      std::size_t read) {
+      self->_buffer.commit(read);
+      if (ec) return self->Close();
+      self->ReadHeader(fresh ? self->_opened : Clock::now());
+    });
   }
+
+  void ReadHeader(Clock::time_point began) {
+    _stream.expires_at(HeaderDeadline(began));
+    http::async_read_header(_stream, _buffer, *_parser, [self = shared_from_this()](beast::error_code ec, std::size_t) {
+      if (ec == http::error::body_limit) return self->OnRead(ec, 0);  // a Content-Length over the limit
+      if (ec) return self->Close();
+      self->_stream.expires_after(Seconds(self->_server.options.BodyTimeoutSeconds));
+      http::async_read(self->_stream, self->_buffer, *self->_parser,
+                       beast::bind_front_handler(&Session::OnRead, self));
+    });
+  }
+
+  Clock::time_point HeaderDeadline(Clock::time_point began) const {
+    return began + Seconds(_server.options.HeaderTimeoutSeconds);
+  }
+  static Clock::duration Seconds(int seconds) { return std::chrono::seconds(seconds); }
 
   ApiRequest MakeRequest() const {
     const auto& message = _parser->get();
@@ -177,26 +238,32 @@ class Session : public std::enable_shared_from_this<Session> {
     request.Target = std::string(message.target());
     request.Authorization = std::string(message[http::field::authorization]);
     request.Origin = std::string(message[http::field::origin]);
-    request.RemoteAddress = _remote;
+    const auto forwardedFor = message["X-Forwarded-For"];
+    const auto forwarded = message[http::field::forwarded];
+    request.RemoteAddress = RateBucket(_server.options.Proxies.Client(
+        _peer, {forwardedFor.data(), forwardedFor.size()}, {forwarded.data(), forwarded.size()}));
     return request;
   }
 
   void OnRead(beast::error_code ec, std::size_t) {
     _idle = false;
+    _served = true;
+    _received = Clock::now();
     if (ec == http::error::body_limit) {
       _keepAlive = false;
-      return Write(_server.api.TooLarge(MakeRequest(), _server.options.MaxBodyBytes));
+      _request = MakeRequest();
+      return Write(_server.api.TooLarge(_request, _server.options.MaxBodyBytes));
     }
     if (ec) return Close();
-    ApiRequest request = MakeRequest();
-    request.Body = std::move(_parser->get().body());
+    _request = MakeRequest();
     _keepAlive = _parser->get().keep_alive();
     _stream.expires_never();
     auto self = shared_from_this();
     // The guard keeps the network threads running (even while stopping) until this call is answered.
     const bool queued = _server.pool.Submit(
-        [self, request = std::move(request), work = asio::make_work_guard(_stream.get_executor())](
-            PlayerStore& store) {
+        [self, request = _request, body = std::move(_parser->get().body()),
+         work = asio::make_work_guard(_stream.get_executor())](PlayerStore& store) mutable {
+          request.Body = std::move(body);
           auto response = self->_server.api.Handle(request, store);
           asio::post(self->_stream.get_executor(),
                      [self, response = std::move(response)]() mutable { self->Write(std::move(response)); });
@@ -208,6 +275,7 @@ class Session : public std::enable_shared_from_this<Session> {
   }
 
   void Write(ApiResponse answer) {
+    LogRequest(answer);
     auto response = std::make_shared<http::response<http::string_body>>(
         static_cast<http::status>(answer.Status), 11);
     response->set(http::field::server, "plumbelle_server");
@@ -223,6 +291,22 @@ class Session : public std::enable_shared_from_this<Session> {
     });
   }
 
+  // Method, path (never the query), status, time in the server and the player: no ticket, no login id.
+  void LogRequest(const ApiResponse& answer) {
+    const double seconds = std::chrono::duration<double>(Clock::now() - _received).count();
+    auto& metrics = _server.api.GetMetrics();
+    metrics.CountRequest(answer.Status);
+    const std::string path = _request.Target.substr(0, std::min<std::size_t>(_request.Target.find('?'), 120));
+    if (_request.Method == "POST" && path == "/v1/player/data" && (answer.Status == 200 || answer.Status == 409)) {
+      metrics.CountSave(seconds);
+    }
+    if (!_server.options.RequestLog) return;
+    char duration[32];
+    std::snprintf(duration, sizeof duration, "%.2f", seconds * 1000);
+    log::Info(_request.Method + " " + path + " " + std::to_string(answer.Status) + " " + duration + " ms" +
+              (answer.PlayerId.empty() ? "" : " player " + answer.PlayerId));
+  }
+
   void Close() {
     beast::error_code ignored;
     _stream.socket().shutdown(tcp::socket::shutdown_both, ignored);
@@ -231,11 +315,16 @@ class Session : public std::enable_shared_from_this<Session> {
 
   Stream _stream;
   HttpServer::Impl& _server;
-  std::string _remote;
+  const asio::ip::address _peer;
+  const std::string _bucket;  // empty for a trusted proxy, which is not counted
+  const Clock::time_point _opened = Clock::now();
   beast::flat_buffer _buffer;
   std::optional<http::request_parser<http::string_body>> _parser;
+  ApiRequest _request;  // the one being answered, without its body
+  Clock::time_point _received;
   bool _keepAlive = true;
   bool _idle = false;
+  std::atomic<bool> _served{false};  // a whole request has come
 };
 
 void HttpServer::Impl::Accept() {
@@ -243,13 +332,71 @@ void HttpServer::Impl::Accept() {
   auto& context = *contexts[nextContext++ % contexts.size()];
   acceptor.async_accept(context.get_executor(), [this](beast::error_code ec, Stream::socket_type socket) {
     if (stopping) return;
-    if (!ec) {
-      std::make_shared<Session>(std::move(socket), *this)->Start();
-    } else if (ec == asio::error::no_descriptors) {
-      log::Error("Out of file descriptors; a connection was refused");
+    if (ec) return OnAcceptError(ec);
+    acceptBackoff = {};
+    beast::error_code peerError;
+    const auto peer = socket.remote_endpoint(peerError);
+    if (peerError) return Accept();  // gone already
+    const auto address = peer.address();
+    const std::string bucket = options.Proxies.Trusts(address) ? std::string() : RateBucket(address);
+    if (!Admit(bucket)) {
+      crowdedAddresses.Report(LogLevel::Warning, "Too many connections from one address; a connection was refused");
+      socket.close(peerError);
+      return Accept();
     }
+    std::make_shared<Session>(std::move(socket), *this, address, bucket)->Start();
     Accept();
   });
+}
+
+void HttpServer::Impl::OnAcceptError(const beast::error_code& ec) {
+  if (ec == asio::error::no_descriptors) {
+    acceptErrors.Report(LogLevel::Error,
+                        "Out of file descriptors: connections wait; closing connections that sent no request");
+    ShedHalfOpen(16);
+  } else {
+    acceptErrors.Report(LogLevel::Error, "Cannot accept a connection: " + ec.message());
+  }
+  // The error would come straight back: pause (10 ms, doubling to 1 s) so the players connected go on.
+  acceptBackoff = std::clamp<Clock::duration>(acceptBackoff * 2, std::chrono::milliseconds(10), std::chrono::seconds(1));
+  acceptPause.expires_after(acceptBackoff);
+  acceptPause.async_wait([this](beast::error_code waitError) {
+    if (!waitError && !stopping) Accept();
+  });
+}
+
+bool HttpServer::Impl::Admit(const std::string& bucket) {
+  if (bucket.empty() || options.MaxConnectionsPerAddress <= 0) return true;
+  std::lock_guard lock(sessionsMutex);
+  int& count = connectionsByAddress[bucket];
+  if (count >= options.MaxConnectionsPerAddress) return false;
+  ++count;
+  return true;
+}
+
+void HttpServer::Impl::Forget(Session* session, const std::string& bucket) {
+  std::lock_guard lock(sessionsMutex);
+  sessions.erase(session);
+  if (bucket.empty() || options.MaxConnectionsPerAddress <= 0) return;
+  if (auto it = connectionsByAddress.find(bucket); it != connectionsByAddress.end() && --it->second <= 0) {
+    connectionsByAddress.erase(it);
+  }
+}
+
+void HttpServer::Impl::ShedHalfOpen(std::size_t count) {
+  std::vector<std::shared_ptr<Session>> open;
+  {
+    std::lock_guard lock(sessionsMutex);  // a session dropped in here would take the lock again: none is
+    for (auto& [raw, weak] : sessions)
+      if (auto session = weak.lock()) open.push_back(std::move(session));
+  }
+  std::vector<std::shared_ptr<Session>> halfOpen;
+  for (auto& session : open)
+    if (session->HalfOpen()) halfOpen.push_back(session);
+  const std::size_t n = std::min(count, halfOpen.size());
+  std::partial_sort(halfOpen.begin(), halfOpen.begin() + static_cast<std::ptrdiff_t>(n), halfOpen.end(),
+                    [](const auto& a, const auto& b) { return a->Opened() < b->Opened(); });
+  for (std::size_t i = 0; i < n; ++i) halfOpen[i]->CloseNow();
 }
 
 void HttpServer::Impl::Stop() {
@@ -257,6 +404,7 @@ void HttpServer::Impl::Stop() {
   asio::post(io, [this] {
     beast::error_code ignored;
     acceptor.close(ignored);
+    acceptPause.cancel();
     signals.cancel(ignored);
     std::vector<std::shared_ptr<Session>> open;
     {
@@ -283,7 +431,9 @@ bool HttpServer::Start(std::string& error) {
     error = "Cannot listen on \"" + impl.options.Host + "\": not an IP address";
     return false;
   }
-  if (!impl.pool.Start(impl.stores, std::max(1, impl.options.Workers), error)) return false;
+  if (!impl.pool.Start(impl.stores, [&api = impl.api](PlayerStore& store) { api.Housekeeping(store); }, std::max(1, impl.options.Workers), impl.options.RetryDatabase, error)) {
+    return false;
+  }
   const tcp::endpoint endpoint(address, impl.options.Port);
   impl.acceptor.open(endpoint.protocol(), ec);
   if (!ec) impl.acceptor.set_option(asio::socket_base::reuse_address(true), ec);

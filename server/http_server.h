@@ -5,6 +5,12 @@
 //
 // Stop() is graceful: nothing new is accepted, idle connections close, calls in flight are answered, then
 // the workers close their databases.
+//
+// Out in the open it holds up against floods: a new connection must send its request's header within
+// HeaderTimeoutSeconds, one address may hold only so many connections, and when the process runs out of file
+// descriptors it stops accepting for a moment and closes the connections that never sent a request, so the
+// players already connected keep being served. A worker whose database is not reachable answers 503 and
+// connects again later; the server starts and waits for it.
 #pragma once
 
 #include <atomic>
@@ -12,6 +18,7 @@
 #include <string>
 
 #include "api.h"
+#include "client_address.h"
 #include "store.h"
 
 namespace plumbelle::server {
@@ -22,8 +29,14 @@ struct HttpOptions {
   int NetworkThreads = 1;
   int Workers = 0;             // database connections; 0: 1 for SQLite, 16 for PostgreSQL
   std::size_t MaxBodyBytes = 256 * 1024;
-  int IdleTimeoutSeconds = 120;
+  int IdleTimeoutSeconds = 120;        // a kept-alive connection waiting for its next request
+  int HeaderTimeoutSeconds = 10;       // from a new connection, or a request's first byte, to its whole header
+  int BodyTimeoutSeconds = 30;         // from the header to the whole body
+  int MaxConnectionsPerAddress = 64;   // per client address (IPv6: per /64); 0: no limit; proxies are exempt
   std::size_t MaxQueuedCalls = 20000;  // beyond this a call is answered "busy" at once
+  TrustedProxies Proxies;              // peers whose X-Forwarded-For / Forwarded names the client
+  bool RetryDatabase = false;          // start and keep trying when the database cannot be reached
+  bool RequestLog = true;              // one log line per request
 };
 
 class HttpServer {

@@ -14,6 +14,8 @@
 #include <boost/beast/http.hpp>
 
 #include <algorithm>
+#include <charconv>
+#include <cstdlib>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -339,27 +341,65 @@ class LoadTest {
   std::string _runId;
 };
 
+const char* const kUsage =
+    "Usage: plumbelle_loadtest [--url http://127.0.0.1:PORT] [--players N] [--duration SECONDS] [--interval SECONDS]\n"
+    "                          [--ramp SECONDS] [--seed N] [--threads N] [--server-pid PID]...\n"
+    "Simulated players against a plumbelle_server on this machine: each logs in, saves every --interval seconds\n"
+    "(default 3) for --duration seconds (default 30), then reads its save back. --server-pid (repeatable) adds\n"
+    "the server's CPU time per save to the report. At most 20000 players and 600 seconds; exit code 0 only when\n"
+    "no save was lost, mixed or refused.\n";
+
+// Reads "--name value" pairs; a missing value, an unknown option or a value that is not a whole number where
+// one is wanted is an error (empty on success).
+std::string ParseOptions(int argc, char** argv, Options& o, std::string& url, bool& help) {
+  auto whole = [](const std::string& text, auto& out) {
+    const char* end = text.data() + text.size();
+    auto [at, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc{} && at == end;
+  };
+  auto real = [](const std::string& text, double& out) {
+    char* end = nullptr;
+    out = std::strtod(text.c_str(), &end);
+    return !text.empty() && end == text.c_str() + text.size();
+  };
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--help" || arg == "-h") {
+      help = true;
+      return {};
+    }
+    if (arg.rfind("--", 0) != 0) return "Unknown argument \"" + arg + "\"";
+    if (i + 1 >= argc) return arg + " wants a value";
+    const std::string value = argv[++i];
+    int pid = 0;
+    bool ok = true;
+    if (arg == "--url") url = value;
+    else if (arg == "--players") ok = whole(value, o.players);
+    else if (arg == "--duration") ok = real(value, o.duration);
+    else if (arg == "--interval") ok = real(value, o.interval);
+    else if (arg == "--ramp") ok = real(value, o.ramp);
+    else if (arg == "--threads") ok = whole(value, o.threads) && o.threads >= 1;
+    else if (arg == "--seed") ok = whole(value, o.seed);
+    else if (arg == "--server-pid" && (ok = whole(value, pid) && pid > 0)) o.serverPids.push_back(pid);
+    else return "Unknown option " + arg;
+    if (!ok) return "Bad value for " + arg + ": \"" + value + "\"";
+  }
+  return {};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   Options o;
   std::string url = "http://127.0.0.1:8787";
-  for (int i = 1; i + 1 < argc; i += 2) {
-    const std::string arg = argv[i], value = argv[i + 1];
-    try {
-      if (arg == "--url") url = value;
-      else if (arg == "--players") o.players = std::stoi(value);
-      else if (arg == "--duration") o.duration = std::stod(value);
-      else if (arg == "--interval") o.interval = std::stod(value);
-      else if (arg == "--ramp") o.ramp = std::stod(value);
-      else if (arg == "--threads") o.threads = std::stoi(value);
-      else if (arg == "--seed") o.seed = static_cast<unsigned>(std::stoul(value));
-      else if (arg == "--server-pid") o.serverPids.push_back(std::stoi(value));
-      else throw std::invalid_argument(arg);
-    } catch (const std::exception&) {
-      std::fprintf(stderr, "Bad option %s %s\n", arg.c_str(), value.c_str());
-      return 2;
-    }
+  bool help = false;
+  if (const std::string problem = ParseOptions(argc, argv, o, url, help); !problem.empty()) {
+    std::fprintf(stderr, "%s\n%s", problem.c_str(), kUsage);
+    return 2;
+  }
+  if (help) {
+    std::fputs(kUsage, stdout);
+    return 0;
   }
   std::string error;
   if (!plumbelle::ParseHttpUrl(url, false, o.url, error) || o.url.Tls ||

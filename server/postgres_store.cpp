@@ -49,6 +49,10 @@ DO $lz$ BEGIN
 EXCEPTION WHEN OTHERS THEN NULL;
 END $lz$;
 )sql",
+    R"sql(
+CREATE INDEX IF NOT EXISTS damaged_by_player ON damaged_entries(player_id, id);
+CREATE INDEX IF NOT EXISTS sessions_by_player ON sessions(player_id);
+)sql",
 };
 
 // A text[] parameter in PostgreSQL's array syntax: every element quoted, quotes and backslashes escaped.
@@ -88,6 +92,7 @@ class Result {
     return status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
   }
   int Rows() const { return PQntuples(_result); }
+  PGresult* Raw() const { return _result; }
   std::string Text(int row, int column) const {
     return std::string(PQgetvalue(_result, row, column), static_cast<std::size_t>(PQgetlength(_result, row, column)));
   }
@@ -136,9 +141,23 @@ class PostgresStore final : public PlayerStore {
 
   BackendResult<BackendDone> KeepDamagedEntry(const std::string& playerId, const std::string& key,
                                               const std::string& value, const std::string& reason,
-                                              std::int64_t now) override {
-    Result r(Query("INSERT INTO damaged_entries(player_id, key, value, reason, time) VALUES($1, $2, $3, $4, $5::bigint)",
-                   {playerId, key, value, reason, std::to_string(now)}));
+                                              std::int64_t now, const DamagedLimits& limits) override {
+    // One statement: the new entry, then the player's oldest beyond the bounds (newest first: each entry's place
+    // and the bytes of it and every newer one, the new one counted in).
+    Result r(Query(R"sql(
+WITH added AS (
+  INSERT INTO damaged_entries(player_id, key, value, reason, time) VALUES($1, $2, $3, $4, $5::bigint)
+  RETURNING id, time, octet_length(value) + octet_length(reason) AS size),
+kept AS (
+  SELECT id, time, size FROM added
+  UNION ALL SELECT id, time, octet_length(value) + octet_length(reason) FROM damaged_entries WHERE player_id = $1),
+ranked AS (
+  SELECT id, time, ROW_NUMBER() OVER newest AS place, SUM(size) OVER newest AS bytes
+  FROM kept WINDOW newest AS (ORDER BY id DESC))
+DELETE FROM damaged_entries WHERE id IN (
+  SELECT id FROM ranked WHERE place > $6::bigint OR bytes > $7::bigint OR time < $8::bigint))sql",
+                   {playerId, key, value, reason, std::to_string(now), std::to_string(limits.MaxEntries),
+                    std::to_string(limits.MaxBytes), std::to_string(now - limits.RetentionSeconds)}));
     if (!r.Ok()) return Fail<BackendDone>("keep a damaged entry");
     return BackendResult<BackendDone>::Success({});
   }
@@ -166,10 +185,17 @@ class PostgresStore final : public PlayerStore {
                                                           "The link code is unknown, used or expired"));
     }
     const std::string playerId = use.Text(0, 0);
+    Result before(Query("SELECT player_id FROM players WHERE custom_id = $1 FOR UPDATE", {idHash}));
+    if (!before.Ok()) return Fail<LoginResult>("link the device");
+    const std::string left = before.Rows() ? before.Text(0, 0) : std::string();
     Result link(Query("INSERT INTO players(custom_id, player_id) VALUES($1, $2) "
                       "ON CONFLICT(custom_id) DO UPDATE SET player_id = excluded.player_id",
                       {idHash, playerId}));
-    if (!link.Ok() || !AddSession(ticketHash, playerId, expiresAt) || !Commit()) {
+    // The account this device leaves goes with its data when no other device logs in to it.
+    const bool orphanDropped =
+        left.empty() || left == playerId ||
+        (Result(Query("SELECT 1 FROM players WHERE player_id = $1", {left})).Rows() > 0 || DropPlayerData(left));
+    if (!link.Ok() || !orphanDropped || !AddSession(ticketHash, playerId, expiresAt) || !Commit()) {
       return Fail<LoginResult>("link the device");
     }
     return BackendResult<LoginResult>::Success({playerId, false});
@@ -186,10 +212,27 @@ class PostgresStore final : public PlayerStore {
     return BackendResult<std::string>::Success(account.Value->PlayerId);
   }
 
-  void PurgeExpired(std::int64_t now) override {
+  BackendResult<bool> DeletePlayer(const std::string& playerId) override {
+    if (!Begin()) return Fail<bool>("delete the player");
+    Result devices(Query("DELETE FROM players WHERE player_id = $1", {playerId}));
+    if (!devices.Ok() || !DropPlayerData(playerId)) return Fail<bool>("delete the player");
+    const bool existed = std::string(PQcmdTuples(devices.Raw())) != "0";
+    if (!Commit()) return Fail<bool>("delete the player");
+    return BackendResult<bool>::Success(existed);
+  }
+
+  void PurgeExpired(std::int64_t now, std::int64_t damagedBefore) override {
     Result sessions(Query("DELETE FROM sessions WHERE expires <= $1::bigint", {std::to_string(now)}));
     Result codes(Query("DELETE FROM link_codes WHERE expires <= $1::bigint", {std::to_string(now)}));
+    Result damaged(Query("DELETE FROM damaged_entries WHERE time < $1::bigint", {std::to_string(damagedBefore)}));
+    for (const char* table : {"player_data", "damaged_entries", "sessions", "link_codes"}) {
+      const std::string sql = std::string("DELETE FROM ") + table + " t WHERE NOT EXISTS "
+                              "(SELECT 1 FROM players p WHERE p.player_id = t.player_id)";
+      Result orphans(Query(sql.c_str(), {}));
+    }
   }
+
+  bool Ping() override { return Result(Query("SELECT 1", {})).Ok(); }
 
  private:
   PGresult* Query(const char* sql, const std::vector<std::string>& params) {
@@ -250,6 +293,15 @@ class PostgresStore final : public PlayerStore {
     Result again(Query("SELECT player_id FROM players WHERE custom_id = $1", {idHash}));
     if (!again.Ok() || again.Rows() == 0) return Fail<LoginResult>("look up the account");
     return BackendResult<LoginResult>::Success({again.Text(0, 0), false});
+  }
+
+  // Everything of a player but its devices.
+  bool DropPlayerData(const std::string& playerId) {
+    for (const char* table : {"player_data", "damaged_entries", "sessions", "link_codes"}) {
+      const std::string sql = std::string("DELETE FROM ") + table + " WHERE player_id = $1";
+      if (!Result(Query(sql.c_str(), {playerId})).Ok()) return false;
+    }
+    return true;
   }
 
   bool AddSession(const std::string& ticketHash, const std::string& playerId, std::int64_t expiresAt) {

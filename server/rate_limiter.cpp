@@ -8,9 +8,7 @@ namespace plumbelle::server {
 RateLimiter::RateLimiter(double rate, double burst, std::size_t maxNames)
     : _rate(rate), _burst(std::max(burst, 1.0)), _maxNames(maxNames) {}
 
-bool RateLimiter::Allow(const std::string& name, Clock::time_point now) {
-  if (_rate <= 0) return true;
-  std::lock_guard lock(_mutex);
+RateLimiter::Bucket& RateLimiter::Refilled(const std::string& name, Clock::time_point now) {
   if (_buckets.size() >= _maxNames && !_buckets.count(name)) {
     // Full: forget the buckets that have refilled anyway; they would allow a burst again.
     const auto refill = std::chrono::duration<double>(_burst / _rate);
@@ -24,9 +22,22 @@ bool RateLimiter::Allow(const std::string& name, Clock::time_point now) {
     bucket.tokens = std::min(_burst, bucket.tokens + elapsed * _rate);
     bucket.last = now;
   }
+  return bucket;
+}
+
+bool RateLimiter::Allow(const std::string& name, Clock::time_point now) {
+  if (_rate <= 0) return true;
+  std::lock_guard lock(_mutex);
+  Bucket& bucket = Refilled(name, now);
   if (bucket.tokens < 1) return false;
   bucket.tokens -= 1;
   return true;
+}
+
+bool RateLimiter::WouldAllow(const std::string& name, Clock::time_point now) {
+  if (_rate <= 0) return true;
+  std::lock_guard lock(_mutex);
+  return Refilled(name, now).tokens >= 1;
 }
 
 }  // namespace plumbelle::server

@@ -16,12 +16,16 @@ class RateLimiter {
   RateLimiter(double rate, double burst, std::size_t maxNames = 200000);
   // True when the request may go ahead (and takes its token).
   bool Allow(const std::string& name, Clock::time_point now = Clock::now());
+  // True when a request would be allowed now (nothing is taken).
+  bool WouldAllow(const std::string& name, Clock::time_point now = Clock::now());
 
  private:
   struct Bucket {
     double tokens;
     Clock::time_point last;
   };
+  // The name's bucket, refilled up to `now`.
+  Bucket& Refilled(const std::string& name, Clock::time_point now);
   double _rate;
   double _burst;
   std::size_t _maxNames;

@@ -1,7 +1,9 @@
 // SQLite store. Every statement binds its values; no SQL is built from data.
 #include "sqlite_store.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include "platform/backend/backend_wire.h"
 #include "platform/backend/sqlite_file.h"
@@ -23,6 +25,10 @@ CREATE TABLE IF NOT EXISTS damaged_entries(id INTEGER PRIMARY KEY, player_id TEX
 CREATE TABLE IF NOT EXISTS sessions(ticket_hash TEXT PRIMARY KEY, player_id TEXT NOT NULL, expires INTEGER NOT NULL);
 CREATE TABLE IF NOT EXISTS link_codes(code_hash TEXT PRIMARY KEY, player_id TEXT NOT NULL UNIQUE,
                                       expires INTEGER NOT NULL);
+)sql",
+    R"sql(
+CREATE INDEX IF NOT EXISTS damaged_by_player ON damaged_entries(player_id, id);
+CREATE INDEX IF NOT EXISTS sessions_by_player ON sessions(player_id);
 )sql",
 };
 
@@ -90,10 +96,22 @@ class SqliteStore final : public PlayerStore {
 
   BackendResult<BackendDone> KeepDamagedEntry(const std::string& playerId, const std::string& key,
                                               const std::string& value, const std::string& reason,
-                                              std::int64_t now) override {
+                                              std::int64_t now, const DamagedLimits& limits) override {
+    Transaction t(*this);
     Statement q(_db, "INSERT INTO damaged_entries(player_id, key, value, reason, time) VALUES(?1, ?2, ?3, ?4, ?5)");
     q.Bind(1, playerId).Bind(2, key).Bind(3, value).Bind(4, reason).Bind(5, now);
-    if (q.Step() != SQLITE_DONE) return Fail<BackendDone>("keep a damaged entry");
+    // Newest first: each entry's place and the bytes of it and every newer one.
+    Statement trim(_db, R"sql(
+DELETE FROM damaged_entries WHERE id IN (
+  SELECT id FROM (
+    SELECT id, time, ROW_NUMBER() OVER newest AS place,
+           SUM(length(CAST(value AS BLOB)) + length(CAST(reason AS BLOB))) OVER newest AS bytes
+    FROM damaged_entries WHERE player_id = ?1 WINDOW newest AS (ORDER BY id DESC))
+  WHERE place > ?2 OR bytes > ?3 OR time < ?4))sql");
+    trim.Bind(1, playerId).Bind(2, limits.MaxEntries).Bind(3, limits.MaxBytes).Bind(4, now - limits.RetentionSeconds);
+    if (!t.Ok() || q.Step() != SQLITE_DONE || trim.Step() != SQLITE_DONE || !t.Commit()) {
+      return Fail<BackendDone>("keep a damaged entry");
+    }
     return BackendResult<BackendDone>::Success({});
   }
 
@@ -124,6 +142,8 @@ class SqliteStore final : public PlayerStore {
     }
     if (code != SQLITE_ROW) return Fail<LoginResult>("link the device");
     const std::string playerId = find.Text(0);
+    auto before = FindPlayer(idHash);
+    if (!before.Ok()) return {std::nullopt, before.Error};
     Statement use(_db, "DELETE FROM link_codes WHERE code_hash = ?1");
     use.Bind(1, codeHash);
     Statement link(_db,
@@ -131,7 +151,7 @@ class SqliteStore final : public PlayerStore {
                    "ON CONFLICT(custom_id) DO UPDATE SET player_id = excluded.player_id");
     link.Bind(1, idHash).Bind(2, playerId);
     if (use.Step() != SQLITE_DONE || link.Step() != SQLITE_DONE || !AddSession(ticketHash, playerId, expiresAt) ||
-        !t.Commit()) {
+        (!before.Value->empty() && *before.Value != playerId && !DropIfOrphaned(*before.Value)) || !t.Commit()) {
       return Fail<LoginResult>("link the device");
     }
     return BackendResult<LoginResult>::Success({playerId, false});
@@ -153,11 +173,35 @@ class SqliteStore final : public PlayerStore {
     return BackendResult<std::string>::Success(account.Value->PlayerId);
   }
 
-  void PurgeExpired(std::int64_t now) override {
+  BackendResult<bool> DeletePlayer(const std::string& playerId) override {
+    Transaction t(*this);
+    Statement devices(_db, "DELETE FROM players WHERE player_id = ?1");
+    devices.Bind(1, playerId);
+    if (!t.Ok() || devices.Step() != SQLITE_DONE) return Fail<bool>("delete the player");
+    const bool existed = sqlite3_changes(_db) > 0;
+    if (!DropPlayerData(playerId) || !t.Commit()) return Fail<bool>("delete the player");
+    return BackendResult<bool>::Success(existed);
+  }
+
+  void PurgeExpired(std::int64_t now, std::int64_t damagedBefore) override {
     Statement sessions(_db, "DELETE FROM sessions WHERE expires <= ?1");
     sessions.Bind(1, now).Step();
     Statement codes(_db, "DELETE FROM link_codes WHERE expires <= ?1");
     codes.Bind(1, now).Step();
+    Statement damaged(_db, "DELETE FROM damaged_entries WHERE time < ?1");
+    damaged.Bind(1, damagedBefore).Step();
+    for (const char* table : {"player_data", "damaged_entries", "sessions", "link_codes"}) {
+      const std::string sql = std::string("DELETE FROM ") + table +
+                              " WHERE NOT EXISTS (SELECT 1 FROM players WHERE players.player_id = " + table +
+                              ".player_id)";
+      Statement orphans(_db, sql.c_str());
+      orphans.Step();
+    }
+  }
+
+  bool Ping() override {
+    Statement q(_db, "SELECT 1");
+    return q.Step() == SQLITE_ROW;
   }
 
  private:
@@ -196,16 +240,43 @@ class SqliteStore final : public PlayerStore {
   }
 
   BackendResult<LoginResult> FindOrCreate(const std::string& idHash) {
-    Statement find(_db, "SELECT player_id FROM players WHERE custom_id = ?1");
-    find.Bind(1, idHash);
-    int code = find.Step();
-    if (code == SQLITE_ROW) return BackendResult<LoginResult>::Success({find.Text(0), false});
-    if (code != SQLITE_DONE) return Fail<LoginResult>("look up the account");
+    auto found = FindPlayer(idHash);
+    if (!found.Ok()) return {std::nullopt, found.Error};
+    if (!found.Value->empty()) return BackendResult<LoginResult>::Success({*found.Value, false});
     Statement add(_db, "INSERT INTO players(custom_id, player_id) VALUES(?1, ?2)");
     const std::string playerId = RandomHexId(8);
     add.Bind(1, idHash).Bind(2, playerId);
     if (add.Step() != SQLITE_DONE) return Fail<LoginResult>("create the account");
     return BackendResult<LoginResult>::Success({playerId, true});
+  }
+
+  // The player a device logs in to; empty when it has no account.
+  BackendResult<std::string> FindPlayer(const std::string& idHash) {
+    Statement find(_db, "SELECT player_id FROM players WHERE custom_id = ?1");
+    find.Bind(1, idHash);
+    const int code = find.Step();
+    if (code != SQLITE_ROW && code != SQLITE_DONE) return Fail<std::string>("look up the account");
+    return BackendResult<std::string>::Success(code == SQLITE_ROW ? find.Text(0) : std::string());
+  }
+
+  // Everything of a player but its devices.
+  bool DropPlayerData(const std::string& playerId) {
+    for (const char* table : {"player_data", "damaged_entries", "sessions", "link_codes"}) {
+      const std::string sql = std::string("DELETE FROM ") + table + " WHERE player_id = ?1";
+      Statement drop(_db, sql.c_str());
+      drop.Bind(1, playerId);
+      if (drop.Step() != SQLITE_DONE) return false;
+    }
+    return true;
+  }
+
+  // A player no device logs in to any more goes, with its data.
+  bool DropIfOrphaned(const std::string& playerId) {
+    Statement left(_db, "SELECT 1 FROM players WHERE player_id = ?1");
+    left.Bind(1, playerId);
+    const int code = left.Step();
+    if (code == SQLITE_ROW) return true;
+    return code == SQLITE_DONE && DropPlayerData(playerId);
   }
 
   bool AddSession(const std::string& ticketHash, const std::string& playerId, std::int64_t expiresAt) {
@@ -250,6 +321,8 @@ std::unique_ptr<PlayerStore> OpenSqliteStore(const std::filesystem::path& file, 
     sqlite3_close_v2(db);
     return nullptr;
   };
+  // Created readable by its owner only (the journal files SQLite makes beside it take its mode).
+  if (const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600); fd >= 0) ::close(fd);
   if (OpenSqliteFile(file, SQLITE_OPEN_NOMUTEX, 5000, db) != SQLITE_OK) {
     return fail(std::string("cannot open: ") + (db ? sqlite3_errmsg(db) : "out of memory"));
   }

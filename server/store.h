@@ -6,7 +6,7 @@
 //   players(custom_id PRIMARY KEY, player_id)       custom_id holds the peppered hash of the login id; several
 //                                                    devices linked to one player have a row each
 //   player_data(player_id, key, value, updated)      the save entries
-//   damaged_entries(id, player_id, key, value, reason, time)
+//   damaged_entries(id, player_id, key, value, reason, time)   a few per player, the oldest dropped
 //   sessions(ticket_hash PRIMARY KEY, player_id, expires)
 //   link_codes(code_hash PRIMARY KEY, player_id, expires)
 //   schema_version(version)
@@ -23,6 +23,13 @@
 
 namespace plumbelle::server {
 
+// How much of what the game could not read is kept for a player: the newest entries within both bounds.
+struct DamagedLimits {
+  std::int64_t MaxEntries = 20;
+  std::int64_t MaxBytes = 1024 * 1024;  // values and reasons together
+  std::int64_t RetentionSeconds = 30 * 24 * 3600;
+};
+
 class PlayerStore {
  public:
   virtual ~PlayerStore() = default;
@@ -36,9 +43,10 @@ class PlayerStore {
   // Writes all entries or none. SaveConflict when the stored save is newer than the update (wire::IsOlderSave).
   virtual BackendResult<BackendDone> UpdateEntries(const std::string& playerId, const UserData& entries,
                                                    std::int64_t now) = 0;
+  // Keeps the entry, then drops the player's oldest ones beyond `limits` (and those past their retention).
   virtual BackendResult<BackendDone> KeepDamagedEntry(const std::string& playerId, const std::string& key,
                                                       const std::string& value, const std::string& reason,
-                                                      std::int64_t now) = 0;
+                                                      std::int64_t now, const DamagedLimits& limits) = 0;
   // Replaces the player's earlier code, if any.
   virtual BackendResult<BackendDone> AddLinkCode(const std::string& playerId, const std::string& codeHash,
                                                  std::int64_t expiresAt) = 0;
@@ -51,8 +59,50 @@ class PlayerStore {
   // unless it already holds a newer save. Answers the player id.
   virtual BackendResult<std::string> ImportPlayer(const std::string& idHash, const UserData& entries,
                                                   std::int64_t now) = 0;
-  // Drops expired sessions and codes.
-  virtual void PurgeExpired(std::int64_t now) = 0;
+  // Removes a player: every device linked to it, its sessions, codes, entries and damaged entries. False when
+  // there was no such player.
+  virtual BackendResult<bool> DeletePlayer(const std::string& playerId) = 0;
+  // Drops expired sessions and codes, damaged entries older than `damagedBefore`, and the data of players no
+  // device logs in to any more (left behind when a device was linked to another account).
+  virtual void PurgeExpired(std::int64_t now, std::int64_t damagedBefore) = 0;
+  // True when the database answers.
+  virtual bool Ping() = 0;
+};
+
+// What a worker uses while its database cannot be reached: every call fails with StorageFailure.
+class UnavailableStore final : public PlayerStore {
+ public:
+  BackendResult<LoginResult> Login(const std::string&, const std::string&, std::int64_t) override {
+    return Down<LoginResult>();
+  }
+  BackendResult<std::string> FindSession(const std::string&, std::int64_t) override { return Down<std::string>(); }
+  BackendResult<UserData> ReadEntries(const std::string&) override { return Down<UserData>(); }
+  BackendResult<BackendDone> UpdateEntries(const std::string&, const UserData&, std::int64_t) override {
+    return Down<BackendDone>();
+  }
+  BackendResult<BackendDone> KeepDamagedEntry(const std::string&, const std::string&, const std::string&,
+                                              const std::string&, std::int64_t, const DamagedLimits&) override {
+    return Down<BackendDone>();
+  }
+  BackendResult<BackendDone> AddLinkCode(const std::string&, const std::string&, std::int64_t) override {
+    return Down<BackendDone>();
+  }
+  BackendResult<LoginResult> ClaimLinkCode(const std::string&, const std::string&, const std::string&, std::int64_t,
+                                           std::int64_t) override {
+    return Down<LoginResult>();
+  }
+  BackendResult<std::string> ImportPlayer(const std::string&, const UserData&, std::int64_t) override {
+    return Down<std::string>();
+  }
+  BackendResult<bool> DeletePlayer(const std::string&) override { return Down<bool>(); }
+  void PurgeExpired(std::int64_t, std::int64_t) override {}
+  bool Ping() override { return false; }
+
+ private:
+  template <class T>
+  static BackendResult<T> Down() {
+    return BackendResult<T>::Failure(BackendErrorCode::StorageFailure, "Player database: not connected");
+  }
 };
 
 using StoreFactory = std::function<std::unique_ptr<PlayerStore>()>;

@@ -36,5 +36,32 @@ TEST(LoadTest, RefusesAnythingButThisMachineAndUnboundedRuns) {
   EXPECT_EQ(RunProgram({tool, "--url", "http://127.0.0.1:1", "--duration", "100000"}, dir / "out"), 2);
 }
 
+TEST(LoadTest, ReadsItsOptionsStrictlyAndHelpsWithoutStartingARun) {
+  const fs::path dir = UniqueTempDir("loadoptions");
+  const std::string tool = PLUMBELLE_BINARY_DIR "/server/plumbelle_loadtest";
+  // Nothing listens on port 1: a run that started would fail to log in and exit 1, not 0 or 2.
+  EXPECT_EQ(RunProgram({tool, "--url", "http://127.0.0.1:1", "--help"}, dir / "out"), 0);
+  EXPECT_NE(ReadAll(dir / "out").find("Usage: plumbelle_loadtest"), std::string::npos);
+  EXPECT_EQ(ReadAll(dir / "out").find("saves acknowledged"), std::string::npos) << "no run, no report";
+  struct Case {
+    std::vector<std::string> args;
+    std::string says;
+  };
+  const std::vector<Case> cases = {
+      {{"--players"}, "--players wants a value"},
+      {{"--url", "http://127.0.0.1:1", "--players", "ten"}, "Bad value for --players"},
+      {{"--players", "10", "--duration"}, "--duration wants a value"},
+      {{"--players", "10", "--verbose", "1"}, "Unknown option --verbose"},
+      {{"players", "10"}, "Unknown argument"},
+      {{"--threads", "0"}, "Bad value for --threads"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = {tool};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    EXPECT_EQ(RunProgram(args, dir / "out"), 2) << c.says;
+    EXPECT_NE(ReadAll(dir / "out").find(c.says), std::string::npos) << ReadAll(dir / "out");
+  }
+}
+
 }  // namespace
 }  // namespace plumbelle::testing_server

@@ -205,7 +205,10 @@ TEST_F(ServerApi, ContentIsServedAsTheLocalBackendReadsIt) {
   auto tasks = wire::ReadCatalog(client->Send("GET", "/v1/catalog/1_tasks", "").Body);
   ASSERT_TRUE(tasks.Ok());
   EXPECT_FALSE(tasks.Value->empty());
-  EXPECT_EQ(client->Send("GET", "/v1/catalog/no_such_version", "").Status, 500);
+  auto missing = client->Send("GET", "/v1/catalog/no_such_version", "");
+  EXPECT_EQ(missing.Status, 404);
+  EXPECT_EQ(ErrorCode(missing), "ContentUnavailable");
+  EXPECT_EQ(missing.Body.find(PLUMBELLE_SOURCE_DIR), std::string::npos) << "no path of the server's: " << missing.Body;
   auto title = wire::ReadTitleData(client->Send("GET", "/v1/title-data", "").Body);
   ASSERT_TRUE(title.Ok());
   EXPECT_TRUE(title.Value->count("init_table"));

@@ -58,8 +58,10 @@ inline int RunProgram(std::vector<std::string> args, const fs::path& output) {
 class ServerProcess {
  public:
   // `database` as --database takes it; `port` 0 for any free port.
-  ServerProcess(fs::path dir, std::string database, std::vector<std::string> extra = {}, unsigned port = 0)
-      : _dir(std::move(dir)), _database(std::move(database)), _extra(std::move(extra)) {
+  // `launcher` goes before the server's command line (e.g. prlimit with a small file limit).
+  ServerProcess(fs::path dir, std::string database, std::vector<std::string> extra = {}, unsigned port = 0,
+                std::vector<std::string> launcher = {})
+      : _dir(std::move(dir)), _database(std::move(database)), _extra(std::move(extra)), _launcher(std::move(launcher)) {
     Start(port);
   }
   ~ServerProcess() { Stop(); }
@@ -74,6 +76,7 @@ class ServerProcess {
                                      "127.0.0.1:" + std::to_string(port), "--database", _database,
                                      "--port-file", portFile.string()};
     args.insert(args.end(), _extra.begin(), _extra.end());
+    args.insert(args.begin(), _launcher.begin(), _launcher.end());
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -87,7 +90,7 @@ class ServerProcess {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, _log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    ASSERT_EQ(posix_spawn(&_pid, argv[0], &actions, nullptr, argv.data(), envp.data()), 0);
+    ASSERT_EQ(posix_spawnp(&_pid, argv[0], &actions, nullptr, argv.data(), envp.data()), 0);
     posix_spawn_file_actions_destroy(&actions);
     for (int i = 0; i < 400 && !fs::exists(portFile); ++i) {
       int status = 0;
@@ -121,6 +124,7 @@ class ServerProcess {
   }
 
   unsigned Port() const { return _port; }
+  pid_t Pid() const { return _pid; }
   std::string Url() const { return "http://127.0.0.1:" + std::to_string(_port); }
   HttpUrl ParsedUrl() const {
     HttpUrl url;
@@ -134,6 +138,7 @@ class ServerProcess {
   fs::path _dir;
   std::string _database;
   std::vector<std::string> _extra;
+  std::vector<std::string> _launcher;
   fs::path _log;
   pid_t _pid = -1;
   unsigned _port = 0;
