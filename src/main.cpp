@@ -2,7 +2,7 @@
 // fake clock) and the application, and runs the frame loop or the given script.
 //
 //   plumbelle [--data-dir DIR] [--content DIR] [--assets DIR] [--headless] [--script FILE] [--seed N]
-//             [--start-time UNIX] [--window WxH] [--screenshot-size WxH] [--backend URL]
+//             [--start-time UNIX] [--window WxH] [--screenshot-size WxH] [--backend URL] [--frame-stats FILE]
 #include <SDL.h>
 
 #include <charconv>
@@ -31,6 +31,7 @@ constexpr const char* kUsage =
     "Usage: plumbelle [--data-dir DIR] [--content DIR] [--assets DIR] [--headless] [--script FILE]\n"
     "                 [--seed N] [--start-time UNIX] [--window WxH] [--screenshot-size WxH] [--no-vsync]\n"
     "                 [--ads-fail N]   (the simulated ads provider fails its next N loads; -1: every load)\n"
+    "                 [--frame-stats FILE]   (what every frame cost, a line a frame, and a summary at the end)\n"
     "                 [--backend URL [--insecure] [--link-code CODE]]\n"
     "  --backend URL   play against a plumbelle_server (http://127.0.0.1:8787) instead of the local backend\n";
 

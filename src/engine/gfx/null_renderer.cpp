@@ -16,10 +16,14 @@ TexturePtr NullRenderer::CreateTexture(SDL_Surface* surface) {
   return std::make_shared<Texture>(surface ? surface->w : 1, surface ? surface->h : 1);
 }
 
-void NullRenderer::BeginFrame(Color) { _triangles = 0; }
+void NullRenderer::BeginFrame(Color) {
+  _triangles = 0;
+  _stats = {};
+}
 
 void NullRenderer::DrawTriangles(const Texture*, const Vertex*, int, const int*, int indexCount) {
   _triangles += indexCount / 3;
+  ++_stats.draws;
 }
 
 void NullRenderer::SetClip(const Rect*) {}

@@ -19,6 +19,7 @@ class NullRenderer final : public Renderer {
   float PixelsPerUnit() const override { return _pixelsPerUnit; }
   int OutputWidth() const override { return _width; }
   int OutputHeight() const override { return _height; }
+  DrawStats Stats() const override { return _stats; }
 
   int FramesDrawn() const { return _frames; }
   int TrianglesLastFrame() const { return _lastTriangles; }
@@ -32,6 +33,7 @@ class NullRenderer final : public Renderer {
   int _triangles = 0;
   int _lastTriangles = 0;
   int _textures = 0;
+  DrawStats _stats;
 };
 
 }  // namespace plumbelle::gfx

@@ -43,7 +43,9 @@ struct DrawStats {
   std::uint64_t copiedPixels = 0;     // texture pixels copied (and blended) onto the output
   std::uint64_t stretchedPixels = 0;  // of those, copied from a texture of another size (resampled each frame)
   std::uint64_t geometryPixels = 0;   // covered by triangles that are not plain rectangles
-  int drawCalls = 0;
+  std::uint64_t changedPixels = 0;    // output pixels drawn anew (all of them when nothing is kept)
+  int draws = 0;                      // draws the frame asked for
+  int drawCalls = 0;                  // draws sent to the back end's rasteriser (cut to what changed)
 };
 
 class Renderer {
@@ -78,7 +80,7 @@ class Renderer {
   // Replaces the whole output with the layer's pixels.
   virtual void DrawLayer(const Texture& /*layer*/) {}
 
-  // Counts since the last BeginFrame (all zero for back ends that keep no pixels).
+  // Counts since the last BeginFrame (the pixel counts are zero for back ends that keep no pixels).
   virtual DrawStats Stats() const { return {}; }
 
   // A copy of the last drawn frame in 32-bit RGBA, or null when the back end keeps no pixels. Caller frees it.

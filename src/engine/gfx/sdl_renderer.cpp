@@ -326,6 +326,7 @@ void SdlRenderer::BeginFrame(Color clear) {
   _vertices.clear();
   _indices.clear();
   _immediate = !_keepsPicture;
+  if (_immediate) _stats.changedPixels = static_cast<std::uint64_t>(Output().Area());
   _resolved = false;
   _appliedClip = {-1, -1, -1, -1};  // the renderer may have reset it (a window that changed size)
   ClearOutput(clear);
@@ -483,6 +484,7 @@ bool SdlRenderer::DrawQuadFast(const Texture* texture, const Vertex* v, const in
 void SdlRenderer::DrawTriangles(const Texture* texture, const Vertex* vertices, int vertexCount, const int* indices,
                                 int indexCount) {
   if (vertexCount <= 0) return;
+  ++_stats.draws;
   // Plain axis-aligned quads (most of a UI) go through the renderer's rectangle copy, far quicker than
   // triangles in the software renderer and the same on the GPU.
   if (vertexCount == 4 && indexCount == 6 && DrawQuadFast(texture, vertices, indices)) return;
@@ -798,6 +800,7 @@ void SdlRenderer::Resolve() {
     SDL_RenderFlush(_renderer);
     for (const PixelRect& rect : region.Rects()) ShowUnder(out, rect, &_commands[v]);
     Redraw(region, over);
+    _stats.changedPixels = static_cast<std::uint64_t>(region.Area());
     _underValid = true;
   } else if (_lastVeil >= 0 && _pictureValid) {
     // The veil went: the kept picture beneath comes back, with what changed beneath it drawn again.
@@ -811,6 +814,10 @@ void SdlRenderer::Resolve() {
     uncovered.Settle(Output(), {});
     for (const PixelRect& rect : uncovered.Rects()) ShowUnder(out, rect, nullptr);
     Redraw(beneath, all);
+    std::int64_t changed = uncovered.Area() + beneath.Area();
+    for (const PixelRect& a : uncovered.Rects())
+      for (const PixelRect& b : beneath.Rects()) changed -= a.Intersect(b).Area();
+    _stats.changedPixels = static_cast<std::uint64_t>(changed);
     _underValid = false;
   } else {
     DirtyRegion region;
@@ -820,6 +827,7 @@ void SdlRenderer::Resolve() {
       region.Add(Output());
     Settle(region, all);
     Redraw(region, all);
+    _stats.changedPixels = static_cast<std::uint64_t>(region.Area());
     _underValid = false;
   }
   _lastVeil = veil;
@@ -840,6 +848,7 @@ void SdlRenderer::BeforeTextureGoes(const void* texture) {
   for (const auto& c : _commands) Execute(c, Output());
   _commands.clear();
   _immediate = true;
+  _stats.changedPixels = static_cast<std::uint64_t>(Output().Area());
 }
 
 TexturePtr SdlRenderer::CreateLayer() {
@@ -885,6 +894,7 @@ void SdlRenderer::DrawLayer(const Texture& layer) {
   command.wholeSource = true;
   command.dst = {0, 0, static_cast<float>(layer.Width()), static_cast<float>(layer.Height())};
   command.clip = command.bounds = Output();
+  ++_stats.draws;
   Issue(command);
   // Counted as filled, as it is a plain copy that reads nothing under it.
   SetClip(nullptr);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <optional>
 #include <cstdlib>
 
 #include "engine/audio/null_audio.h"
@@ -53,6 +54,7 @@ Runtime::Runtime(RuntimeConfig config) : _config(std::move(config)) {
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   IMG_Init(IMG_INIT_PNG);
 
+  if (!_config.frameStatsPath.empty()) _frameStats.Open(_config.frameStatsPath);
   if (_config.headless) {
     // No display needed; the offscreen (or dummy) driver still lets SDL make surfaces and timers.
     if (!std::getenv("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
@@ -143,6 +145,7 @@ void Runtime::NotifyFocus(bool focused) {
 }
 
 void Runtime::Step(double realDt) {
+  const auto start = std::chrono::steady_clock::now();
   realDt = std::max(realDt, 0.0);
   const double dt = std::min(realDt, _config.maxStep);
   const double gameDt = dt * _timeScale;
@@ -150,21 +153,30 @@ void Runtime::Step(double realDt) {
   ++_frames;
   if (_fakeClock) _fakeClock->AdvanceFractional(realDt);
   FitRootToScreen();
-  if (_paused) {
-    if (!_config.headless) Render();
-    return;
+  std::optional<tween::TweenManager::ScopedCurrent> current;
+  if (!_paused) {
+    current.emplace(_tweens);
+    _scenes->Update();
+    _scheduler.Advance(gameDt);
+    _tweens.Update(gameDt, dt);
+    ui::Node::UpdateTree(*_root, gameDt);
+    ui::Node::ProcessPendingDestroys();
   }
-  tween::TweenManager::ScopedCurrent current(_tweens);
-  _scenes->Update();
-  _scheduler.Advance(gameDt);
-  _tweens.Update(gameDt, dt);
-  ui::Node::UpdateTree(*_root, gameDt);
-  ui::Node::ProcessPendingDestroys();
+  // While the application is paused only the clock moves, and the window still shows the game.
+  const auto updated = std::chrono::steady_clock::now();
   if (!_config.headless) Render();
+  const auto done = std::chrono::steady_clock::now();
+  using Ms = std::chrono::duration<double, std::milli>;
   if (_frames == 1) {
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - g_programStart);
-    log::Info("First frame " + std::string(_config.headless ? "run" : "shown") + " " + std::to_string(ms.count()) +
-              " ms after the program started");
+    const double ms = Ms(done - g_programStart).count();
+    _frameStats.SetFirstFrameMs(ms);
+    log::Info("First frame " + std::string(_config.headless ? "run" : "shown") + " " +
+              std::to_string(static_cast<long>(ms)) + " ms after the program started");
+  }
+  if (_frameStats.IsOpen()) {
+    const gfx::DrawStats drawn = _config.headless ? gfx::DrawStats{} : _graphics->GetRenderer().Stats();
+    _frameStats.Record({std::chrono::duration<double>(start - g_programStart).count(), Ms(updated - start).count(),
+                        Ms(done - updated).count(), drawn.draws, drawn.drawCalls, drawn.changedPixels});
   }
 }
 

@@ -17,6 +17,7 @@
 #include "engine/audio/audio_device.h"
 #include "engine/gfx/graphics.h"
 #include "engine/input/touch_input.h"
+#include "engine/runtime/frame_stats.h"
 #include "engine/runtime/runtime_config.h"
 #include "engine/runtime/scene_manager.h"
 #include "engine/rx/scheduler.h"
@@ -142,6 +143,7 @@ class Runtime {
   std::map<std::string, ScriptCommandInfo> _commands;
   DumpProvider _dumpProvider;
   CellLocator _cellLocator;
+  FrameStats _frameStats;
 
   double _timeScale = 1.0;
   double _realTime = 0.0;

@@ -45,6 +45,8 @@ ParsedArgs ParseRuntimeArgs(int argc, const char* const* argv, RuntimeConfig def
       if (!value(c.assetDir)) break;
     } else if (arg == "--fonts") {
       if (!value(c.fontsDir)) break;
+    } else if (arg == "--frame-stats") {
+      if (!value(c.frameStatsPath)) break;
     } else if (arg == "--window" || arg == "--screenshot-size") {
       if (!value(v)) break;
       int& w = arg == "--window" ? c.windowWidth : c.screenshotWidth;

@@ -25,6 +25,7 @@ struct RuntimeConfig {
   bool vsync = true;
   Color clearColor = Color::Hex(0xFFF4E6);
   std::optional<std::int64_t> startTime;  // headless: the fake clock starts here (UTC seconds)
+  std::string frameStatsPath;  // non-empty: what every frame cost is written there (see FrameStats)
 };
 
 struct ParsedArgs {
@@ -34,7 +35,7 @@ struct ParsedArgs {
 };
 
 // --headless, --script FILE, --assets DIR, --fonts DIR, --window WxH, --screenshot-size WxH, --no-vsync,
-// --start-time UNIX (also left in `rest`, the game may want it too).
+// --frame-stats FILE, --start-time UNIX (also left in `rest`, the game may want it too).
 ParsedArgs ParseRuntimeArgs(int argc, const char* const* argv, RuntimeConfig defaults = {});
 
 }  // namespace plumbelle::runtime

@@ -39,6 +39,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {"--data-dir", "/tmp/x", "--seed", "3", "--content", "c"}},
         ArgsCase{"HeadlessScript", {"--headless", "--script", "run.txt", "--seed", "1"}, "", {"--seed", "1"}},
         ArgsCase{"ScriptWithoutFile", {"--script"}, "--script needs a value", {}},
+        ArgsCase{"FrameStatsWithoutFile", {"--frame-stats"}, "--frame-stats needs a value", {}},
         ArgsCase{"WindowSize", {"--window", "720x1280"}, "", {}},
         ArgsCase{"WindowSizeNotASize", {"--window", "big"}, "wants WIDTHxHEIGHT", {}},
         ArgsCase{"WindowTooSmall", {"--window", "8x8"}, "wants WIDTHxHEIGHT", {}},
@@ -46,9 +47,10 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CommandLine, SizesAndSwitchesReachTheConfig) {
-  const char* argv[] = {"plumbelle", "--headless",        "--window", "720x1280", "--screenshot-size",
-                        "1080x1920", "--no-vsync", "--assets",  "a",        "--fonts", "f"};
-  const auto parsed = ParseRuntimeArgs(11, argv);
+  const char* argv[] = {"plumbelle", "--headless", "--window", "720x1280", "--screenshot-size", "1080x1920",
+                        "--no-vsync", "--assets",   "a",        "--fonts",    "f",                 "--frame-stats",
+                        "frames.txt"};
+  const auto parsed = ParseRuntimeArgs(13, argv);
   ASSERT_TRUE(parsed.error.empty());
   const auto& c = parsed.config;
   EXPECT_TRUE(c.headless);
@@ -59,6 +61,8 @@ TEST(CommandLine, SizesAndSwitchesReachTheConfig) {
   EXPECT_EQ(c.screenshotHeight, 1920);
   EXPECT_EQ(c.assetDir, "a");
   EXPECT_EQ(c.fontsDir, "f");
+  EXPECT_EQ(c.frameStatsPath, "frames.txt");
+  EXPECT_TRUE(parsed.rest.empty());
 }
 
 }  // namespace
