@@ -79,7 +79,7 @@ std::size_t Occurrences(const std::string& text, const std::string& what) {
   return count;
 }
 
-const UserData kSave = {{"level", "4"}, {"gems", "12"}, {"file_update_time", "1767225700"},
+const UserData kPlainSave = {{"level", "4"}, {"gems", "12"}, {"file_update_time", "1767225700"},
                         {"gameboardKey", R"({"elements":[]})"}};
 
 struct Player {
@@ -116,7 +116,7 @@ TEST(ServerFlood, OutOfFileDescriptorsTheServerBacksOffShedsSilentConnectionsAnd
 
   // The player already connected keeps saving, and a new one gets in, while the flood holds its sockets.
   for (int i = 0; i < 5; ++i) {
-    UserData save = kSave;
+    UserData save = kPlainSave;
     save["file_update_time"] = std::to_string(1767225700 + i);
     EXPECT_EQ(established.Send("POST", "/v1/player/data", wire::WriteEntries(save), player.Bearer()).Status, 200)
         << "save " << i;
@@ -295,8 +295,8 @@ TEST_F(ServerStorage, WrongLinkCodesFromAnywhereShareOneBudgetAndAnAccountHasOne
 TEST_F(ServerStorage, DeletedAccountsAndAccountsLeftByALinkedDeviceLeaveNoData) {
   const Player a = LogIn(*client, "deleteowner0000000000Linux");
   const Player b = LogIn(*client, "deletesecond000000000Linux");
-  ASSERT_EQ(client->Send("POST", "/v1/player/data", wire::WriteEntries(kSave), a.Bearer()).Status, 200);
-  ASSERT_EQ(client->Send("POST", "/v1/player/data", wire::WriteEntries(kSave), b.Bearer()).Status, 200);
+  ASSERT_EQ(client->Send("POST", "/v1/player/data", wire::WriteEntries(kPlainSave), a.Bearer()).Status, 200);
+  ASSERT_EQ(client->Send("POST", "/v1/player/data", wire::WriteEntries(kPlainSave), b.Bearer()).Status, 200);
   ASSERT_EQ(Damaged(b, "x", "b's").Status, 200);
   // b's device joins a's account: b's own account is left with no device, and goes.
   const std::string code = json::parse(client->Send("POST", "/v1/player/link-code", "{}", a.Bearer()).Body)["code"];
@@ -316,7 +316,7 @@ TEST_F(ServerStorage, DeletedAccountsAndAccountsLeftByALinkedDeviceLeaveNoData) 
 
   // The operator's command does the same for a player id from the log.
   const Player c = LogIn(*client, "deletebyadmin00000000Linux");
-  ASSERT_EQ(client->Send("POST", "/v1/player/data", wire::WriteEntries(kSave), c.Bearer()).Status, 200);
+  ASSERT_EQ(client->Send("POST", "/v1/player/data", wire::WriteEntries(kPlainSave), c.Bearer()).Status, 200);
   const std::string tool = PLUMBELLE_BINARY_DIR "/server/plumbelle_server";
   EXPECT_EQ(RunProgram({tool, "delete-player", "--player-id", c.Id, "--database", "sqlite:" + database.string()},
                        dir / "delete.log"),
@@ -337,8 +337,8 @@ TEST(ServerOperations, ReadinessMetricsTheRequestLogAndTheDatabaseFileGiveAwayNo
   EXPECT_EQ(client.Send("GET", "/v1/ready", "").Status, 200);
   const std::string customId = "operatorsplayer000000Linux";
   const Player p = LogIn(client, customId);
-  ASSERT_EQ(client.Send("POST", "/v1/player/data?x=1", wire::WriteEntries(kSave), p.Bearer()).Status, 200);
-  UserData older = kSave;
+  ASSERT_EQ(client.Send("POST", "/v1/player/data?x=1", wire::WriteEntries(kPlainSave), p.Bearer()).Status, 200);
+  UserData older = kPlainSave;
   older["file_update_time"] = "1";
   ASSERT_EQ(client.Send("POST", "/v1/player/data", wire::WriteEntries(older), p.Bearer()).Status, 409);
 

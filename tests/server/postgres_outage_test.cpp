@@ -1,0 +1,89 @@
+// The server against a PostgreSQL that is not there yet: it starts anyway, says it is alive but not ready,
+// answers calls 503 without the database's words (those go to its log), and serves once the database comes.
+// Then the PostgreSQL side of the bounded damaged entries and of deleting an account. The cluster is this
+// test's own, on a private port in its own folder; without PostgreSQL the test is skipped, loudly.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/backend/backend_wire.h"
+#include "server_process.h"
+
+namespace plumbelle::testing_server {
+namespace {
+
+using nlohmann::json;
+
+const std::string kClusterScript = PLUMBELLE_SOURCE_DIR "/server/pg_cluster.sh";
+
+// The cluster's database answering `sql` (one value per line).
+std::string Psql(const fs::path& dir, const std::string& url, const std::string& sql) {
+  const fs::path out = dir / "psql.out";
+  const std::string command = "psql '" + url + "' -tAc \"" + sql + "\" > '" + out.string() + "' 2>&1";
+  std::system(command.c_str());
+  return ReadAll(out);
+}
+
+TEST(PostgresOutage, TheServerStartsWithoutItsDatabaseSaysSoAndServesWhenItComes) {
+  const fs::path dir = UniqueTempDir("pgdown");
+  fs::permissions(dir, fs::perms::all, fs::perm_options::add);  // the postgres user works in it
+  // A short path of its own: the cluster's socket path must fit in 107 bytes.
+  const fs::path cluster = fs::temp_directory_path() / ("plumbelle_pgo_" + std::to_string(::getpid()));
+  fs::remove_all(cluster);
+  test::TempFolderSweeper::RemoveWhenTestPasses(cluster);
+  const int port = 20000 + (::getpid() * 13) % 30000;
+  // Made once to learn its URL (with its password), then stopped before the server starts.
+  if (RunProgram({kClusterScript, "start", cluster.string(), std::to_string(port)}, dir / "url") != 0) {
+    GTEST_SKIP() << "PostgreSQL could not be started: THE POSTGRESQL OUTAGE TEST IS SKIPPED\n" << ReadAll(dir / "url");
+  }
+  std::string url = ReadAll(dir / "url");
+  url = url.substr(0, url.find_last_not_of("\r\n") + 1);
+  url = url.substr(url.rfind('\n') + 1);
+  ASSERT_EQ(RunProgram({kClusterScript, "stop", cluster.string()}, dir / "stop.log"), 0) << ReadAll(dir / "stop.log");
+
+  ServerProcess server(dir, url, {"--workers", "2", "--login-rate", "0", "--damaged-max-entries", "3"});
+  HttpClient client(server.ParsedUrl());
+  EXPECT_EQ(client.Send("GET", "/v1/health", "").Status, 200) << "alive";
+  EXPECT_EQ(client.Send("GET", "/v1/ready", "").Status, 503) << "but not ready";
+  auto refused = client.Send("POST", "/v1/login", R"({"custom_id": "outageplayer000Linux"})");
+  EXPECT_EQ(refused.Status, 503);
+  EXPECT_EQ(std::string(BackendErrorCodeName(wire::ReadError(refused.Body, {}).Code)), "StorageFailure");
+  for (const std::string& inside : std::vector<std::string>{"127.0.0.1", std::to_string(port), "connect", "plumbelle:"}) {
+    EXPECT_EQ(refused.Body.find(inside), std::string::npos) << inside << " in " << refused.Body;
+  }
+  EXPECT_NE(server.Log().find("connect"), std::string::npos) << "the reason is in the log:\n" << server.Log();
+
+  const fs::path restart = dir / "restart.log";
+  ASSERT_EQ(RunProgram({kClusterScript, "start", cluster.string(), std::to_string(port)}, restart), 0) << ReadAll(restart);
+  int ready = 0;
+  for (int i = 0; i < 100 && ready != 200; ++i) {
+    ready = client.Send("GET", "/v1/ready", "").Status;
+    if (ready != 200) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  EXPECT_EQ(ready, 200) << server.Log();
+  auto login = wire::ReadLogin(client.Send("POST", "/v1/login", R"({"custom_id": "outageplayer000Linux"})").Body);
+  ASSERT_TRUE(login.Ok()) << server.Log();
+  const std::vector<std::pair<std::string, std::string>> bearer = {{"Authorization", "Bearer " + login.Value->Ticket}};
+  const UserData save = {{"level", "3"}, {"file_update_time", "1767225800"}};
+  EXPECT_EQ(client.Send("POST", "/v1/player/data", wire::WriteEntries(save), bearer).Status, 200);
+
+  for (int i = 0; i < 5; ++i) {
+    const std::string body = json{{"key", "gameboardKey"}, {"value", "v"}, {"reason", "r" + std::to_string(i)}}.dump();
+    EXPECT_EQ(client.Send("POST", "/v1/player/damaged", body, bearer).Status, 200);
+  }
+  const std::string player = "'" + login.Value->PlayerId + "'";
+  EXPECT_EQ(Psql(dir, url, "SELECT string_agg(reason, ',' ORDER BY id) FROM damaged_entries WHERE player_id = " + player),
+            "r2,r3,r4\n") << "the newest three";
+  EXPECT_EQ(client.Send("POST", "/v1/player/delete", "{}", bearer).Status, 200);
+  EXPECT_EQ(Psql(dir, url,
+                 "SELECT (SELECT count(*) FROM players WHERE player_id = " + player +
+                     ") + (SELECT count(*) FROM player_data WHERE player_id = " + player +
+                     ") + (SELECT count(*) FROM damaged_entries WHERE player_id = " + player +
+                     ") + (SELECT count(*) FROM sessions WHERE player_id = " + player + ")"),
+            "0\n");
+  server.Stop();
+  RunProgram({kClusterScript, "stop", cluster.string()}, dir / "stop.log");
+}
+
+}  // namespace
+}  // namespace plumbelle::testing_server
