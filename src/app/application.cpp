@@ -33,6 +33,7 @@
 #include "screens/consent_dialog.h"
 #include "screens/loading_screen.h"
 #include "screens/navigation_system.h"
+#include "screens/screen_opener.h"
 #include "tasks/player_task_data.h"
 
 namespace plumbelle {
@@ -46,7 +47,8 @@ class LoadingScene final : public runtime::Scene {
     auto& screen = BuildLoadingScreen(root);
     auto* dialogs = root.AddChild<ui::Node>("Screens");
     dialogs->Stretch();
-    _consent = std::make_unique<ConsentDialog>(*dialogs, _app.Navigation(), _app.PreferenceStore(), &_app.Urls(),
+    _screens.SetNavigation(&_app.Navigation());
+    _consent = std::make_unique<ConsentDialog>(*dialogs, _screens, _app.PreferenceStore(), &_app.Urls(),
                                                _app.GetRuntime().GetGraphics(), std::string(build::kTermsUrl),
                                                std::string(build::kPrivacyUrl));
     screen.Construct(_app.PlayerDataView(), _consent.get(),
@@ -58,6 +60,7 @@ class LoadingScene final : public runtime::Scene {
 
  private:
   Application& _app;
+  ScreenOpener _screens;
   std::unique_ptr<ConsentDialog> _consent;
 };
 

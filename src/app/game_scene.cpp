@@ -84,9 +84,10 @@ void GameScene::OnLoad(ui::Node& root) {
   _controller->SetAppActivationReporter([this] { _app.Analytics().ActivateSocialApp(); });
   _header->Construct(playerData, *_screens, _controller->EnergyCountdown());
 
-  _simpleMessage = std::make_unique<SimpleMessagePopup>(*screens);
-  _confirmation = std::make_unique<ConfirmationPopup>(*screens, [this] { return _header->GetEnergyIconWorldPos(); });
-  _loading = std::make_unique<LoadingPopup>(*screens);
+  _simpleMessage = std::make_unique<SimpleMessagePopup>(*screens, *_screens);
+  _confirmation =
+      std::make_unique<ConfirmationPopup>(*screens, *_screens, [this] { return _header->GetEnergyIconWorldPos(); });
+  _loading = std::make_unique<LoadingPopup>(*screens, *_screens);
   _expLevelController = std::make_unique<ExpLevelController>(playerData);
   _expLevel = std::make_unique<ExpLevelPopup>(*screens, *_expLevelController, *_screens);
   _levelUp = std::make_unique<LevelUpPopup>(*screens, playerData, *_screens, [this](int level) {
@@ -98,10 +99,6 @@ void GameScene::OnLoad(ui::Node& root) {
     analytics.SetEventWithParams("engage.level.achieved", {value});
     analytics.SocialLevelAchieved(level);
   });
-  _registrations.push_back(_screens->Register<screen::SimpleMessage>(_simpleMessage->Presenter()));
-  _registrations.push_back(_screens->Register<screen::Confirmation>(_confirmation->Presenter()));
-  _registrations.push_back(_screens->Register<screen::Loading>(_loading->Presenter()));
-  _registrations.push_back(_screens->Register<screen::LevelUp>(_levelUp->Presenter()));
 
   _boardHost = std::make_unique<GameSceneBoardHost>(*_screens, *_header, *_sound);
   if (_app.Options().boardFactory) {
@@ -162,7 +159,6 @@ void GameScene::BuildPlaceholderBoard() {
 void GameScene::OnUnload() {
   _notices.Clear();
   _parts.clear();
-  _registrations.clear();
   _tasksReady.Clear();
   if (_board) _app.SetDumpSection("boardView", nullptr);
   _sceneBoard.reset();

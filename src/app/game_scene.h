@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "engine/rx/disposable.h"
-#include "engine/rx/subscription.h"
 #include "engine/runtime/scene_manager.h"
 
 namespace plumbelle {
@@ -63,7 +62,6 @@ class GameScene final : public runtime::Scene {
   std::unique_ptr<ExpLevelController> _expLevelController;
   std::unique_ptr<ExpLevelPopup> _expLevel;
   std::unique_ptr<LevelUpPopup> _levelUp;
-  std::vector<rx::Subscription> _registrations;
   std::unique_ptr<GameSceneBoardHost> _boardHost;
   std::unique_ptr<AttachedBoard> _board;
   std::unique_ptr<TasksCore> _tasks;

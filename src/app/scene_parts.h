@@ -1,8 +1,8 @@
 // How later parts of the game (task list, shop, settings, tutorial...) join the game scene without the scene
 // knowing them: each is a function the application is given (AppOptions::sceneParts) and the scene calls
 // once it has built its own screens and the board, in order. A part builds its nodes (its screens under
-// `screensRoot`), registers its screens with the opener (`screens.Register<screen::Shop>(...)`, standing in
-// front of a placeholder) and returns what must live as long as the scene, registration handles included.
+// `screensRoot`; each view registers itself with the opener, `opener.Register<screen::Shop>(...)`) and returns
+// what must live as long as the scene, registration handles included.
 #pragma once
 
 #include <functional>

@@ -2,6 +2,7 @@
 
 #include "data/preference_store.h"
 #include "engine/log/log.h"
+#include "screens/screen_opener.h"
 #include "screens/terms_text_behavior.h"
 #include "screens/ui_style.h"
 
@@ -9,42 +10,43 @@ namespace plumbelle {
 
 using namespace style;
 
-ConsentDialog::ConsentDialog(ui::Node& parent, NavigationSystem& navigation, IPreferenceStore& preferences,
-                             IUrlOpener* urls, gfx::Graphics& graphics, std::string termsUrl, std::string privacyUrl)
-    : _navigation(navigation), _preferences(preferences) {
-  auto parts = MakePopup(parent, kName, {920, 980}, "Welcome!");
-  auto* picture = parts.panel->AddChild<ui::Image>("Picture");
+ConsentDialog::ConsentDialog(ui::Node& parent, ScreenOpener& opener, IPreferenceStore& preferences, IUrlOpener* urls,
+                             gfx::Graphics& graphics, std::string termsUrl, std::string privacyUrl)
+    : _opener(opener),
+      _preferences(preferences),
+      _popup(parent, kName, {.panelSize = {920, 980}, .title = "Welcome!"}) {
+  ui::Image& panel = _popup.Panel();
+  auto* picture = panel.AddChild<ui::Image>("Picture");
   picture->Place(ui::Anchor::Top, {0, 150}, {220, 220});
   picture->SetSprite("icons/heart").SetPreserveAspect(true);
-  auto& body = MakeLabel(*parts.panel, "Text", "", font::Body, palette::Ink, gfx::FontWeight::Medium);
+  auto& body = MakeLabel(panel, "Text", "", font::Body, palette::Ink, gfx::FontWeight::Medium);
   body.SetTextWithLinks(std::string("Before you start baking, please read and accept our <link=\"terms\">Terms of "
                                     "Use</link> and our <link=\"") +
                         TermsTextBehavior::kPrivacyLink + "\">Privacy Policy</link>.");
   body.SetLinkColor(palette::Link).SetWrap(true);
   body.Place(ui::Anchor::Top, {0, 400}, {800, 260});
   TermsTextBehavior::AttachTo(body, graphics, urls, std::move(termsUrl), std::move(privacyUrl));
-  auto& accept = MakeButton(*parts.panel, "Accept", "Accept", palette::Confirm, palette::ConfirmDark);
+  auto& accept = MakeButton(panel, "Accept", "Accept", palette::Confirm, palette::ConfirmDark);
   accept.Place(ui::Anchor::Bottom, {0, -60}, {440, 140});
   accept.OnClick().AddListener([this] { Accept(); });
 
-  _presenter = &PresenterOf(*parts.root);
-  _presenter->InstallPopupTransitions();
-  _presenter->AddOnHide([this] {
+  Presenter().AddOnHide([this] {
     if (auto done = std::exchange(_onClosed, nullptr)) done();
   });
+  _registration = _opener.Register<screen::Consent>(Presenter());
 }
 
 bool ConsentDialog::IsAccepted() const { return _preferences.GetInt(kAcceptedKey, 0) == 1; }
 
 void ConsentDialog::Show(std::function<void()> onClosed) {
   _onClosed = std::move(onClosed);
-  _navigation.Show(*_presenter);
+  _opener.Open<screen::Consent>();
 }
 
 void ConsentDialog::Accept() {
   _preferences.SetInt(kAcceptedKey, 1);
   if (!_preferences.Save()) log::Error("The terms answer could not be written to the preferences");
-  if (_presenter->OnClose) _presenter->OnClose();
+  _popup.Close();
 }
 
 }  // namespace plumbelle

@@ -19,7 +19,8 @@ using namespace style;
 
 // ---- SimpleMessagePopup ----
 
-SimpleMessagePopup::SimpleMessagePopup(ui::Node& parent) : _popup(parent, kName, {.panelSize = {880, 300}}) {
+SimpleMessagePopup::SimpleMessagePopup(ui::Node& parent, ScreenOpener& opener)
+    : _popup(parent, kName, {.panelSize = {880, 300}}) {
   _popup.Root().SetColor(Color::Clear());  // a message does not dim the game
   _popup.Root().SetRaycastTarget(false);
   ui::Image& panel = _popup.Panel();
@@ -29,15 +30,14 @@ SimpleMessagePopup::SimpleMessagePopup(ui::Node& parent) : _popup(parent, kName,
   panel.SetColor(palette::Ink.WithAlpha(0.94f)).SetShadow(palette::Shadow, {0, 10}, 16);
   messageUI = &MakeLabel(panel, "Message", "", font::Body, palette::OnAccent);
   messageUI->Stretch(50, 30, 50, 30);
-  Presenter().AddOnShow([this](const std::any& data) {
-    if (auto* model = std::any_cast<SimpleMessageViewModel>(&data)) messageUI->SetText(model->message);
-  });
   Presenter().AddOnHide([this] { messageUI->SetText(""); });
+  _registration = opener.Register<screen::SimpleMessage>(
+      Presenter(), [this](const SimpleMessageViewModel& model) { messageUI->SetText(model.message); });
 }
 
 // ---- ConfirmationPopup ----
 
-ConfirmationPopup::ConfirmationPopup(ui::Node& parent, std::function<Vec2()> energyPositionOf)
+ConfirmationPopup::ConfirmationPopup(ui::Node& parent, ScreenOpener& opener, std::function<Vec2()> energyPositionOf)
     // It appears and goes at once: the energy flight is its motion.
     : _popup(parent, kName, {.panelSize = {880, 900}, .title = " ", .transitions = false}),
       energyPosition(std::move(energyPositionOf)) {
@@ -63,29 +63,28 @@ ConfirmationPopup::ConfirmationPopup(ui::Node& parent, std::function<Vec2()> ene
   itemToMove->SetActive(false);
   _flyStart = itemToMove->Position();
 
-  Presenter().AddOnShow([this](const std::any& data) { OnShow(data); });
   okButton->OnClick().AddListener([this] { Ok(); });
   cancelButton->OnClick().AddListener([this] { _popup.Close(); });
+  _registration = opener.Register<screen::Confirmation>(
+      Presenter(), [this](const ConfirmationModel& model) { OnShow(model); });
 }
 
-void ConfirmationPopup::OnShow(const std::any& data) {
-  const auto* model = std::any_cast<ConfirmationModel>(&data);
-  if (!model) return;
-  itemShown->SetSprite(model->toShow);
-  title->SetText(model->title);
-  toCall = model->toCall;
+void ConfirmationPopup::OnShow(const ConfirmationModel& model) {
+  itemShown->SetSprite(model.toShow);
+  title->SetText(model.title);
+  toCall = model.toCall;
   itemToMove->SetActive(false);
   itemToMove->SetPosition(_flyStart);
   tween::KillAndReset(tween);
   _flightPrepared = false;
-  switch (model->type) {
+  switch (model.type) {
     case ElementKey::EnergyChest:
       amountIcon->SetSprite("icons/gold").SetActive(true);
-      amount->SetText(model->amount);
+      amount->SetText(model.amount);
       break;
     case ElementKey::Energy:
       amountIcon->SetSprite("icons/gems").SetActive(true);
-      amount->SetText(model->amount);
+      amount->SetText(model.amount);
       itemToMove->SetSprite("icons/energy");
       _flightPrepared = true;
       break;
@@ -118,7 +117,7 @@ void ConfirmationPopup::Ok() {
 
 // ---- LoadingPopup ----
 
-LoadingPopup::LoadingPopup(ui::Node& parent) {
+LoadingPopup::LoadingPopup(ui::Node& parent, ScreenOpener& opener) {
   auto* root = parent.AddChild<ui::Image>(kName);
   root->Stretch();
   root->SetColor(palette::Backdrop);
@@ -135,6 +134,7 @@ LoadingPopup::LoadingPopup(ui::Node& parent) {
   spinner->SetFillMethod(gfx::FillMethod::Radial360).SetFillAmount(0.75f);
   ui::DoRotate(*spinner, 360.0f, 1.0)->SetEase(tween::Ease::Linear).SetLoops(tween::kInfiniteLoops);
   _presenter = &PresenterOf(*root);
+  _registration = opener.Register<screen::Loading>(*_presenter);
 }
 
 // ---- LevelUpPopup ----
@@ -182,7 +182,7 @@ LevelUpPopup::LevelUpPopup(ui::Node& parent, PlayerDataAccess& playerData, MainS
   }
   collectButton = &_popup.AddCloseButton("Collect", "Collect", palette::Confirm, palette::ConfirmDark, {400, 130},
                                          [this] { HideRewards(); });
-  Presenter().AddOnShow([this](const std::any& data) { OnShow(data); });
+  _registration = _navigation.Register<screen::LevelUp>(Presenter(), [this](const int& level) { OnShow(level); });
   HideRewards();
   _dataReady.Add(_playerData.IsDataReady().Subscribe([this](const bool& ready) {
     if (!ready) return;
@@ -199,12 +199,10 @@ void LevelUpPopup::HideRewards() {
   for (auto* picture : rewards) picture->SetActive(false);
 }
 
-void LevelUpPopup::OnShow(const std::any& data) {
-  const int* level = std::any_cast<int>(&data);
-  if (!level) return;
-  levelText->SetText(std::to_string(*level));
+void LevelUpPopup::OnShow(int level) {
+  levelText->SetText(std::to_string(level));
   std::size_t shown = 0;
-  if (auto items = _playerData.GetCurrentGameSettings().FindRewardForLevel(*level)) {
+  if (auto items = _playerData.GetCurrentGameSettings().FindRewardForLevel(level)) {
     for (const auto& item : *items) {
       if (shown >= rewards.size()) break;
       if (!item) continue;
@@ -214,7 +212,7 @@ void LevelUpPopup::OnShow(const std::any& data) {
     }
   }
   rewards.front()->Parent()->SetSize({190.0f * static_cast<float>(shown), 170});
-  if (_onLevelAchieved) _onLevelAchieved(*level);
+  if (_onLevelAchieved) _onLevelAchieved(level);
   PlayFireworks();
 }
 

@@ -1,7 +1,7 @@
 // ScreenOpener: the scene's screens by key (see screen_key.h). The code that builds a screen registers its
 // presenter under the screen's key and gets the payload typed; whoever opens the screen hands the payload in,
 // checked by the compiler. A registration ends with the handle it returns. A second registration under a key
-// stands in front of the first until it ends (a scene part replacing a placeholder screen).
+// stands in front of the first until it ends (a scene part bringing its own version of a screen).
 #pragma once
 
 #include <any>

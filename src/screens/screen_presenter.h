@@ -1,6 +1,7 @@
 // ScreenPresenter: the component on the root of every popup and panel. The navigation system switches the
-// screen on and off through it and plays its show and hide transitions; the screen itself adds its set-up and
-// clean-up to OnShowCallback / OnHideCallback and closes itself through OnClose.
+// screen on and off through it and plays its show and hide transitions. A screen hears that it opens, with its
+// payload typed, through its registration with the opener (ScreenOpener::Register); it adds its clean-up to
+// OnHideCallback and closes itself through OnClose.
 #pragma once
 
 #include <any>
@@ -38,10 +39,8 @@ class PopupTransition final : public IScreenTransitionAnimation {
 
 class ScreenPresenter final : public ui::Component, public std::enable_shared_from_this<ScreenPresenter> {
  public:
-  // Each screen adds its own handler; AddOnShow/AddOnHide keep the ones already there.
-  std::function<void(const std::any&)> OnShowCallback;
+  // Each screen adds its own handler; AddOnHide keeps the ones already there.
   std::function<void()> OnHideCallback;
-  void AddOnShow(std::function<void(const std::any&)> handler);
   void AddOnHide(std::function<void()> handler);
   // Set by the navigation system at each push: closes this screen with the pusher's onDone.
   std::function<void()> OnClose;
@@ -70,6 +69,12 @@ class ScreenPresenter final : public ui::Component, public std::enable_shared_fr
   void Update(double dt) override;
 
  private:
+  // The payload arrives untyped: only the opener reads it, and hands each screen its own type.
+  friend class ScreenOpener;
+  friend class NavigationSystem;
+  void AddOnShow(std::function<void(const std::any&)> handler);
+  std::function<void(const std::any&)> OnShowCallback;
+
   void PlayShow(std::function<void()> callback);
 
   ui::CanvasGroup* _canvasGroup = nullptr;

@@ -19,11 +19,9 @@ namespace {
 class MainScreenNavigationSystemTest : public ::testing::Test, protected shelltest::ScreenRig {
  protected:
   MainScreenNavigationSystemTest()
-      : message(env.rt.UiRoot()), loading(env.rt.UiRoot()),
+      : message(env.rt.UiRoot(), screens), loading(env.rt.UiRoot(), screens),
         rateUs(env.rt.UiRoot(), "RateUsPopup"),
         shop(env.rt.UiRoot(), "ShopPopup") {
-    registrations.push_back(screens.Register<screen::SimpleMessage>(message.Presenter()));
-    registrations.push_back(screens.Register<screen::Loading>(loading.Presenter()));
     registrations.push_back(screens.Register<screen::RateUs>(rateUs.Presenter()));
     registrations.push_back(screens.Register<screen::Shop>(shop.Presenter()));
     env.h.Frame();

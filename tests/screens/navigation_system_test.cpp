@@ -10,22 +10,33 @@
 #include "app/shell_fakes.h"
 #include "engine/log/log.h"
 #include "engine/ui/button.h"
+#include "screens/screen_opener.h"
 #include "screens/ui_style.h"
 
 namespace plumbelle {
 namespace {
 
+// Each test screen opens under a key of its own, so the opener hands every one of them its number.
+template <char Name>
+struct Letter {
+  static constexpr const char* kName = "test screen";
+  using Payload = int;  // 0: shown without a number
+};
+
 class NavigationSystemTest : public ::testing::Test {
  protected:
+  NavigationSystemTest() { opener.SetNavigation(&nav); }
+
   // A popup screen on the canvas; `animated` gives it the popup transitions.
-  ScreenPresenter& MakeScreen(const std::string& name, bool animated = true) {
+  template <char Name>
+  ScreenPresenter& MakeScreen(bool animated = true) {
+    const std::string name(1, Name);
     auto parts = style::MakePopup(env.rt.UiRoot(), name, {600, 400});
     auto& presenter = PresenterOf(*parts.root);
     if (animated) presenter.InstallPopupTransitions();
-    presenter.AddOnShow([this, name](const std::any& data) {
-      const int* value = std::any_cast<int>(&data);
-      events.push_back("show " + name + (value ? " " + std::to_string(*value) : ""));
-    });
+    registrations.push_back(opener.Register<Letter<Name>>(presenter, [this, name](const int& value) {
+      events.push_back("show " + name + (value ? " " + std::to_string(value) : ""));
+    }));
     presenter.AddOnHide([this, name] { events.push_back("hide " + name); });
     env.h.Frame();  // the first frame switches the invisible screen off
     return presenter;
@@ -37,18 +48,20 @@ class NavigationSystemTest : public ::testing::Test {
 
   shelltest::HeadlessRuntime env;
   NavigationSystem nav;
+  ScreenOpener opener;
+  std::vector<rx::Subscription> registrations;
   std::vector<std::string> events;
 };
 
 TEST_F(NavigationSystemTest, ScreensStartSwitchedOffAfterTheirFirstFrame) {
-  auto& a = MakeScreen("A");
+  auto& a = MakeScreen<'A'>();
   EXPECT_TRUE(a.isInitiallyDisabled);
   EXPECT_FALSE(a.GetNode().ActiveSelf());
 }
 
 TEST_F(NavigationSystemTest, ShowTransitionFadesInAndGrowsThePanelOverPointThreeSeconds) {
-  auto& a = MakeScreen("A");
-  nav.Show(a);
+  auto& a = MakeScreen<'A'>();
+  nav.Show(a, 0);
   ui::Node* panel = a.GetNode().Child(0);
   EXPECT_FLOAT_EQ(panel->LocalScale().x, 0.1f);
   EXPECT_EQ(nav.CurrentAnimatedScreenPresenter(), &a);
@@ -70,8 +83,8 @@ TEST_F(NavigationSystemTest, TouchesReachWhatLiesBeneathUntilTheShowTransitionEn
   beneath->SetAsFirstSibling();
   int taps = 0;
   beneath->OnClick().AddListener([&] { ++taps; });
-  auto& a = MakeScreen("A");
-  nav.Show(a);
+  auto& a = MakeScreen<'A'>();
+  nav.Show(a, 0);
   env.h.Tap(100, 100);  // the backdrop is coming in but does not catch touches yet
   EXPECT_EQ(taps, 1);
   env.h.Wait(0.4);
@@ -80,16 +93,16 @@ TEST_F(NavigationSystemTest, TouchesReachWhatLiesBeneathUntilTheShowTransitionEn
 }
 
 TEST_F(NavigationSystemTest, DelayedRequestOnEmptyStackShowsAtOnce) {
-  auto& a = MakeScreen("A", false);
+  auto& a = MakeScreen<'A'>(false);
   nav.Show(a, 1, true, /*delayed=*/true);
   EXPECT_EQ(nav.GetNavigationPeek(), &a);
   EXPECT_EQ(events, (std::vector<std::string>{"show A 1"}));
 }
 
 TEST_F(NavigationSystemTest, RequestDuringShowTransitionWaitsForTheTopToLeaveNotForTheTransitionToEnd) {
-  auto& a = MakeScreen("A");
-  auto& b = MakeScreen("B");
-  nav.Show(a);
+  auto& a = MakeScreen<'A'>();
+  auto& b = MakeScreen<'B'>();
+  nav.Show(a, 0);
   nav.Show(b, 7);
   EXPECT_EQ(nav.WaitingCount(), 1u);
   env.h.Wait(0.5);  // A's transition is over, B still waits
@@ -101,9 +114,9 @@ TEST_F(NavigationSystemTest, RequestDuringShowTransitionWaitsForTheTopToLeaveNot
 }
 
 TEST_F(NavigationSystemTest, SecondQueuedRequestForTheSameScreenIsDroppedAndTheFirstKeepsItsData) {
-  auto& a = MakeScreen("A");
-  auto& b = MakeScreen("B");
-  nav.Show(a);
+  auto& a = MakeScreen<'A'>();
+  auto& b = MakeScreen<'B'>();
+  nav.Show(a, 0);
   nav.Show(b, 1);
   nav.Show(b, 2);
   EXPECT_EQ(nav.WaitingCount(), 1u);
@@ -116,11 +129,11 @@ TEST_F(NavigationSystemTest, SecondQueuedRequestForTheSameScreenIsDroppedAndTheF
 // A request that waited its turn still tells its opener when its screen closes: chains of popups (a reward
 // paid after its popup, the next popup after that) must not stall because one of them had to wait.
 TEST_F(NavigationSystemTest, QueuedRequestKeepsItsOnDone) {
-  auto& a = MakeScreen("A");
-  auto& b = MakeScreen("B", false);
-  nav.Show(a);
+  auto& a = MakeScreen<'A'>();
+  auto& b = MakeScreen<'B'>(false);
+  nav.Show(a, 0);
   bool done = false;
-  nav.Show(b, {}, true, false, [&] { done = true; });
+  nav.Show(b, 0, true, false, [&] { done = true; });
   env.h.Wait(0.4);
   Close(a);
   env.h.Wait(0.4);
@@ -131,9 +144,9 @@ TEST_F(NavigationSystemTest, QueuedRequestKeepsItsOnDone) {
 }
 
 TEST_F(NavigationSystemTest, OnDoneRunsWhenTheHideTransitionStarts) {
-  auto& a = MakeScreen("A");
+  auto& a = MakeScreen<'A'>();
   bool done = false;
-  nav.Show(a, {}, true, false, [&] { done = true; });
+  nav.Show(a, 0, true, false, [&] { done = true; });
   env.h.Wait(0.4);
   Close(a);
   EXPECT_TRUE(done);
@@ -143,9 +156,9 @@ TEST_F(NavigationSystemTest, OnDoneRunsWhenTheHideTransitionStarts) {
 }
 
 TEST_F(NavigationSystemTest, ScreenOpenedFromOnDoneOfAClosingAnimatedScreenShowsOnceItHasLeft) {
-  auto& a = MakeScreen("A");
-  auto& b = MakeScreen("B");
-  nav.Show(a, {}, true, false, [&] { nav.Show(b); });
+  auto& a = MakeScreen<'A'>();
+  auto& b = MakeScreen<'B'>();
+  nav.Show(a, 0, true, false, [&] { nav.Show(b, 0); });
   env.h.Wait(0.4);
   Close(a);
   EXPECT_EQ(nav.WaitingCount(), 1u);
@@ -156,7 +169,7 @@ TEST_F(NavigationSystemTest, ScreenOpenedFromOnDoneOfAClosingAnimatedScreenShows
 }
 
 TEST_F(NavigationSystemTest, ShowingTheTopAgainRunsItsShowAgainWithoutPushingItTwice) {
-  auto& a = MakeScreen("A");
+  auto& a = MakeScreen<'A'>();
   nav.Show(a, 1);
   env.h.Wait(0.4);
   nav.Show(a, 2);
@@ -166,7 +179,7 @@ TEST_F(NavigationSystemTest, ShowingTheTopAgainRunsItsShowAgainWithoutPushingItT
 }
 
 TEST_F(NavigationSystemTest, QueuedRequestForTheClosingScreenShowsItAgainBeforeItsTakeDown) {
-  auto& a = MakeScreen("A");
+  auto& a = MakeScreen<'A'>();
   nav.Show(a, 2);
   nav.Show(a, 3);  // a second level-up while the first comes in
   env.h.Wait(0.4);
@@ -180,14 +193,14 @@ TEST_F(NavigationSystemTest, QueuedRequestForTheClosingScreenShowsItAgainBeforeI
 }
 
 TEST_F(NavigationSystemTest, WaitingRequestsGoBeforeDelayedOnesAndDelayedOnesWaitForAnEmptyStack) {
-  auto& a = MakeScreen("A", false);
-  auto& b = MakeScreen("B", false);
-  auto& c = MakeScreen("C");
-  auto& d = MakeScreen("D", false);
-  nav.Show(a);
-  nav.Show(b, {}, true, /*delayed=*/true);
-  nav.Show(c);  // no transition runs: shown at once on top
-  nav.Show(d);  // C comes in: waits
+  auto& a = MakeScreen<'A'>(false);
+  auto& b = MakeScreen<'B'>(false);
+  auto& c = MakeScreen<'C'>();
+  auto& d = MakeScreen<'D'>(false);
+  nav.Show(a, 0);
+  nav.Show(b, 0, true, /*delayed=*/true);
+  nav.Show(c, 0);  // no transition runs: shown at once on top
+  nav.Show(d, 0);  // C comes in: waits
   EXPECT_EQ(nav.DelayedCount(), 1u);
   EXPECT_EQ(nav.WaitingCount(), 1u);
   env.h.Wait(0.4);
@@ -201,10 +214,10 @@ TEST_F(NavigationSystemTest, WaitingRequestsGoBeforeDelayedOnesAndDelayedOnesWai
 }
 
 TEST_F(NavigationSystemTest, ClosingAScreenBelowTheTopHidesItButKeepsItsEntry) {
-  auto& a = MakeScreen("A", false);
-  auto& b = MakeScreen("B", false);
-  nav.Show(a);
-  nav.Show(b);
+  auto& a = MakeScreen<'A'>(false);
+  auto& b = MakeScreen<'B'>(false);
+  nav.Show(a, 0);
+  nav.Show(b, 0);
   LogCapture log;
   nav.Close(a);
   EXPECT_TRUE(log.Contains(LogLevel::Error, "cannot remove from stack, peek is not equal"));
@@ -213,7 +226,7 @@ TEST_F(NavigationSystemTest, ClosingAScreenBelowTheTopHidesItButKeepsItsEntry) {
 }
 
 TEST_F(NavigationSystemTest, ClosingWithNothingStackedReportsItAndStillTakesTheScreenDown) {
-  auto& a = MakeScreen("A", false);
+  auto& a = MakeScreen<'A'>(false);
   LogCapture log;
   nav.Close(a);
   EXPECT_TRUE(log.Contains(LogLevel::Error, "You try to close some screen, but it was already closed."));
@@ -221,10 +234,10 @@ TEST_F(NavigationSystemTest, ClosingWithNothingStackedReportsItAndStillTakesTheS
 }
 
 TEST_F(NavigationSystemTest, BackToMainScreenTakesEverythingDownAtOnce) {
-  auto& a = MakeScreen("A", false);
-  auto& b = MakeScreen("B");
-  nav.Show(a);
-  nav.Show(b);
+  auto& a = MakeScreen<'A'>(false);
+  auto& b = MakeScreen<'B'>();
+  nav.Show(a, 0);
+  nav.Show(b, 0);
   nav.BackToMainScreen();
   EXPECT_EQ(nav.GetStackCount(), 0);
   EXPECT_FALSE(a.GetNode().ActiveSelf());
@@ -232,8 +245,8 @@ TEST_F(NavigationSystemTest, BackToMainScreenTakesEverythingDownAtOnce) {
 }
 
 TEST_F(NavigationSystemTest, ScreensOfAnUnloadedSceneLeaveTheStack) {
-  auto& a = MakeScreen("A", false);
-  nav.Show(a);
+  auto& a = MakeScreen<'A'>(false);
+  nav.Show(a, 0);
   a.GetNode().RemoveFromParent();
   EXPECT_EQ(nav.GetStackCount(), 0);  // held weakly: nothing dangles
   EXPECT_EQ(nav.GetNavigationPeek(), nullptr);

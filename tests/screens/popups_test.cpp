@@ -41,8 +41,7 @@ class ConfirmationPriceTest : public PopupsTest, public ::testing::WithParamInte
 
 TEST_P(ConfirmationPriceTest, ShowsThePriceInTheRightCurrency) {
   const auto& c = GetParam();
-  ConfirmationPopup popup(env.rt.UiRoot(), [] { return Vec2{400, 100}; });
-  auto registration = screens.Register<screen::Confirmation>(popup.Presenter());
+  ConfirmationPopup popup(env.rt.UiRoot(), screens, [] { return Vec2{400, 100}; });
   env.h.Frame();
   screens.ShowConfirmation("items/PiggyBank.1", "25", c.type, "Sure?", [] {});
   EXPECT_EQ(TextAt("ConfirmationPopup/Panel/Price/Amount"), c.amountShown);
@@ -62,8 +61,7 @@ INSTANTIATE_TEST_SUITE_P(Types, ConfirmationPriceTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PopupsTest, EnergyBoughtWithGemsRunsItsActionOnlyWhenThePictureReachesTheHeader) {
-  ConfirmationPopup popup(env.rt.UiRoot(), [] { return Vec2{400, 100}; });
-  auto registration = screens.Register<screen::Confirmation>(popup.Presenter());
+  ConfirmationPopup popup(env.rt.UiRoot(), screens, [] { return Vec2{400, 100}; });
   env.h.Frame();
   int calls = 0;
   screens.ShowConfirmation("icons/energy", "10", ElementKey::Energy, "Buy energy?", [&] { ++calls; });
@@ -78,8 +76,7 @@ TEST_F(PopupsTest, EnergyBoughtWithGemsRunsItsActionOnlyWhenThePictureReachesThe
 }
 
 TEST_F(PopupsTest, CancelClosesWithoutRunningTheAction) {
-  ConfirmationPopup popup(env.rt.UiRoot(), nullptr);
-  auto registration = screens.Register<screen::Confirmation>(popup.Presenter());
+  ConfirmationPopup popup(env.rt.UiRoot(), screens, nullptr);
   env.h.Frame();
   int calls = 0;
   screens.ShowConfirmation("items/Gold.1", "100", ElementKey::EnergyChest, "Buy?", [&] { ++calls; });
@@ -90,7 +87,6 @@ TEST_F(PopupsTest, CancelClosesWithoutRunningTheAction) {
 
 TEST_F(PopupsTest, TwoLevelChangesOpenTheLevelUpPopupTwiceInOrder) {
   LevelUpPopup popup(env.rt.UiRoot(), data, screens);
-  auto registration = screens.Register<screen::LevelUp>(popup.Presenter());
   data.state.level = 1;
   data.ready = true;
   EXPECT_EQ(popup.InitialLevel(), 1);
@@ -135,7 +131,6 @@ TEST_F(PopupsTest, LevelRewardsShowTheirAmounts) {
   reward->AddDropTable("explevel_4", {{"energy_level_2", 1}, {"yellow_mystery_box", 1}});
 
   LevelUpPopup levelUp(env.rt.UiRoot(), data, screens);
-  auto registration = screens.Register<screen::LevelUp>(levelUp.Presenter());
   ExpLevelController controller(data);
   ExpLevelPopup next(env.rt.UiRoot(), controller, screens);
   data.state.level = 3;

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <any>
+#include <string>
+
 #include "app/shell_fakes.h"
 #include "engine/log/log.h"
 #include "screens/navigation_system.h"
@@ -26,6 +29,25 @@ struct TestNobody {
 }  // namespace screen
 
 namespace {
+
+// Checked by the compiler: a screen opens only with its own payload, hears only its own payload, and no
+// screen reads the untyped payload the stack carries.
+template <class Key, class Payload>
+concept Opens = requires(ScreenOpener& opener, Payload payload) { opener.Open<Key>(payload); };
+template <class Key, class Handler>
+concept Hears = requires(ScreenOpener& opener, ScreenPresenter& presenter, Handler handler) {
+  opener.Register<Key>(presenter, handler);
+};
+template <class Presenter>
+concept ReadsAnyPayload = requires(Presenter& presenter) { presenter.AddOnShow([](const std::any&) {}); };
+
+static_assert(Opens<screen::TestGreet, TestGreeting>);
+static_assert(!Opens<screen::TestGreet, std::string>);
+static_assert(!Opens<screen::TestNobody, TestGreeting>);
+static_assert(Hears<screen::TestGreet, void (*)(const TestGreeting&)>);
+static_assert(!Hears<screen::TestGreet, void (*)(const NoPayload&)>);
+static_assert(!Hears<screen::TestNobody, void (*)(const TestGreeting&)>);
+static_assert(!ReadsAnyPayload<ScreenPresenter>);
 
 class ScreenOpenerTest : public ::testing::Test {
  protected:

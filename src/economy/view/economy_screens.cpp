@@ -64,7 +64,8 @@ ShopPictures Pictures(PlayerDataAdapter& data) {
 struct EconomyScreens {
   explicit EconomyScreens(GameSceneContext& c)
       : offer(c.app.RewardedAds(), c.app.Preferences(), c.app.Analytics()),
-        outOfEnergy(c.screensRoot, offer, [&data = c.playerData]() -> GameState& { return data.GetCurrentState(); },
+        outOfEnergy(c.screensRoot, offer, c.screens,
+                    [&data = c.playerData]() -> GameState& { return data.GetCurrentState(); },
                     [&header = c.header] { return header.GetEnergyIconWorldPos(); }),
         shopScreens(c.screens),
         shop(Shop::Services{c.app.GetPurchaser(), c.app.Preferences(), c.runtime.GetScheduler(), shopScreens,
@@ -74,8 +75,8 @@ struct EconomyScreens {
                             },
                             [&data = c.playerData] { data.SetDirty(); }},
              Pictures(c.playerData)),
-        shopPopup(c.screensRoot, shop, c.app.GetPurchaser(), c.app.Preferences(), c.header.Root()),
-        receiveIAP(c.screensRoot, [&header = c.header] { return header.GetGemIconWorldPos(); },
+        shopPopup(c.screensRoot, shop, c.screens, c.app.GetPurchaser(), c.app.Preferences(), c.header.Root()),
+        receiveIAP(c.screensRoot, c.screens, [&header = c.header] { return header.GetGemIconWorldPos(); },
                    [&header = c.header] { return header.GetEnergyIconWorldPos(); }),
         video(c.sceneRoot, c.app.AdsProvider()),
         purchaseSheet(c.sceneRoot, c.app.Store()),
@@ -92,11 +93,6 @@ struct EconomyScreens {
                    DebugPanelActions{[&app = c.app] { app.PreferenceStore().DeleteAll(); },
                                      [&app = c.app] { app.GetPlayerData().ClearSave(); },
                                      [&rt = c.runtime] { rt.Quit(); }}) {
-    registrations.push_back(c.screens.Register<screen::OutOfEnergy>(outOfEnergy.Presenter(),
-                                                                     [this](const NoPayload&) { outOfEnergy.OnShow(); }));
-    registrations.push_back(c.screens.Register<screen::Shop>(shopPopup.Presenter()));
-    registrations.push_back(c.screens.Register<screen::PurchaseReceived>(
-        receiveIAP.Presenter(), [this](const IAPModel& model) { receiveIAP.OnShow(model); }));
     // Gem packs paid in an earlier run and never credited arrive now.
     shop.ListenToPurchases();
   }
@@ -114,7 +110,6 @@ struct EconomyScreens {
   RateUsController rateUs;
   RateUsPopup rateUsPopup;
   DebugPanel debugPanel;
-  std::vector<rx::Subscription> registrations;
 };
 
 }  // namespace

@@ -3,22 +3,26 @@
 #include "data/game_state.h"
 #include "engine/tween/tween_manager.h"
 #include "engine/ui/node_tweens.h"
-#include "screens/click_listener.h"
+#include "screens/scene_screens.h"
+#include "screens/screen_opener.h"
 #include "screens/ui_style.h"
 
 namespace plumbelle {
 
 using namespace style;
 
-OutOfEnergyPopup::OutOfEnergyPopup(ui::Node& parent, OutOfEnergyOffer& offer, std::function<GameState&()> state,
-                                   std::function<Vec2()> energyPosition)
-    : _offer(offer), _state(std::move(state)), energyPosObj(std::move(energyPosition)) {
-  auto parts = MakePopup(parent, kName, {880, 1000}, "Out of energy");
-  auto* picture = parts.panel->AddChild<ui::Image>("Picture");
+OutOfEnergyPopup::OutOfEnergyPopup(ui::Node& parent, OutOfEnergyOffer& offer, ScreenOpener& opener,
+                                   std::function<GameState&()> state, std::function<Vec2()> energyPosition)
+    : _offer(offer),
+      _state(std::move(state)),
+      energyPosObj(std::move(energyPosition)),
+      _popup(parent, kName, {.panelSize = {880, 1000}, .title = "Out of energy"}) {
+  ui::Image& panel = _popup.Panel();
+  auto* picture = panel.AddChild<ui::Image>("Picture");
   picture->Place(ui::Anchor::Top, {0, 150}, {260, 260});
   picture->SetSprite("icons/energy").SetPreserveAspect(true);
 
-  showAd = parts.panel->AddChild<ui::Node>("ShowAd");
+  showAd = panel.AddChild<ui::Node>("ShowAd");
   showAd->Place(ui::Anchor::Top, {0, 440}, {800, 380});
   auto& offerText = MakeLabel(*showAd, "Text", "Watch a short video and get 10 energy now.", font::Body, palette::Ink,
                               gfx::FontWeight::Medium);
@@ -31,18 +35,16 @@ OutOfEnergyPopup::OutOfEnergyPopup(ui::Node& parent, OutOfEnergyOffer& offer, st
   videoIcon->Place(ui::Anchor::Left, {40, 0}, {84, 84});
   videoIcon->SetSprite("icons/video").SetPreserveAspect(true);
 
-  noAd = parts.panel->AddChild<ui::Node>("NoAd");
+  noAd = panel.AddChild<ui::Node>("NoAd");
   noAd->Place(ui::Anchor::Top, {0, 440}, {800, 380});
   auto& waitText = MakeLabel(*noAd, "Text", "Energy comes back by itself: one point every two minutes.", font::Body,
                              palette::Ink, gfx::FontWeight::Medium);
   waitText.Place(ui::Anchor::Top, {0, 0}, {760, 200});
   waitText.SetWrap(true);
 
-  auto& close = MakeButton(*parts.panel, "Close", "Close", palette::Accent, palette::AccentDark);
-  close.Place(ui::Anchor::Bottom, {0, -50}, {360, 130});
-  close.OnClick().AddListener([this] { Close(); });
+  _popup.AddCloseButton("Close", "Close", palette::Accent, palette::AccentDark, {360, 130});
 
-  energiesToMove = parts.root->AddChild<ui::Node>("EnergiesToMove");
+  energiesToMove = _popup.Root().AddChild<ui::Node>("EnergiesToMove");
   energiesToMove->Place(ui::Anchor::Center, {0, -200}, {240, 140});
   for (int i = 0; i < 3; ++i) {
     auto* energy = energiesToMove->AddChild<ui::Image>("Energy" + std::to_string(i));
@@ -52,10 +54,9 @@ OutOfEnergyPopup::OutOfEnergyPopup(ui::Node& parent, OutOfEnergyOffer& offer, st
   energiesToMove->SetActive(false);
   _flyStart = energiesToMove->Position();
 
-  parts.root->AddComponent<BackdropTap>([this] { Close(); });
-  _presenter = &PresenterOf(*parts.root);
-  _presenter->InstallPopupTransitions();
-  _presenter->AddOnHide([this] { _offer.Cancel(); });
+  _popup.CloseOnBackdropTap();
+  Presenter().AddOnHide([this] { _offer.Cancel(); });
+  _registration = opener.Register<screen::OutOfEnergy>(Presenter(), [this](const NoPayload&) { OnShow(); });
 }
 
 OutOfEnergyPopup::~OutOfEnergyPopup() {
@@ -73,7 +74,7 @@ void OutOfEnergyPopup::OnShow() {
   watchAd->OnClick().RemoveAllListeners();
   if (offers) {
     watchAd->OnClick().AddListener([this] {
-      _offer.Watch([this] { Reward(); }, [this] { Close(); });
+      _offer.Watch([this] { Reward(); }, [this] { _popup.Close(); });
     });
   }
 }
@@ -85,13 +86,9 @@ void OutOfEnergyPopup::Reward() {
   flight->OnComplete([this] {
     energiesToMove->SetActive(false);
     OutOfEnergyOffer::GrantReward(_state());
-    Close();
+    _popup.Close();
   });
   _flight = flight;
-}
-
-void OutOfEnergyPopup::Close() {
-  if (_presenter->OnClose) _presenter->OnClose();
 }
 
 }  // namespace plumbelle

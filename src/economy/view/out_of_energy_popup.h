@@ -1,5 +1,6 @@
 // OutOfEnergyPopup: opened when the player taps a source with no energy left. Once a day it offers a video
-// worth 10 energy (the "ShowAd" panel); otherwise it says energy comes back by itself ("NoAd").
+// worth 10 energy (the "ShowAd" panel); otherwise it says energy comes back by itself ("NoAd"). It registers
+// under screen::OutOfEnergy.
 #pragma once
 
 #include <functional>
@@ -7,14 +8,17 @@
 
 #include "economy/out_of_energy_offer.h"
 #include "engine/gfx/geometry.h"
+#include "engine/rx/subscription.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
+#include "screens/popup_screen.h"
 #include "screens/screen_presenter.h"
 
 namespace plumbelle {
 
 class GameState;
+class ScreenOpener;
 
 class OutOfEnergyPopup {
  public:
@@ -22,27 +26,27 @@ class OutOfEnergyPopup {
   static constexpr double kFlightSeconds = 1.5;
 
   // `energyPosObj` tells where the header's energy counter is on the canvas.
-  OutOfEnergyPopup(ui::Node& parent, OutOfEnergyOffer& offer, std::function<GameState&()> state,
+  OutOfEnergyPopup(ui::Node& parent, OutOfEnergyOffer& offer, ScreenOpener& opener, std::function<GameState&()> state,
                    std::function<Vec2()> energyPosObj);
   ~OutOfEnergyPopup();
-  ScreenPresenter& Presenter() { return *_presenter; }
-  // Each time the popup opens: the video panel while today's offer lasts, else the one without.
-  void OnShow();
+  ScreenPresenter& Presenter() { return _popup.Presenter(); }
 
  private:
-  void Close();
+  // Each time the popup opens: the video panel while today's offer lasts, else the one without.
+  void OnShow();
   void Reward();
 
   OutOfEnergyOffer& _offer;
   std::function<GameState&()> _state;
   std::function<Vec2()> energyPosObj;
-  ScreenPresenter* _presenter;
+  PopupScreen _popup;
   ui::Node* showAd;
   ui::Node* noAd;
   ui::Button* watchAd;
   ui::Node* energiesToMove;
   Vec2 _flyStart;
   tween::TweenPtr _flight;
+  rx::Subscription _registration;
 };
 
 }  // namespace plumbelle

@@ -7,7 +7,7 @@
 #include "economy/purchaser.h"
 #include "engine/tween/tween_manager.h"
 #include "engine/ui/node_tweens.h"
-#include "screens/main_screen_navigation_system.h"
+#include "screens/screen_opener.h"
 #include "screens/ui_style.h"
 
 namespace plumbelle {
@@ -138,16 +138,19 @@ void ResetShopCanvases::OnReset() {
 
 // ---- ShopPopup ----
 
-ShopPopup::ShopPopup(ui::Node& parent, Shop& shop, Purchaser& purchaser, PreferenceHelper& preferences,
-                     ui::Node& header)
-    : _shop(shop), _purchaser(purchaser), headerCanvas(header) {
-  auto parts = MakePopup(parent, kName, {1010, 1540}, "Shop");
-  parts.panel->SetPosition({0, 150});
-  auto& close = MakeIconButton(*parts.panel, "Close", "icons/close", 110);
+ShopPopup::ShopPopup(ui::Node& parent, Shop& shop, ScreenOpener& opener, Purchaser& purchaser,
+                     PreferenceHelper& preferences, ui::Node& header)
+    : _shop(shop),
+      _purchaser(purchaser),
+      _popup(parent, kName, {.panelSize = {1010, 1540}, .title = "Shop"}),
+      headerCanvas(header) {
+  ui::Image& panel = _popup.Panel();
+  panel.SetPosition({0, 150});
+  auto& close = MakeIconButton(panel, "Close", "icons/close", 110);
   close.Place(ui::Anchor::TopRight, {-30, 30}, {110, 110});
 
   const float tileWidth = 300, gap = 25, left = 30;
-  auto* daily = parts.panel->AddChild<ui::Node>("Daily");
+  auto* daily = panel.AddChild<ui::Node>("Daily");
   daily->Place(ui::Anchor::Top, {0, 150}, {1010, 520});
   auto& dailyTitle = MakeLabel(*daily, "Title", "Daily offers", font::Body, palette::Title);
   dailyTitle.SetAlignment(gfx::HAlign::Left);
@@ -173,7 +176,7 @@ ShopPopup::ShopPopup(ui::Node& parent, Shop& shop, Purchaser& purchaser, Prefere
     _tiles.push_back(std::make_unique<ProductButton>(*daily, dailyKeys[i], Vec2{left + i * (tileWidth + gap), 90},
                                                      Vec2{tileWidth, 410}));
 
-  auto* gems = parts.panel->AddChild<ui::Node>("Gems");
+  auto* gems = panel.AddChild<ui::Node>("Gems");
   gems->Place(ui::Anchor::Top, {0, 690}, {1010, 830});
   auto& gemsTitle = MakeLabel(*gems, "Title", "Gems", font::Body, palette::Title);
   gemsTitle.SetAlignment(gfx::HAlign::Left);
@@ -187,18 +190,14 @@ ShopPopup::ShopPopup(ui::Node& parent, Shop& shop, Purchaser& purchaser, Prefere
   _resets.push_back(std::make_unique<ResetShopCanvases>(*_tiles[1], preferences, false));
   _resets.push_back(std::make_unique<ResetShopCanvases>(*_tiles[2], preferences, true));
 
-  _presenter = &PresenterOf(*parts.root);
-  _presenter->InstallPopupTransitions();
-  close.OnClick().AddListener([this] {
-    if (_presenter->OnClose) _presenter->OnClose();
-  });
-  _presenter->AddOnShow([this](const std::any&) {
-    headerCanvas.SetSortingOrder(kHeaderRaisedOrder);
-    for (auto& reset : _resets) reset->OnEnable();
-  });
-  _presenter->AddOnHide([this] {
+  close.OnClick().AddListener([this] { _popup.Close(); });
+  Presenter().AddOnHide([this] {
     headerCanvas.ClearSortingOrder();
     for (auto& reset : _resets) reset->OnDisable();
+  });
+  _registration = opener.Register<screen::Shop>(Presenter(), [this](const NoPayload&) {
+    headerCanvas.SetSortingOrder(kHeaderRaisedOrder);
+    for (auto& reset : _resets) reset->OnEnable();
   });
   _dailyCompDisposable.Add(preferences.dayTimeLeft.Subscribe([this](const int& t) { ShowTimeLeft(t); }));
 }
@@ -238,38 +237,39 @@ void ShopPopup::SetPriceText(ProductButton& button) {
 
 // ---- ReceiveIAPPopup ----
 
-ReceiveIAPPopup::ReceiveIAPPopup(ui::Node& parent, std::function<Vec2()> gems, std::function<Vec2()> energy)
-    : gemsPosition(std::move(gems)), energyPosition(std::move(energy)) {
-  auto parts = MakePopup(parent, kName, {820, 860}, "Success!");
-  title = parts.title;
-  itemShown = parts.panel->AddChild<ui::Image>("Item");
+ReceiveIAPPopup::ReceiveIAPPopup(ui::Node& parent, ScreenOpener& opener, std::function<Vec2()> gems,
+                                 std::function<Vec2()> energy)
+    // No transition: the popup is simply there until OK.
+    : _popup(parent, kName, {.panelSize = {820, 860}, .title = "Success!", .transitions = false}),
+      gemsPosition(std::move(gems)),
+      energyPosition(std::move(energy)) {
+  ui::Image& panel = _popup.Panel();
+  title = _popup.Title();
+  itemShown = panel.AddChild<ui::Image>("Item");
   itemShown->Place(ui::Anchor::Top, {0, 170}, {360, 360});
   itemShown->SetPreserveAspect(true);
-  auto& ok = MakeButton(*parts.panel, "Ok", "OK", palette::Confirm, palette::ConfirmDark);
+  auto& ok = MakeButton(panel, "Ok", "OK", palette::Confirm, palette::ConfirmDark);
   ok.Place(ui::Anchor::Bottom, {0, -60}, {340, 130});
-  itemToMove = parts.root->AddChild<ui::Image>("Flying");
+  itemToMove = _popup.Root().AddChild<ui::Image>("Flying");
   itemToMove->Place(ui::Anchor::Center, {0, -60}, {130, 130});
   itemToMove->SetPreserveAspect(true);
   itemToMove->SetActive(false);
   _flyStart = itemToMove->Position();
-  _presenter = &PresenterOf(*parts.root);
-  // No transition: the popup is simply there until OK.
-  ok.OnClick().AddListener([this] {
-    if (_presenter->OnClose) _presenter->OnClose();
-  });
+  ok.OnClick().AddListener([this] { _popup.Close(); });
+  _registration =
+      opener.Register<screen::PurchaseReceived>(Presenter(), [this](const IAPModel& model) { OnShow(model); });
 }
 
-void ReceiveIAPPopup::OnShow(const IAPModel& m) {
-  const IAPModel* model = &m;
-  itemShown->SetSprite(model->toShow);
-  itemToMove->SetSprite(model->toMove);
-  title->SetText(model->title);
+void ReceiveIAPPopup::OnShow(const IAPModel& model) {
+  itemShown->SetSprite(model.toShow);
+  itemToMove->SetSprite(model.toMove);
+  title->SetText(model.title);
   tween::KillAndReset(_flight);
   itemToMove->SetPosition(_flyStart);
   itemToMove->SetActive(true);
   std::function<Vec2()> target;
-  if (model->type == ElementKey::Gem) target = gemsPosition;
-  if (model->type == ElementKey::Energy) target = energyPosition;
+  if (model.type == ElementKey::Gem) target = gemsPosition;
+  if (model.type == ElementKey::Energy) target = energyPosition;
   if (!target) return;
   auto flight = ui::DoMoveToCanvasPoint(*itemToMove, target(), kFlightSeconds);
   flight->OnComplete([this] { itemToMove->SetActive(false); });

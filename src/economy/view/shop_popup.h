@@ -1,6 +1,7 @@
 // The shop screen: three daily offers (energy for gems at the day's rising price, the energy chest for gold,
 // the free piggy bank) with the time left until they reset, and six gem packs sold through the store. The
-// header is drawn above the shop while it is open. ReceiveIAPPopup shows a gem pack that arrived.
+// header is drawn above the shop while it is open. ReceiveIAPPopup shows a gem pack that arrived. Both
+// register under their keys (screen::Shop, screen::PurchaseReceived).
 #pragma once
 
 #include <map>
@@ -10,10 +11,12 @@
 #include "economy/shop.h"
 #include "engine/gfx/geometry.h"
 #include "engine/rx/disposable.h"
+#include "engine/rx/subscription.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "screens/popup_screen.h"
 #include "screens/scene_screens.h"
 #include "screens/screen_presenter.h"
 
@@ -21,6 +24,7 @@ namespace plumbelle {
 
 class Purchaser;
 class PreferenceHelper;
+class ScreenOpener;
 class ShopPopup;
 
 // One product tile: its picture, name and price button ("Buy").
@@ -66,9 +70,10 @@ class ShopPopup {
  public:
   static constexpr const char* kName = "ShopPopup";
 
-  ShopPopup(ui::Node& parent, Shop& shop, Purchaser& purchaser, PreferenceHelper& preferences, ui::Node& headerCanvas);
+  ShopPopup(ui::Node& parent, Shop& shop, ScreenOpener& opener, Purchaser& purchaser, PreferenceHelper& preferences,
+            ui::Node& headerCanvas);
   ~ShopPopup();
-  ScreenPresenter& Presenter() { return *_presenter; }
+  ScreenPresenter& Presenter() { return _popup.Presenter(); }
 
   void RegisterButton(ProductButton& button);
   void SetPriceText(ProductButton& button);
@@ -78,7 +83,7 @@ class ShopPopup {
 
   Shop& _shop;
   Purchaser& _purchaser;
-  ScreenPresenter* _presenter;
+  PopupScreen _popup;
   ui::Node& headerCanvas;
   std::vector<std::unique_ptr<ProductButton>> _tiles;
   std::vector<std::unique_ptr<ResetShopCanvases>> _resets;
@@ -86,6 +91,7 @@ class ShopPopup {
   ui::Image* dailyTimerFill;
   ui::Text* dailyText;
   rx::CompositeDisposable _dailyCompDisposable;
+  rx::Subscription _registration;
 };
 
 // "Success!": the gem pack bought, with its gem flying to the header's counter.
@@ -93,13 +99,14 @@ class ReceiveIAPPopup {
  public:
   static constexpr const char* kName = "ReceiveIAPPopup";
   static constexpr double kFlightSeconds = 0.7;
-  ReceiveIAPPopup(ui::Node& parent, std::function<Vec2()> gemsPosition, std::function<Vec2()> energyPosition);
-  ScreenPresenter& Presenter() { return *_presenter; }
-  void OnShow(const IAPModel& model);
+  ReceiveIAPPopup(ui::Node& parent, ScreenOpener& opener, std::function<Vec2()> gemsPosition,
+                  std::function<Vec2()> energyPosition);
+  ScreenPresenter& Presenter() { return _popup.Presenter(); }
 
  private:
+  void OnShow(const IAPModel& model);
 
-  ScreenPresenter* _presenter;
+  PopupScreen _popup;
   ui::Image* itemShown;
   ui::Image* itemToMove;
   ui::Text* title;
@@ -107,6 +114,7 @@ class ReceiveIAPPopup {
   std::function<Vec2()> energyPosition;
   Vec2 _flyStart;
   tween::TweenPtr _flight;
+  rx::Subscription _registration;
 };
 
 }  // namespace plumbelle
