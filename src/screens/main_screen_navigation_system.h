@@ -45,10 +45,11 @@ class MainScreenNavigationSystem : public ScreenOpener {
   void ShowIAPSuccess(const std::string& toShow, const std::string& toMove, ElementKey type);
   void ShowConfirmation(const std::string& toShow, const std::string& amount, ElementKey type,
                         const std::string& title, std::function<void()> toCall);
-  void DelayClose(ScreenPresenter* screen, double time);
 
  private:
   void Sound(Audio audio);
+  // Closes `screen` after `time` seconds of game time and lets the next simple message through.
+  void DelayClose(ScreenPresenter* screen, double time);
 
   rx::Scheduler& _scheduler;
   PreferenceHelper& _preferences;
