@@ -7,6 +7,7 @@
 
 #include "core/element_data.h"
 #include "core/element_info.h"
+#include "core/merge_result.h"
 #include "engine/rx/signal.h"
 
 namespace plumbelle {
@@ -27,13 +28,6 @@ struct BoxDoubleTap {
   ElementPtr item;
   ElementInfoPtr entry;
   int boardId = -1;
-};
-
-// A merge by drop.
-struct MergedElement {
-  ElementPtr merged;       // the dragged item after the merge, in the target's cell
-  ElementPtr transformed;  // a copy of the dragged item taken just before the merge
-  ElementPtr consumed;     // the target, already off the board
 };
 
 struct BoardEvents {

@@ -314,15 +314,13 @@ void GameGrid::DeselectElement(BoardElement& view, const ElementPtr& item, Vec2 
   } else if (other && other->IsFlying()) {
     // The item there is already on its way to the header: nothing to merge or swap with.
   } else if (other) {
-    const ElementPtr target = other->GetData();
-    const ElementPtr transformed = item->Clone();
-    const MergeResult result = core.MergeElements(item, target, _services->shared.tutorialStep.Value());
-    if (result == MergeResult::success) {
-      MergedElementRoutine(item, transformed, target);
+    const MergeOutcome outcome = _rules->Merge(item, other->GetData(), _services->shared.tutorialStep.Value());
+    if (outcome.Merged()) {
+      MergedElementRoutine(outcome.merge);
       view.ShowAfterMergeAnimation([&view] { view.ConfigureElement(); });
       if (const ElementInfoPtr& entry = view.TryGetElementInfo()) State().extraData->AddUnlockedElement(entry->id);
       if (!IsTutorFinished() && item->isSource) view.ShowTapAnim();
-    } else if (result == MergeResult::swapped) {
+    } else if (outcome.result == MergeResult::swapped) {
       other->CheckNeedMove();
     }
     view.SetInitialIndicesToTarget();
@@ -334,14 +332,14 @@ void GameGrid::DeselectElement(BoardElement& view, const ElementPtr& item, Vec2 
   UpdateGrid();
 }
 
-void GameGrid::MergedElementRoutine(const ElementPtr& merged, const ElementPtr& transformed,
-                                    const ElementPtr& consumed) {
+void GameGrid::MergedElementRoutine(const MergedElement& merge) {
   CheckElementsMetRequirements();
-  AddSeen(merged->key, merged->level);
-  if (merged->isSource) {
-    if (BoardElement* view = FindBoardElementWithBoardId(merged->boardId)) view->BounceSource();
+  const ElementData& merged = *merge.merged;
+  AddSeen(merged.key, merged.level);
+  if (merged.isSource) {
+    if (BoardElement* view = FindBoardElementWithBoardId(merged.boardId)) view->BounceSource();
   }
-  _services->events.OnMergedElement.OnNext({merged, transformed, consumed});
+  _services->events.OnMergedElement.OnNext(merge);
   ResetTapCount();
 }
 

@@ -88,7 +88,7 @@ class GameGrid final : public ui::Component {
   void TapSource(BoardElement& view, const ElementPtr& item);
   void CollectConsumable(BoardElement& view, const ElementPtr& item);
   void DeselectElement(BoardElement& view, const ElementPtr& item, Vec2 position);
-  void MergedElementRoutine(const ElementPtr& merged, const ElementPtr& transformed, const ElementPtr& consumed);
+  void MergedElementRoutine(const MergedElement& merge);
   void CheckAvailableElements();
   void SpawnAvailableElementToBoard();
   void ClaimLevelRewardToRewardQueue(int level);

@@ -6,28 +6,6 @@
 
 namespace plumbelle {
 
-ItemInfoType ReturnType(ElementKey key) {
-  switch (key) {
-    case ElementKey::ToolBox: case ElementKey::Bakery: case ElementKey::Supermarket: case ElementKey::ShoppingBag:
-    case ElementKey::Electricity: case ElementKey::Hobbies: case ElementKey::Satellite:
-      return ItemInfoType::Source;
-    case ElementKey::Tool: case ElementKey::Cleaning: case ElementKey::Cafe: case ElementKey::Fruits:
-    case ElementKey::Garden: case ElementKey::Groceries: case ElementKey::Clothes: case ElementKey::Accessories:
-    case ElementKey::Lights: case ElementKey::Technology: case ElementKey::Electronics: case ElementKey::Art:
-    case ElementKey::Sports:
-      return ItemInfoType::Item;
-    case ElementKey::Energy: case ElementKey::Gold: case ElementKey::Gem: case ElementKey::Exps:
-      return ItemInfoType::Miscellaneous;
-    case ElementKey::EnergyChest: case ElementKey::YellowMysteryBox: case ElementKey::RedMysteryBox:
-    case ElementKey::GreenMysteryBox: case ElementKey::PiggyBank:
-      return ItemInfoType::Box;
-    case ElementKey::FoodCrate: case ElementKey::ToolCrate: case ElementKey::TruckCrate: case ElementKey::Crate:
-      return ItemInfoType::Crate;
-    default:
-      return ItemInfoType::Settings;
-  }
-}
-
 ItemInfoController::ItemInfoController(Services services) : _services(std::move(services)) {}
 
 ItemInfoController::~ItemInfoController() {
@@ -74,16 +52,14 @@ void ItemInfoController::Refresh() {
   const bool hasBox = item.mystery_data != nullptr;
   switch (hasBox || (type != ItemInfoType::Crate && type != ItemInfoType::Box) ? type : ItemInfoType::Miscellaneous) {
     case ItemInfoType::Item:
-      if (item.status == ElementStatus::enabled) {
-        if (item.isBubble) {
-          panel.action = InfoAction::BreakBubble;
-          panel.icon = "icons/gems";
-          panel.amount = std::to_string(GlobalConstant::removeBubbleCost);
-        } else {
-          panel.action = InfoAction::Sell;
-          panel.icon = "icons/gold";
-          panel.amount = std::to_string(1 << std::clamp(item.level, 0, 30));
-        }
+      if (item.status == ElementStatus::enabled && item.isBubble) {
+        panel.action = InfoAction::BreakBubble;
+        panel.icon = "icons/gems";
+        panel.amount = std::to_string(GlobalConstant::removeBubbleCost);
+      } else if (const auto price = BoardRules::SellPrice(item)) {
+        panel.action = InfoAction::Sell;
+        panel.icon = "icons/gold";
+        panel.amount = std::to_string(*price);
       }
       panel.description = item.isBubble ? "Use gems to break the bubble and get the item inside." : description;
       break;
@@ -172,34 +148,42 @@ void ItemInfoController::SendGemsSpend(const std::string& reason, const std::str
                                                                     {"amount", AnalyticsValue{amount}}});
 }
 
+BoardRules ItemInfoController::Rules() const {
+  BoardRules rules(_services.mergeCore, _services.preferences, _services.clock);
+  rules.Init(_services.playerData.GetCurrentState(), _services.playerData.GetCurrentGameSettings());
+  return rules;
+}
+
+void ItemInfoController::FlipSpeedUpOffer() {
+  // The two offers for a cooling source take turns.
+  _services.shared.showAd = !_services.shared.showAd;
+  _services.preferences.SaveShowAd(_services.shared.showAd);
+}
+
 void ItemInfoController::Act() {
   if (!_item) return;
   const ElementPtr item = _item;
-  GameState& state = _services.playerData.GetCurrentState();
+  BoardRules rules = Rules();
+  const auto reportSpend = [this](const char* reason) {
+    return [this, reason](int) { SendGemsSpend(reason, _panel.amount); };
+  };
   switch (_panel.action) {
     case InfoAction::None:
       return;
     case InfoAction::BreakBubble:
-      if (state.gems.Value() < GlobalConstant::removeBubbleCost) {
+      if (rules.BuyBubble(*item, reportSpend("bubble_burst")).notEnoughGems) {
         Message("Not enough gems", kShortMessage);
         return;
       }
-      SendGemsSpend("bubble_burst", _panel.amount);
-      state.DecrementGems(GlobalConstant::removeBubbleCost);
-      item->isBubble = false;
       _services.playerData.SetDirty();
       Deselect();
       Sound(Audio::bubble_item_purchased);
       return;
-    case InfoAction::Sell: {
-      const int price = 1 << std::clamp(item->level, 0, 30);
+    case InfoAction::Sell:
       Sound(Audio::collectables_tap);
-      _services.mergeCore.ConsumeElement(item);
-      state.IncrementGold(price);
-      _services.playerData.SetDirty();
+      if (rules.Sell(item).sold) _services.playerData.SetDirty();
       Deselect();
       return;
-    }
     case InfoAction::VideoSpeedUp: {
       std::weak_ptr<ElementData> weak = item;
       _video = _services.rewardedAds.ShowRewardedVideo([this, weak](RewardedVideoAdsState outcome) {
@@ -212,23 +196,18 @@ void ItemInfoController::Act() {
                                                    {"item", AnalyticsValue{tag}}});
           if (!GlobalConstant::isDebug) _services.analytics->AttributionEvent("RV_finish", {{"reason", "cooldown"}, {"item", tag}});
         }
-        watched->SpeedUpTimer();
-        _services.shared.showAd = !_services.shared.showAd;
-        _services.preferences.SaveShowAd(_services.shared.showAd);
+        if (!Rules().SpeedUp(*watched, SpeedUpPayment::Video).done) return;
+        FlipSpeedUpOffer();
         _services.playerData.SetDirty();
       });
       return;
     }
     case InfoAction::GemSpeedUp:
-      if (state.gems.Value() < item->gems_to_speedupt) {
+      if (rules.SpeedUp(*item, SpeedUpPayment::Gems, reportSpend("cooldown")).notEnoughGems) {
         Message("Not enough gems", kShortMessage);
         return;
       }
-      SendGemsSpend("cooldown", _panel.amount);
-      state.DecrementGems(item->gems_to_speedupt);
-      item->SpeedUpTimer();
-      _services.shared.showAd = !_services.shared.showAd;
-      _services.preferences.SaveShowAd(_services.shared.showAd);
+      FlipSpeedUpOffer();
       _services.playerData.SetDirty();
       return;
     case InfoAction::OpenBox: {
@@ -236,24 +215,19 @@ void ItemInfoController::Act() {
       if (first && _services.analytics)
         _services.analytics->SetEventWith("resource." + std::string(ToString(item->key)) + "." +
                                           std::to_string(item->level) + ".opened");
-      item->mystery_data->unlockingStartTime = static_cast<std::int32_t>(_services.clock.NowUtcSeconds());
-      item->mystery_data->StartOpenProcess();
+      rules.StartOpeningBox(*item);
       _services.playerData.SetDirty();
       if (first) _services.preferences.SaveFirstBoxOpened();
       Refresh();
       return;
     }
-    case InfoAction::SpeedUpBox: {
-      const int price = item->mystery_data->gems_to_speedupt;
-      if (state.gems.Value() < price) {
+    case InfoAction::SpeedUpBox:
+      if (rules.SpeedUp(*item, SpeedUpPayment::Gems).notEnoughGems) {
         Message("Not enough gems", kLongMessage);
         return;
       }
-      state.DecrementGems(price);
-      item->mystery_data->SpeedUpTimer();
       _services.playerData.SetDirty();
       return;
-    }
   }
 }
 

@@ -12,6 +12,7 @@
 #include "board/board_services.h"
 #include "board/item_chain_model.h"
 #include "core/merge_core.h"
+#include "data/board_rules.h"
 #include "data/preference_helper.h"
 #include "data/shared_values.h"
 #include "economy/rewarded_ads.h"
@@ -77,6 +78,9 @@ class ItemInfoController {
 
  private:
   void Refresh();
+  // The board's rules on the player's current state.
+  BoardRules Rules() const;
+  void FlipSpeedUpOffer();
   void FollowTimer(rx::ReactiveProperty<std::int32_t>& timeLeft);
   void SendGemsSpend(const std::string& reason, const std::string& amount);
   std::string Tag() const;

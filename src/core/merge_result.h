@@ -1,9 +1,11 @@
-// The outcome of a merge attempt.
+// The outcome of a merge attempt, and the record of a merge by drop.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <string_view>
+
+#include "core/element_data.h"
 
 namespace plumbelle {
 
@@ -29,5 +31,12 @@ inline constexpr std::string_view ToString(MergeResult result) {
   const auto i = static_cast<std::size_t>(result);
   return i < kMergeResultNames.size() ? kMergeResultNames[i] : std::string_view{};
 }
+
+// A merge by drop.
+struct MergedElement {
+  ElementPtr merged;       // the dragged item after the merge, in the target's cell
+  ElementPtr transformed;  // a copy of the dragged item taken just before the merge
+  ElementPtr consumed;     // the target, already off the board
+};
 
 }  // namespace plumbelle

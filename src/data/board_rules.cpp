@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "core/game_settings.h"
+#include "core/item_kind.h"
+#include "data/global_constant.h"
 #include "engine/log/log.h"
 
 namespace plumbelle {
@@ -72,6 +74,60 @@ bool BoardRules::StartOpeningBox(ElementData& item) {
   box->unlockingStartTime = static_cast<std::int32_t>(_clock.NowUtcSeconds());
   box->StartOpenProcess();
   return true;
+}
+
+MergeOutcome BoardRules::Merge(const ElementPtr& from, const ElementPtr& to, int step) {
+  // Either argument may refer into the board's own list, which the merge edits: hold both items.
+  const ElementPtr dragged = from;
+  const ElementPtr target = to;
+  ElementPtr before = dragged->Clone();
+  MergeOutcome outcome{_core.MergeElements(dragged, target, step), {}};
+  if (outcome.Merged()) outcome.merge = {dragged, std::move(before), target};
+  return outcome;
+}
+
+std::optional<int> BoardRules::SellPrice(const ElementData& item) {
+  if (ReturnType(item.key) != ItemInfoType::Item || item.status != ElementStatus::enabled || item.isBubble)
+    return std::nullopt;
+  return 1 << std::clamp(item.level, 0, 30);
+}
+
+SellOutcome BoardRules::Sell(const ElementPtr& item) {
+  const auto price = SellPrice(*item);
+  if (!price || !IsOnBoard(item)) return {};
+  _core.ConsumeElement(item);
+  _state->IncrementGold(*price);
+  return {true, *price};
+}
+
+PurchaseOutcome BoardRules::Pay(int price, const PayingHook& onPaying) {
+  if (_state->gems.Value() < price) return {false, true, 0};
+  if (onPaying) onPaying(price);
+  _state->DecrementGems(price);
+  return {true, false, price};
+}
+
+PurchaseOutcome BoardRules::BuyBubble(ElementData& bubble, const PayingHook& onPaying) {
+  if (!bubble.isBubble) return {};
+  const PurchaseOutcome outcome = Pay(GlobalConstant::removeBubbleCost, onPaying);
+  // Within a tick the bubble's timer finds it no bubble any more, and the board shows the item inside.
+  if (outcome.done) bubble.isBubble = false;
+  return outcome;
+}
+
+PurchaseOutcome BoardRules::SpeedUp(ElementData& item, SpeedUpPayment payment, const PayingHook& onPaying) {
+  if (MysteryData* box = item.mystery_data.get(); box && box->isUnlocking) {
+    if (payment != SpeedUpPayment::Gems) return {};
+    const PurchaseOutcome outcome = Pay(box->gems_to_speedupt, onPaying);
+    if (outcome.done) box->SpeedUpTimer();
+    return outcome;
+  }
+  // A video watched to its end pays even when the cool-down ran out meanwhile: the charge is refilled.
+  if (payment == SpeedUpPayment::Gems && !item.isCoolingDown) return {};
+  PurchaseOutcome outcome{true, false, 0};
+  if (payment == SpeedUpPayment::Gems) outcome = Pay(item.gems_to_speedupt, onPaying);
+  if (outcome.done) item.SpeedUpTimer();
+  return outcome;
 }
 
 std::optional<CollectReward> BoardRules::RewardOf(const ElementData& item) const {

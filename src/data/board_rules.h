@@ -1,10 +1,12 @@
 // BoardRules: what the player's actions on the board do to the game, decided once. A tap on a source, crate,
-// chest or box; collecting a reward item; starting a locked mystery box; placing the queued item. Each call
+// chest or box; a drop on another item; collecting a reward item; selling, breaking a bubble, speeding up a
+// source or a box; starting a locked mystery box; placing the queued item. Each call
 // changes the board (through the merge engine, which raises its events) and the game state, and answers with
 // what happened. The board controller turns the answer into views, sounds and flights; the story bot plays
 // on the very same calls.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -33,6 +35,27 @@ struct CollectReward {
   int amount = 0;
 };
 
+// A drop of one item on another.
+struct MergeOutcome {
+  MergeResult result = MergeResult::errorSwappedWithDisabled;
+  MergedElement merge;  // filled on a merge: the board's merge-by-drop record
+  bool Merged() const { return result == MergeResult::success; }
+};
+
+struct SellOutcome {
+  bool sold = false;
+  int gold = 0;
+};
+
+// Gems paid for something at once: a bubble broken, a cool-down or an unlock ended.
+struct PurchaseOutcome {
+  bool done = false;
+  bool notEnoughGems = false;
+  int gemsSpent = 0;
+};
+
+enum class SpeedUpPayment { Gems, Video };
+
 struct QueueOutcome {
   enum class Kind { Empty, UnknownItem, NoRoom, Placed };
   Kind kind = Kind::Empty;
@@ -56,6 +79,22 @@ class BoardRules {
   // Starts the unlock timer of a locked mystery box that is not unlocking yet; false otherwise.
   bool StartOpeningBox(ElementData& box);
 
+  // `from` dropped on `to` at the tutorial's `step`: a merge, a swap or a refusal (MergeCore::MergeElements).
+  MergeOutcome Merge(const ElementPtr& from, const ElementPtr& to, int step);
+
+  // What the item bar pays for an item: 2^level gold for an enabled plain item that is no bubble; none for
+  // anything else.
+  static std::optional<int> SellPrice(const ElementData& item);
+  // Takes the item off the board for its price.
+  SellOutcome Sell(const ElementPtr& item);
+
+  // `onPaying` hears the price just before the gems are taken (the bar reports the spend first).
+  using PayingHook = std::function<void(int gems)>;
+  // Breaks a bubble for the gems it costs; the item inside stays where it is.
+  PurchaseOutcome BuyBubble(ElementData& bubble, const PayingHook& onPaying = {});
+  // Ends a cooling source's cool-down (gems or a watched video), or an unlocking mystery box's unlock (gems).
+  PurchaseOutcome SpeedUp(ElementData& item, SpeedUpPayment payment, const PayingHook& onPaying = {});
+
   // What a reward item (energy, gems, gold, experience) credits when collected; none for other items.
   std::optional<CollectReward> RewardOf(const ElementData& item) const;
   // Credits the reward and takes the item off the board if it is still on it. True when experience was
@@ -76,6 +115,7 @@ class BoardRules {
 
  private:
   TapOutcome TapBox(const ElementPtr& item, bool secondTap);
+  PurchaseOutcome Pay(int price, const PayingHook& onPaying);
   bool IsOnBoard(const ElementPtr& item) const;
 
   MergeCore& _core;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "core/core_test_support.h"
+#include "data/global_constant.h"
 #include "data/player_progress.h"
 
 namespace plumbelle {
@@ -174,6 +175,96 @@ TEST_F(BoardRulesTest, AnItemBackOnTheBoardCatchesUpWithTheClockAndTheCatalogue)
   EXPECT_TRUE(bubble->isConsumable);
   EXPECT_FALSE(bubble->isBubble);
   EXPECT_EQ(board.tableIds(1, 0), bubble->boardId);
+}
+
+struct SellCase {
+  const char* name;
+  ElementKey key;
+  int level;
+  ElementStatus status;
+  bool bubble;
+  int price;  // 0: not for sale
+};
+
+void PrintTo(const SellCase& c, std::ostream* os) { *os << c.name; }
+
+class Selling : public BoardRulesTest, public ::testing::WithParamInterface<SellCase> {};
+
+TEST_P(Selling, OnlyAFreePlainItemSellsAndForTwoToThePowerOfItsLevel) {
+  const SellCase& c = GetParam();
+  auto item = Place(c.key, c.level, 2, 2, c.status);
+  item->isBubble = c.bubble;
+  EXPECT_EQ(BoardRules::SellPrice(*item).value_or(0), c.price);
+  const SellOutcome outcome = rules.Sell(item);
+  EXPECT_EQ(outcome.sold, c.price > 0);
+  EXPECT_EQ(outcome.gold, c.price);
+  EXPECT_EQ(state.gold.Value(), c.price);
+  EXPECT_EQ(board.tableIds(2, 2) == kEmptyCell, c.price > 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Selling,
+    ::testing::Values(SellCase{"PlainLevelOne", ElementKey::Fruits, 1, ElementStatus::enabled, false, 2},
+                      SellCase{"PlainLevelFour", ElementKey::Tool, 4, ElementStatus::enabled, false, 16},
+                      SellCase{"Locked", ElementKey::Fruits, 3, ElementStatus::disabled, false, 0},
+                      SellCase{"Covered", ElementKey::Fruits, 3, ElementStatus::hidden, false, 0},
+                      SellCase{"Bubble", ElementKey::Fruits, 3, ElementStatus::enabled, true, 0},
+                      SellCase{"Source", ElementKey::Bakery, 3, ElementStatus::enabled, false, 0},
+                      SellCase{"Coin", ElementKey::Gold, 2, ElementStatus::enabled, false, 0},
+                      SellCase{"Crate", ElementKey::FoodCrate, 1, ElementStatus::enabled, false, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(BoardRulesTest, ABubbleBreaksOnlyForItsPriceAndThePaymentIsHeardBeforeTheGemsGo) {
+  auto bubble = Place(ElementKey::Fruits, 2, 1, 1);
+  bubble->isBubble = true;
+  state.gems = GlobalConstant::removeBubbleCost - 1;
+  std::vector<int> heard;
+  const auto hear = [&](int price) {
+    heard.push_back(price);
+    heard.push_back(state.gems.Value());
+  };
+  EXPECT_TRUE(rules.BuyBubble(*bubble, hear).notEnoughGems);
+  EXPECT_TRUE(bubble->isBubble);
+  EXPECT_TRUE(heard.empty());
+  state.gems = GlobalConstant::removeBubbleCost;
+  const PurchaseOutcome bought = rules.BuyBubble(*bubble, hear);
+  EXPECT_TRUE(bought.done);
+  EXPECT_EQ(bought.gemsSpent, GlobalConstant::removeBubbleCost);
+  EXPECT_FALSE(bubble->isBubble);
+  EXPECT_EQ(state.gems.Value(), 0);
+  EXPECT_EQ(heard, (std::vector<int>{GlobalConstant::removeBubbleCost, GlobalConstant::removeBubbleCost}));
+  EXPECT_FALSE(rules.BuyBubble(*bubble).done) << "no bubble any more";
+}
+
+TEST_F(BoardRulesTest, SpeedUpsEndACoolDownForGemsOrAVideoAndAnUnlockForGems) {
+  auto cooling = PlaceSource(source, 1);
+  cooling->gems_to_speedupt = 6;
+  cooling->DecrementTaps();
+  ASSERT_TRUE(cooling->isCoolingDown);
+  state.gems = 5;
+  EXPECT_TRUE(rules.SpeedUp(*cooling, SpeedUpPayment::Gems).notEnoughGems);
+  EXPECT_TRUE(cooling->isCoolingDown);
+  state.gems = 8;
+  EXPECT_EQ(rules.SpeedUp(*cooling, SpeedUpPayment::Gems).gemsSpent, 6);
+  EXPECT_FALSE(cooling->isCoolingDown);
+  EXPECT_EQ(cooling->availableTaps, 10);
+  EXPECT_FALSE(rules.SpeedUp(*cooling, SpeedUpPayment::Gems).done) << "nothing to end";
+  cooling->availableTaps = 1;
+  cooling->DecrementTaps();
+  const PurchaseOutcome video = rules.SpeedUp(*cooling, SpeedUpPayment::Video);
+  EXPECT_TRUE(video.done);
+  EXPECT_EQ(video.gemsSpent, 0);
+  EXPECT_FALSE(cooling->isCoolingDown);
+
+  auto item = Place(ElementKey::YellowMysteryBox, 1, 5, 5);
+  item->mystery_data = std::make_shared<MysteryData>(timers);
+  item->mystery_data->isLocked = true;
+  item->mystery_data->gems_to_speedupt = 2;
+  ASSERT_TRUE(rules.StartOpeningBox(*item));
+  EXPECT_FALSE(rules.SpeedUp(*item, SpeedUpPayment::Video).done) << "a box opens early for gems only";
+  EXPECT_TRUE(rules.SpeedUp(*item, SpeedUpPayment::Gems).done);
+  EXPECT_FALSE(item->mystery_data->isLocked);
+  EXPECT_EQ(state.gems.Value(), 0);
 }
 
 struct RefillCase {

@@ -28,8 +28,8 @@ StoryWorld::StoryWorld(content::LoadedContent& loaded, std::uint64_t seed)
       rules(mergeCore, tutorial, clock),
       settings(loaded.settings),
       tasksCore(mergeCore, loaded.story, [this](TasksCore::MergedHandler handler) {
-        return onMergedElement.Subscribe([handler](const MergedElements& merge) {
-          handler(merge.mergedElement, merge.firstElement, merge.secondElement);
+        return onMergedElement.Subscribe([handler](const MergedElement& merge) {
+          handler(merge.merged, merge.transformed, merge.consumed);
         });
       }) {
   settings.SetRandom(random);
@@ -71,11 +71,10 @@ StoryWorld::~StoryWorld() {
   _levelRewards.Dispose();
 }
 
-MergeResult StoryWorld::Merge(ElementPtr from, ElementPtr to, int tutorialStep) {
-  const ElementPtr before = from->Clone();
-  const MergeResult result = mergeCore.MergeElements(from, to, tutorialStep);
-  if (result == MergeResult::success) onMergedElement.OnNext({from, before, to});
-  return result;
+MergeResult StoryWorld::Merge(const ElementPtr& from, const ElementPtr& to, int tutorialStep) {
+  const MergeOutcome outcome = rules.Merge(from, to, tutorialStep);
+  if (outcome.Merged()) onMergedElement.OnNext(outcome.merge);
+  return outcome.result;
 }
 
 ElementPtr StoryWorld::At(int x, int y) const {
@@ -489,8 +488,7 @@ class Bot {
   bool Sell(const Demand& demand, bool forGold) {
     ElementPtr pick;
     for (const auto& item : Items()) {
-      // The item bar sells plain items only.
-      if (!Free(*item) || content::RoleOf(item->key) != content::FamilyRole::Item) continue;
+      if (!Free(*item) || !BoardRules::SellPrice(*item)) continue;
       const FamilyLevel kind{item->key, item->level};
       const int have = demand.have.count(kind) ? demand.have.at(kind) : 0;
       const int keep = demand.required.count(kind) ? demand.required.at(kind) : 0;
@@ -498,10 +496,9 @@ class Bot {
       if (!pick || (forGold ? item->level > pick->level : item->level < pick->level)) pick = item;
     }
     if (!pick) return false;
-    const int price = 1 << pick->level;
-    _w.mergeCore.ConsumeElement(pick);
-    _w.state.IncrementGold(price);
-    _day.goldEarned += price;
+    const SellOutcome sold = _w.rules.Sell(pick);
+    if (!sold.sold) return false;
+    _day.goldEarned += sold.gold;
     ++_day.sold;
     Act();
     return true;

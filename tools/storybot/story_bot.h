@@ -23,14 +23,6 @@
 
 namespace plumbelle::storybot {
 
-// The board controller's merge-by-drop event: the merged item, a copy of the dragged item taken before the
-// merge, and the item the merge consumed.
-struct MergedElements {
-  ElementPtr mergedElement;
-  ElementPtr firstElement;
-  ElementPtr secondElement;
-};
-
 // A new player's game on the given content: the first board laid out, level 1, full energy, day "1".
 class StoryWorld {
  public:
@@ -40,9 +32,7 @@ class StoryWorld {
   StoryWorld& operator=(const StoryWorld&) = delete;
 
   // A drop of `from` on `to`, as the board makes it: the rule call, then the board's merge event on success.
-  // Takes its own references: the merge removes `to` from the board's list, which may be where the
-  // caller's pointer lives.
-  MergeResult Merge(ElementPtr from, ElementPtr to, int tutorialStep);
+  MergeResult Merge(const ElementPtr& from, const ElementPtr& to, int tutorialStep);
   // The item in cell (x, y), or null.
   ElementPtr At(int x, int y) const;
   // Catalogue id of an item's family and level ("" when the catalogue has none).
@@ -66,7 +56,7 @@ class StoryWorld {
   BoardRules rules;  // the board controller's decisions: taps, collecting, the queue
   GameState state;
   GameSettings& settings;
-  rx::Subject<MergedElements> onMergedElement;  // the board's merge-by-drop event
+  rx::Subject<MergedElement> onMergedElement;  // the board's merge-by-drop event
   TasksCore tasksCore;
 
  private:
