@@ -13,10 +13,7 @@
 namespace plumbelle {
 
 namespace screen {
-struct Consent {
-  static constexpr const char* kName = "terms consent";
-  using Payload = NoPayload;
-};
+struct Consent { static constexpr const char* kName = "terms consent"; using Payload = NoPayload; };
 }  // namespace screen
 
 namespace gfx {

@@ -70,17 +70,13 @@ void SettingsController::RequestLinkCode() {
   _s.cloudSave.requestCode(
       [this, alive](const std::string& code) {
         if (alive.expired()) return;
-        _cloud.busy = false;
         _cloud.shownCode = code;
-        _cloud.status = "On your other device, enter this code within 10 minutes.";
-        CloudAnswered();
+        CloudAnswered("On your other device, enter this code within 10 minutes.");
       },
       [this, alive](const BackendError& error) {
         if (alive.expired()) return;
         log::Warning("No link code: " + error.Report());
-        _cloud.busy = false;
-        _cloud.status = CloudProblem(error, false);
-        CloudAnswered();
+        CloudAnswered(CloudProblem(error, false));
       });
 }
 
@@ -103,20 +99,18 @@ void SettingsController::JoinWithCode() {
       _cloud.typed,
       [this, alive] {
         if (alive.expired()) return;
-        _cloud.busy = false;
-        _cloud.status = "Linked! Loading that game…";
-        CloudAnswered();
+        CloudAnswered("Linked! Loading that game…");
       },
       [this, alive](const BackendError& error) {
         if (alive.expired()) return;
         log::Warning("The link code was not taken: " + error.Report());
-        _cloud.busy = false;
-        _cloud.status = CloudProblem(error, true);
-        CloudAnswered();
+        CloudAnswered(CloudProblem(error, true));
       });
 }
 
-void SettingsController::CloudAnswered() {
+void SettingsController::CloudAnswered(std::string status) {
+  _cloud.busy = false;
+  _cloud.status = std::move(status);
   if (_cloudChanged) _cloudChanged();
 }
 

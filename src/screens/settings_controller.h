@@ -96,7 +96,8 @@ class SettingsController {
   void SetOnCloudSaveChanged(std::function<void()> changed) { _cloudChanged = std::move(changed); }
 
  private:
-  void CloudAnswered();
+  // The server answered: the page is no longer busy and says `status`.
+  void CloudAnswered(std::string status);
 
   SettingsServices _s;
   CloudSaveViewModel _cloud;
