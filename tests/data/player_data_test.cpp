@@ -258,10 +258,15 @@ TEST_F(PlayerDataTest, TheCloudLayoutArrivesWithTheOtherSettingsTables) {
 }
 
 TEST_F(PlayerDataTest, AnswersOfAFinishedServiceAreIgnored) {
+  std::vector<std::string> userIds;
+  rig.hooks.SetUserIdFromBackend = [&](const std::string& id) { userIds.push_back(id); };
   rig.Start();
   rig.player.reset();  // gone before the login answer arrives
-  rig.Frames(20);
-  SUCCEED();
+  rig.Frames(20);      // enough for a live service to log in, load the save and ask for the content
+  // An answer reaching the gone service would run on freed memory: the sanitizer run reports it, and
+  // mostly the start-up would also go on, as seen here.
+  EXPECT_TRUE(userIds.empty());
+  EXPECT_TRUE(rig.recording->randomTableRequests.empty());
 }
 
 // ---- Saving ----

@@ -116,13 +116,22 @@ TEST_F(ScreenOpenerTest, AnUnregisteredOrDestroyedScreenIsLoggedAndNothingOpens)
 }
 
 TEST_F(ScreenOpenerTest, AHandleOutlivingTheOpenerEndsQuietly) {
+  std::vector<std::string> heard;
   rx::Subscription registration;
   {
     ScreenOpener shortLived;
-    registration = shortLived.Register<screen::TestNobody>(first.Presenter());
+    registration = shortLived.Register<screen::TestGreet>(
+        first.Presenter(), [&](const TestGreeting& g) { heard.push_back("gone opener: " + g.text); });
   }
+  // The screen lives on under another opener; what the gone one registered hears nothing more.
+  auto live = opener.Register<screen::TestGreet>(first.Presenter(),
+                                                 [&](const TestGreeting& g) { heard.push_back("live: " + g.text); });
+  EXPECT_TRUE(opener.Open<screen::TestGreet>({"hello"}));
+  env.h.Wait(0.4);
+  EXPECT_EQ(heard, (std::vector<std::string>{"live: hello"}));
+  // Ending a handle that reached into the gone opener would touch freed memory: the sanitizer run reports it.
   registration.Dispose();
-  SUCCEED();
+  EXPECT_FALSE(registration.Active());
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "engine/rx/disposable.h"
@@ -66,13 +67,17 @@ TEST(Subject, HandlerAddedDuringEmissionHearsOnlyLaterValues) {
 }
 
 TEST(Subject, DisposingAfterTheSubjectIsGoneIsSafe) {
+  auto heldByTheHandler = std::make_shared<int>(0);
+  const std::weak_ptr<int> handlerAlive = heldByTheHandler;
   Disposable d;
   {
     Subject<int> s;
-    d = s.Subscribe([](int) {});
+    d = s.Subscribe([held = std::move(heldByTheHandler)](int) {});
   }
+  EXPECT_TRUE(handlerAlive.expired()) << "the handle keeps neither the subject nor its handlers alive";
+  // A handle reaching into the gone subject itself would touch freed memory here: the sanitizer run reports it.
   d.Dispose();
-  SUCCEED();
+  EXPECT_TRUE(d.IsDisposed());
 }
 
 TEST(CompositeDisposable, ClearKeepsItUsableDisposeEndsIt) {
