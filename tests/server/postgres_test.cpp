@@ -3,11 +3,15 @@
 // Without PostgreSQL the tests are skipped, loudly.
 #include <gtest/gtest.h>
 
+#include <libpq-fe.h>
+
 #include <cstdio>
+#include <future>
 #include <nlohmann/json.hpp>
 
 #include "platform/backend/backend_wire.h"
 #include "platform/backend/player_database.h"
+#include "postgres_store.h"
 #include "server_process.h"
 
 namespace plumbelle::testing_server {
@@ -118,6 +122,67 @@ TEST_F(PostgresServer, TwoServersOnOneDatabaseServeTheSamePlayers) {
   const UserData last = *wire::ReadEntries(one.Send("GET", "/v1/player/data", "", Bearer(a)).Body).Value;
   EXPECT_EQ(last.at("file_update_time"), "1767226081");
   EXPECT_EQ(last.at("level"), std::string("1767226081").substr(7)) << "entries of one save, never mixed";
+}
+
+// One connection of its own, as another server holds one.
+class Connection {
+ public:
+  explicit Connection(const std::string& url) : _db(PQconnectdb(url.c_str())) {}
+  ~Connection() { PQfinish(_db); }
+  bool Ok() const { return PQstatus(_db) == CONNECTION_OK; }
+  // The first value of the answer, or "" (also for SQL NULL); `problem` is set when the statement failed.
+  std::string Run(const std::string& sql, const std::vector<std::string>& values = {}, std::string* problem = nullptr) {
+    std::vector<const char*> params;
+    for (const auto& v : values) params.push_back(v.c_str());
+    PGresult* r = PQexecParams(_db, sql.c_str(), static_cast<int>(params.size()), nullptr, params.data(), nullptr,
+                               nullptr, 0);
+    const auto status = PQresultStatus(r);
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK && problem) *problem = PQerrorMessage(_db);
+    std::string first = status == PGRES_TUPLES_OK && PQntuples(r) > 0 ? PQgetvalue(r, 0, 0) : "";
+    PQclear(r);
+    return first;
+  }
+
+ private:
+  PGconn* _db;
+};
+
+TEST_F(PostgresServer, AnOlderSaveWaitingForANewerOneStillOpenIsRefusedOnceItCommits) {
+  std::string error;
+  auto store = server::OpenPostgresStore(url, error);  // also brings the schema up to date
+  ASSERT_TRUE(store) << error;
+  Connection otherServer(url), watcher(url);
+  ASSERT_TRUE(otherServer.Ok() && watcher.Ok());
+  const std::string player = Id("race");
+
+  // Another server is in the middle of saving the newer game: its save is written, not yet committed.
+  std::string problem;
+  otherServer.Run("BEGIN", {}, &problem);
+  otherServer.Run("SELECT plumbelle_save($1, $2::text[], $3::text[], $4::bigint, $5::bigint)",
+                  {player, R"({"level","file_update_time"})", R"({"7","1767226000"})", "1767226000", "1767226000"},
+                  &problem);
+  ASSERT_EQ(problem, "");
+
+  // This server saves an older game meanwhile; it must wait for the other, then find the newer save.
+  auto older = std::async(std::launch::async, [&] {
+    return store->UpdateEntries(player, {{"level", "6"}, {"file_update_time", "1767225000"}}, 1767226001);
+  });
+  bool waiting = false;
+  for (int i = 0; i < 1000 && !waiting; ++i) {
+    waiting = watcher.Run("SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() AND "
+                          "wait_event_type = 'Lock' AND query LIKE '%plumbelle_save%'") == "1";
+    if (!waiting) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  otherServer.Run("COMMIT", {}, &problem);
+  const auto answer = older.get();
+  ASSERT_TRUE(waiting) << "the older save never waited for the newer one";
+  ASSERT_EQ(problem, "");
+
+  EXPECT_FALSE(answer.Ok());
+  EXPECT_EQ(answer.Error.Code, BackendErrorCode::SaveConflict) << answer.Error.Message;
+  const auto stored = store->ReadEntries(player);
+  ASSERT_TRUE(stored.Value);
+  EXPECT_EQ(*stored.Value, (UserData{{"level", "7"}, {"file_update_time", "1767226000"}}));
 }
 
 TEST_F(PostgresServer, ADatabaseRestartFailsCallsBrieflyAndLosesNothing) {
