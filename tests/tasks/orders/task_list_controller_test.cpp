@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "data/player_progress.h"
 #include "tasks/orders_fixture.h"
 
 namespace plumbelle {
@@ -33,7 +34,8 @@ struct TaskListControllerTest : ::testing::Test, test::OrdersFixture {
     if (!list) {
       list = std::make_unique<TaskListController>(TaskListController::Services{
           tasksCore, store, core, [this]() -> GameState& { return state; },
-          [this]() -> const ISettings& { return settings; }, scheduler, screens, nullptr, nullptr, nullptr});
+          [this]() -> const ISettings& { return settings; }, scheduler, screens, nullptr, nullptr,
+          [this] { CheckNewLevelReached(state, settings); }});
     }
     return *list;
   }
@@ -121,6 +123,21 @@ TEST_F(TaskListControllerTest, AWholeDayByHandInsFollowUpsRewardsAndTheNextDay) 
   Close(0.5);
   EXPECT_EQ(state.gems.Value(), 13);
   EXPECT_FLOAT_EQ(List().Progress(), 0.5f);
+}
+
+TEST_F(TaskListControllerTest, AnOrdersExperienceRewardRaisesTheLevelOnceItIsPaid) {
+  settings.LevelProgressInfoList.player_levels = {{1, 4}, {2, 100}};
+  state.level = 1;
+  List().Start();
+  List().SetShown(true);
+  Give(ElementKey::Fruits, 3, 2);
+  ASSERT_TRUE(List().HandIn(Character::Valery));
+  scheduler.Advance(0.2);
+  ASSERT_EQ(opened.back(), "rewards:Task1");
+  EXPECT_EQ(state.level.Value(), 1);
+  Close(0.5);
+  EXPECT_EQ(state.level.Value(), 2) << "the order's 5 experience pass level 1's 4";
+  EXPECT_EQ(state.exp.Value(), 1);
 }
 
 TEST_F(TaskListControllerTest, AFinishedButNotRolledDayMovesOnWhenTheListStarts) {
