@@ -1,7 +1,8 @@
-// The testers' debug panel in the running game: there only when asked for, sliding in on its tab.
+// The testers' debug panel in the running game: there in debug builds or when asked for, sliding in on its tab.
 #include <gtest/gtest.h>
 
 #include "app/economy_test_support.h"
+#include "build_settings.h"
 #include "data/preference_helper.h"
 #include "platform/prefs/file_preference_store.h"
 
@@ -16,9 +17,9 @@ class DebugPanelTest : public ::testing::Test {
   std::filesystem::path dir = economytest::UniqueDataDir();
 };
 
-TEST_F(DebugPanelTest, OutsideDebugBuildsThereIsNoPanel) {
-  EconomyRun run(dir, {}, 540, 960, /*debugPanel=*/false);
-  EXPECT_FALSE(run.Shown("DebugPanel"));
+TEST_F(DebugPanelTest, UnlessAskedForThePanelIsThereInDebugBuildsOnly) {
+  EconomyRun run(dir);
+  EXPECT_EQ(run.Shown("DebugPanel"), build::kDebug);
 }
 
 TEST_F(DebugPanelTest, TheTabSlidesThePanelInAndItsButtonsChangeTheGame) {

@@ -23,6 +23,7 @@ namespace plumbelle {
 namespace {
 
 using plumbelle::testing::Frame;
+using plumbelle::testing::ReadFile;
 using plumbelle::testing::TempDir;
 
 struct RecordedScreens final : IShopScreens {
@@ -227,6 +228,19 @@ TEST_F(ShopTest, TheEnergyChestAndThePiggyBankAreThereOnceADayAndBackAfterMidnig
     run->shop->BuyProduct(product, [&] { ++soldOut; });
     EXPECT_TRUE(run->screens.confirmation) << "back in stock the next day";
     EXPECT_EQ(goldLeft, c.type == ElementKey::EnergyChest ? 50 : 300);
+  }
+}
+
+TEST_F(ShopTest, EachTileOfTheGamesShopFindsTheProductItsShopTableListsUnderThatTile) {
+  const ShopItems game = ReadShopItems(ReadFile(PLUMBELLE_SOURCE_DIR "/content/title_data/shop_items.json"));
+  ASSERT_EQ(game.shop_items.size(), kMarketProductKeysNames.size()) << "a product for every tile";
+  auto run = NewRun(/*startStore=*/false);
+  run->table = game.shop_items;
+  for (const ProductInfo& listed : game.shop_items) {
+    const std::string_view tile = kMarketProductKeysNames[static_cast<std::size_t>(listed.key)];
+    const ProductInfo* found = run->shop->FindProduct(listed.key);
+    ASSERT_NE(found, nullptr) << tile;
+    EXPECT_EQ(found->name, listed.name) << tile;
   }
 }
 
