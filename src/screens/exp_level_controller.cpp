@@ -7,9 +7,18 @@
 
 namespace plumbelle {
 
-std::string RewardAmountText(const ElementInfo& item) {
-  const int amount = item.isConsumable ? item.GetReward() : 0;
-  return amount > 0 ? "+" + std::to_string(amount) : "×1";
+LevelRewards PresentLevelRewards(const GameSettings& settings, int level, std::size_t most) {
+  LevelRewards rewards;
+  const auto items = settings.FindRewardForLevel(level);
+  if (!items) return rewards;
+  for (const auto& item : *items) {
+    if (rewards.sprites.size() >= most) break;
+    if (!item) continue;
+    rewards.sprites.push_back(ItemSprite(item->key, item->GetLevel()));
+    const int amount = item->isConsumable ? item->GetReward() : 0;
+    rewards.amounts.push_back(amount > 0 ? "+" + std::to_string(amount) : "×1");
+  }
+  return rewards;
 }
 
 ExpLevelViewModel ExpLevelController::Present() const {
@@ -27,14 +36,7 @@ ExpLevelViewModel ExpLevelController::Present() const {
     model.progress = 1.0f;
     model.progressText = "Top level";
   }
-  if (const auto next = settings.FindRewardForLevel(level + 1)) {
-    for (const auto& reward : *next) {
-      if (model.rewardSprites.size() >= kRewardPictures) break;
-      if (!reward) continue;
-      model.rewardSprites.push_back(ItemSprite(reward->key, reward->GetLevel()));
-      model.rewardAmounts.push_back(RewardAmountText(*reward));
-    }
-  }
+  model.rewards = PresentLevelRewards(settings, level + 1, kRewardPictures);
   return model;
 }
 

@@ -10,11 +10,11 @@
 namespace plumbelle {
 
 class PlayerDataAccess;
-class ElementInfo;
+class GameSettings;
 
-// What a reward is worth, as its picture says it: "+12" for a collectable (energy, gold, gems, experience),
-// "×1" for any other item.
-std::string RewardAmountText(const ElementInfo& item);
+// The rewards of `level` (at most `most` pictures, unknown entries skipped), each with what it is worth:
+// "+12" for a collectable (energy, gold, gems, experience), "×1" for any other item.
+LevelRewards PresentLevelRewards(const GameSettings& settings, int level, std::size_t most);
 
 class ExpLevelController {
  public:

@@ -16,12 +16,17 @@ struct ExpLevel {
 };
 }  // namespace screen
 
+// A level's rewards as the level popups show them, first ones first.
+struct LevelRewards {
+  std::vector<std::string> sprites;
+  std::vector<std::string> amounts;  // what each is worth: "+12", "×1"
+};
+
 struct ExpLevelViewModel {
-  std::string level;                       // "3"
-  float progress = 0.0f;                   // of the bar, 0 to 1
-  std::string progressText;                // "12/30"; "Top level" past the last level of the table
-  std::vector<std::string> rewardSprites;  // the next level's rewards, first ones first
-  std::vector<std::string> rewardAmounts;  // what each is worth: "+12", "×1"
+  std::string level;         // "3"
+  float progress = 0.0f;     // of the bar, 0 to 1
+  std::string progressText;  // "12/30"; "Top level" past the last level of the table
+  LevelRewards rewards;      // the next level's
 };
 
 }  // namespace plumbelle

@@ -50,15 +50,15 @@ void ExpLevelPopup::Show(const ExpLevelViewModel& model) {
   progressSlider->SetValue(model.progress);
   progressText->SetText(model.progressText);
   for (std::size_t i = 0; i < rewardList.size(); ++i) {
-    const bool shown = i < model.rewardSprites.size();
+    const bool shown = i < model.rewards.sprites.size();
     rewardList[i]->SetActive(shown);
     if (!shown) continue;
-    rewardList[i]->FindByPathAs<ui::Image>("Picture")->SetSprite(model.rewardSprites[i]);
+    rewardList[i]->FindByPathAs<ui::Image>("Picture")->SetSprite(model.rewards.sprites[i]);
     rewardList[i]->FindByPathAs<ui::Text>("AmountPlate/Amount")->SetText(
-        i < model.rewardAmounts.size() ? model.rewardAmounts[i] : "");
+        i < model.rewards.amounts.size() ? model.rewards.amounts[i] : "");
   }
   // The row is as wide as what it shows, so the pictures sit in the middle.
-  const auto shown = static_cast<float>(std::min(model.rewardSprites.size(), rewardList.size()));
+  const auto shown = static_cast<float>(std::min(model.rewards.sprites.size(), rewardList.size()));
   rewardRow->SetSize({kRewardPitch * shown, 150});
 }
 

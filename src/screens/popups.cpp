@@ -5,10 +5,7 @@
 #include "data/player_data_access.h"
 #include "core/game_settings.h"
 #include "data/game_state.h"
-#include "data/picture_library.h"
-#include "engine/log/log.h"
 #include "engine/ui/node_tweens.h"
-#include "screens/click_listener.h"
 #include "screens/exp_level_controller.h"
 #include "screens/main_screen_navigation_system.h"
 #include "screens/ui_style.h"
@@ -201,17 +198,12 @@ void LevelUpPopup::HideRewards() {
 
 void LevelUpPopup::OnShow(int level) {
   levelText->SetText(std::to_string(level));
-  std::size_t shown = 0;
-  if (auto items = _playerData.GetCurrentGameSettings().FindRewardForLevel(level)) {
-    for (const auto& item : *items) {
-      if (shown >= rewards.size()) break;
-      if (!item) continue;
-      rewards[shown]->SetSprite(ItemSprite(item->key, item->GetLevel())).SetActive(true);
-      rewards[shown]->FindByPathAs<ui::Text>("AmountPlate/Amount")->SetText(RewardAmountText(*item));
-      ++shown;
-    }
+  const LevelRewards reached = PresentLevelRewards(_playerData.GetCurrentGameSettings(), level, rewards.size());
+  for (std::size_t i = 0; i < reached.sprites.size(); ++i) {
+    rewards[i]->SetSprite(reached.sprites[i]).SetActive(true);
+    rewards[i]->FindByPathAs<ui::Text>("AmountPlate/Amount")->SetText(reached.amounts[i]);
   }
-  rewards.front()->Parent()->SetSize({190.0f * static_cast<float>(shown), 170});
+  rewards.front()->Parent()->SetSize({190.0f * static_cast<float>(reached.sprites.size()), 170});
   if (_onLevelAchieved) _onLevelAchieved(level);
   PlayFireworks();
 }

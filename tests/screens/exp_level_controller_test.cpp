@@ -45,7 +45,7 @@ TEST_P(ExpLevelControllerTest, PresentsTheLevelProgressAndNextRewards) {
   EXPECT_EQ(model.level, std::to_string(c.level));
   EXPECT_EQ(model.progressText, c.progressText);
   EXPECT_FLOAT_EQ(model.progress, c.progress);
-  EXPECT_EQ(model.rewardSprites, c.sprites);
+  EXPECT_EQ(model.rewards.sprites, c.sprites);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -78,8 +78,8 @@ TEST(ExpLevelControllerAmounts, ACollectableShowsWhatItPaysAndAnyOtherItemOnePie
 
   const ExpLevelViewModel model = ExpLevelController(data).Present();
 
-  EXPECT_EQ(model.rewardSprites, (std::vector<std::string>{"items/Energy.2", "items/Crate.1", "items/Energy.3"}));
-  EXPECT_EQ(model.rewardAmounts, (std::vector<std::string>{"+12", "×1", "×1"}));
+  EXPECT_EQ(model.rewards.sprites, (std::vector<std::string>{"items/Energy.2", "items/Crate.1", "items/Energy.3"}));
+  EXPECT_EQ(model.rewards.amounts, (std::vector<std::string>{"+12", "×1", "×1"}));
 }
 
 }  // namespace
