@@ -111,6 +111,9 @@ void StoryWorld::PassTime(std::int64_t seconds) {
   clock.Advance(end - clock.NowUtcSeconds());
   // The item tickers read the clock, so one round of them catches up with any jump.
   scheduler.Advance(1.0);
+  const auto items = state.gameBoard->elements;  // a copy: bursting changes the list
+  for (const auto& item : items)
+    if (item->isBubble && item->CheckBubbleTime() <= 0) rules.BurstBubble(item);
 }
 
 // --- The bot ------------------------------------------------------------------------------------------------
@@ -154,12 +157,29 @@ class Bot {
   BotResult Finish() { return std::move(_result); }
 
   void Act() { _w.PassTime(_options.secondsPerAction); }
+  static CellIndex CellOf(const ElementData& item) { return {item.xIndex, item.yIndex}; }
+  // Plays a move, told to the watcher before and after.
+  template <class Play>
+  auto Move(const BotMove& move, Play&& play) {
+    if (_options.watcher) _options.watcher->Before(move, _w);
+    auto result = play();
+    if (_options.watcher) _options.watcher->After(move, _w);
+    return result;
+  }
+  // A drop of `from` on `to` at the tutorial's `step`.
+  MergeResult Drop(const ElementPtr& from, const ElementPtr& to, int step) {
+    BotMove move{BotMove::Kind::Drop, CellOf(*from), CellOf(*to)};
+    move.tutorialStep = step;
+    return Move(move, [&] { return _w.Merge(from, to, step); });
+  }
   // A tap on a source, crate, chest or box, by the game's rules; `secondTap`: the item was tapped just before.
   TapOutcome Tap(const ElementPtr& item, bool secondTap = false) {
     const auto info = Info(*item);
     if (!info) return {};
     const int energyBefore = _w.state.energy.Value();
-    const TapOutcome outcome = _w.rules.TapSource(item, *info, secondTap);
+    BotMove move{BotMove::Kind::Tap, CellOf(*item)};
+    move.secondTap = secondTap;
+    const TapOutcome outcome = Move(move, [&] { return _w.rules.TapSource(item, *info, secondTap); });
     _day.energySpent += energyBefore - _w.state.energy.Value();
     if (outcome.spawned) ++_day.taps;
     return outcome;
@@ -187,7 +207,7 @@ class Bot {
     auto merge = [&](const Merge& m) {
       const auto from = _w.At(m.from.x, m.from.y);
       const auto to = _w.At(m.to.x, m.to.y);
-      if (!from || !to || _w.Merge(from, to, m.step) != MergeResult::success) {
+      if (!from || !to || Drop(from, to, m.step) != MergeResult::success) {
         _result.stuckReason = "the tutorial's merge of step " + std::to_string(m.step) + " is not possible";
         return false;
       }
@@ -248,7 +268,6 @@ class Bot {
 
   // --- One step: the first thing a patient player would do now -----------------------------------------------
   bool Step() {
-    ExpireBubbles();
     OpenMilestones();
     VisitShop();
     if (HandIn()) return true;
@@ -258,11 +277,6 @@ class Bot {
     if (_w.state.gold.Value() < demand.gold && Sell(demand, true)) return true;
     if (Spawn(demand)) return true;
     return Wait(demand);
-  }
-
-  void ExpireBubbles() {
-    for (const auto& item : Items())
-      if (item->isBubble && item->CheckBubbleTime() <= 0) _w.rules.BurstBubble(item);
   }
 
   // Once a calendar day: the free piggy bank, and the energy chest when the gold is there.
@@ -320,7 +334,9 @@ class Bot {
       if (!Story().IsCharacterAccepted(task->character)) Story().AcceptCharacter(task->character);
       for (const auto& r : task->requirements)
         if (r.elementKey == ElementKey::Gold) _w.state.DecrementGold(r.quantity);
-      if (!_w.mergeCore.ConsumeForTask(*picked)) {
+      BotMove move{BotMove::Kind::HandIn};
+      for (const auto& item : *picked) move.handedIn.push_back(CellOf(*item));
+      if (!Move(move, [&] { return _w.mergeCore.ConsumeForTask(*picked); })) {
         _result.stuckReason = "handing in " + task->id + " failed";
         _result.completed = false;
         return false;
@@ -372,8 +388,12 @@ class Bot {
     for (const auto& item : Items()) {
       if (!Free(*item) || !item->isConsumable) continue;
       const auto reward = _w.rules.RewardOf(*item);
+      const BotMove move{BotMove::Kind::Collect, CellOf(*item)};
       if (!reward) {
-        _w.mergeCore.ConsumeElement(item);
+        Move(move, [&] {
+          _w.mergeCore.ConsumeElement(item);
+          return true;
+        });
       } else {
         if (reward->resource == Resource::Energy && !anyEnergy &&
             _w.state.energy.Value() + reward->amount > GlobalConstant::maxEnergy)
@@ -381,7 +401,10 @@ class Bot {
         if (reward->resource == Resource::Gems) _day.gemsEarned += reward->amount;
         if (reward->resource == Resource::Gold) _day.goldEarned += reward->amount;
         if (reward->resource == Resource::Exp) _day.expEarned += reward->amount;
-        if (_w.rules.Collect(item, *reward)) _w.CheckNewLevelReached();
+        Move(move, [&] {
+          if (_w.rules.Collect(item, *reward)) _w.CheckNewLevelReached();
+          return true;
+        });
       }
       Act();
       return true;
@@ -394,7 +417,7 @@ class Bot {
     const auto queued = _w.state.PeekAvailableElement();
     if (!queued || _w.FreeCells() < 2) return false;
     const int earnedAt = queued->onPlayerLevelReceived;
-    const QueueOutcome outcome = _w.rules.PlaceQueuedItem();
+    const QueueOutcome outcome = Move(BotMove{BotMove::Kind::PlaceQueued}, [&] { return _w.rules.PlaceQueuedItem(); });
     switch (outcome.kind) {
       case QueueOutcome::Kind::UnknownItem:
         // The game keeps it queued for ever; the bot notes it and goes on.
@@ -477,7 +500,7 @@ class Bot {
       }
     }
     if (!best) return false;
-    if (_w.Merge(best->from, best->to, 0) != MergeResult::success) return false;
+    if (Drop(best->from, best->to, 0) != MergeResult::success) return false;
     ++_day.merges;
     Act();
     return true;
@@ -496,7 +519,7 @@ class Bot {
       if (!pick || (forGold ? item->level > pick->level : item->level < pick->level)) pick = item;
     }
     if (!pick) return false;
-    const SellOutcome sold = _w.rules.Sell(pick);
+    const SellOutcome sold = Move(BotMove{BotMove::Kind::Sell, CellOf(*pick)}, [&] { return _w.rules.Sell(pick); });
     if (!sold.sold) return false;
     _day.goldEarned += sold.gold;
     ++_day.sold;

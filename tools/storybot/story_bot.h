@@ -41,7 +41,8 @@ class StoryWorld {
   void FinishTutorial() { prefs.SetInt(PreferenceHelper::kTutorFinished, 1); }
   bool TutorialFinished() const { return tutorial.IsTutorFinished(); }
 
-  // Lets time pass: the clock moves, energy comes back as the running game refills it, timers catch up.
+  // Lets time pass: the clock moves, energy comes back as the running game refills it, timers catch up and
+  // bubbles whose time is up burst, as the board's bubble timers burst them.
   void PassTime(std::int64_t seconds);
   // The level check of the player data service.
   void CheckNewLevelReached() { plumbelle::CheckNewLevelReached(state, settings); }
@@ -82,10 +83,30 @@ struct DayFigures {
   int goldAtEnd = 0;
 };
 
+// One thing the bot does on the board, by cells, as a player's finger would do it.
+struct BotMove {
+  enum class Kind { Tap, Drop, Collect, Sell, PlaceQueued, HandIn };
+  Kind kind = Kind::Tap;
+  CellIndex at;                // the item tapped, dropped, collected or sold
+  CellIndex onto;              // a drop: the item it lands on
+  bool secondTap = false;      // a tap: the same item was tapped just before
+  int tutorialStep = 0;        // a drop
+  std::vector<CellIndex> handedIn;  // a hand-in: the items the order takes
+};
+
+// Hears every move: Before (the world as the move finds it), After (the world as the move leaves it).
+class BotWatcher {
+ public:
+  virtual ~BotWatcher() = default;
+  virtual void Before(const BotMove& move, const StoryWorld& world) = 0;
+  virtual void After(const BotMove& move, const StoryWorld& world) = 0;
+};
+
 struct BotOptions {
   std::uint64_t seed = 1;
   int maxActions = 60000;        // a bot that needs more has lost its way
   int secondsPerAction = 2;      // what a tap or a drag takes a player
+  BotWatcher* watcher = nullptr;
 };
 
 struct BotResult {
