@@ -1,19 +1,26 @@
-// The page around the game: the loading bar while plumbelle.wasm and plumbelle.data download, the arguments the
-// game starts with, and window.plumbelle, the debug hook the browser tests use.
+// The page around the game: one loading bar for the whole start (the downloads, then the game's own loading
+// screen, which it covers), the arguments the game starts with, the offline copy of the game (sw.js), the
+// page's notes to the player, and window.plumbelle, the debug hook the browser tests use.
 'use strict';
 (function () {
   var loading = document.getElementById('loading');
   var fill = document.querySelector('#bar > div');
   var statusLine = document.getElementById('status');
   var progress = { wasm: [0, 0], data: [0, 0] };  // [loaded, total] bytes
+  // The share of the bar the downloads take; the game's loading screen fills the rest.
+  var DOWNLOAD_SHARE = 0.8;
 
   var failed = false;
+  function showBar(fraction) {
+    fill.style.width = (100 * Math.min(1, Math.max(0, fraction))).toFixed(1) + '%';
+  }
   function showProgress() {
     if (failed) return;
     var loaded = progress.wasm[0] + progress.data[0];
     var total = progress.wasm[1] + progress.data[1];
-    if (total > 0) fill.style.width = Math.min(100, (100 * loaded) / total).toFixed(1) + '%';
-    if (total > 0) statusLine.textContent = (loaded / 1048576).toFixed(1) + ' of ' + (total / 1048576).toFixed(1) + ' MB';
+    if (total <= 0) return;
+    showBar(DOWNLOAD_SHARE * Math.min(1, loaded / total));
+    statusLine.textContent = (loaded / 1048576).toFixed(1) + ' of ' + (total / 1048576).toFixed(1) + ' MB';
   }
   function fail(message) {
     failed = true;
@@ -21,6 +28,14 @@
     loading.classList.add('failed');
     statusLine.textContent = message;
   }
+
+  // A short note over the game; a tap puts it away.
+  var notice = document.getElementById('notice');
+  function tell(text) {
+    notice.textContent = text;
+    notice.classList.add('shown');
+  }
+  notice.addEventListener('pointerup', function () { notice.classList.remove('shown'); });
 
   // The backend the game plays against. By default its embedded local one (saves in this browser). A page
   // that serves players from a plumbelle_server names it in <meta name="plumbelle-backend" content="URL ...">
@@ -83,11 +98,59 @@
     },
     onGameRunning: function () {
       startedAt = performance.now();
-      loading.classList.add('done');
       ready.resolve();
+      followTheLoadingScreen();
+      keepForOffline();
+    },
+    onStorageUnavailable: function () {
+      tell('This browser cannot store anything for this page, so your progress will not be kept here. ' +
+           'Play in a normal (not private) window to keep it.');
     },
     onAbort: function (what) { fail('The game stopped: ' + what); }
   };
+
+  // The bar goes on with the game's loading screen under it, and makes way when that screen has something
+  // to say (the terms to accept, a problem with the save) or the game scene comes.
+  function followTheLoadingScreen() {
+    statusLine.textContent = 'Getting the bakery ready…';
+    (function step() {
+      var start = callJson('plumbelle_web_start_progress');
+      if (start.loading) {
+        showBar(DOWNLOAD_SHARE + (1 - DOWNLOAD_SHARE) * start.value);
+        return requestAnimationFrame(step);
+      }
+      showBar(1);
+      loading.classList.add('done');
+    })();
+  }
+
+  // ---- The offline copy (sw.js) ----
+  // A new build found by an earlier visit takes over before the game starts, so the page never runs one
+  // build's wasm with another's data; the check for a newer one waits until the game runs.
+  var offline = 'serviceWorker' in navigator && window.isSecureContext;
+  function keepForOffline() {
+    if (!offline) return;
+    navigator.serviceWorker.register('sw.js').catch(function (error) {
+      console.warn('The game cannot be kept for offline play: ' + error.message);
+    });
+  }
+  function startTheGame() {
+    var script = document.createElement('script');
+    script.src = 'plumbelle.js';
+    script.async = true;
+    document.body.appendChild(script);
+  }
+  function takeOverOrStart() {
+    if (!offline || !navigator.serviceWorker.controller) return startTheGame();
+    navigator.serviceWorker.getRegistration().then(function (registration) {
+      var waiting = registration && registration.waiting;
+      if (!waiting || sessionStorage.getItem('plumbelle-took-over') === waiting.scriptURL) return startTheGame();
+      sessionStorage.setItem('plumbelle-took-over', waiting.scriptURL);
+      statusLine.textContent = 'Updating Plumbelle…';
+      navigator.serviceWorker.addEventListener('controllerchange', function () { window.location.reload(); });
+      waiting.postMessage('take-over');
+    }, startTheGame);
+  }
   if (backend.error) {
     Module.noInitialRun = true;
     fail(backend.error);
@@ -97,6 +160,7 @@
   window.addEventListener('error', function (event) {
     if (!startedAt) fail('The game could not start: ' + event.message);
   });
+  if (!backend.error) takeOverOrStart();
 
   function callJson(name, types, args) {
     return JSON.parse(Module.ccall(name, 'string', types || [], args || []));

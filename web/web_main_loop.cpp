@@ -19,6 +19,7 @@
 #include "engine/gfx/renderer.h"
 #include "engine/runtime/runtime.h"
 #include "engine/ui/render_list.h"
+#include "engine/ui/slider.h"
 #include "engine/ui/ui_helpers.h"
 
 using plumbelle::runtime::Runtime;
@@ -129,6 +130,19 @@ extern "C" EMSCRIPTEN_KEEPALIVE void plumbelle_web_page_hide() {
 extern "C" EMSCRIPTEN_KEEPALIVE const char* plumbelle_web_dump_state() {
   if (!g_runtime) return "null";
   return Keep(g_runtime->Dump().dump());
+}
+
+// How far the start is, for the page's loading bar: {"loading": true, "value": 0..1} while the loading screen
+// counts and has nothing to show the player (no terms to accept, no problem with the save), else
+// {"loading": false}.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* plumbelle_web_start_progress() {
+  const auto active = [](const char* path) {
+    const auto* node = g_runtime ? g_runtime->Find(path) : nullptr;
+    return node && node->ActiveInHierarchy();
+  };
+  const auto* bar = g_runtime ? dynamic_cast<const plumbelle::ui::Slider*>(g_runtime->Find("Progress/Bar")) : nullptr;
+  if (!bar || !active("Progress/Bar") || active("Problem") || active("Screens/ConsentDialog")) return "{\"loading\": false}";
+  return Keep(nlohmann::json{{"loading", true}, {"value", bar->NormalizedValue()}}.dump());
 }
 
 // Frame count and timings in milliseconds.

@@ -60,12 +60,14 @@ web_prepare_browser() {
 }
 
 # Starts scripts/web/serve on a free port in the background (stopped when the calling script exits) and sets
-# web_address to its URL.
+# web_address to its URL. A second argument serves another build folder than build-web/game.
+web_server_pids=()
 web_serve_start() {
-  local log=$1
-  python3 -u "$web_root/scripts/web/serve" --port 0 >"$log" 2>&1 &
+  local log=$1 dir=${2:-"$web_build/game"}
+  python3 -u "$web_root/scripts/web/serve" --port 0 --dir "$dir" >"$log" 2>&1 &
   web_server_pid=$!
-  trap 'kill "$web_server_pid" 2>/dev/null || true' EXIT
+  web_server_pids+=("$web_server_pid")
+  trap 'kill "${web_server_pids[@]}" 2>/dev/null || true' EXIT
   web_address=""
   local _
   for _ in $(seq 100); do
