@@ -103,7 +103,7 @@ TEST(ServerFlood, OutOfFileDescriptorsTheServerBacksOffShedsSilentConnectionsAnd
   const fs::path dir = UniqueTempDir("flood");
   // 64 descriptors, as a small machine's 1 024 would be to a bigger flood.
   ServerProcess server(dir, "sqlite:" + (dir / "server.db").string(), {"--max-connections-per-address", "40"}, 0,
-                       {"prlimit", "--nofile=64:64"});
+                       {{"prlimit", "--nofile=64:64"}});
   HttpClient established(server.ParsedUrl(), 5);
   const Player player = LogIn(established, "establishedplayer0000Linux");
   ASSERT_FALSE(player.Ticket.empty()) << server.Log();

@@ -55,13 +55,18 @@ inline int RunProgram(std::vector<std::string> args, const fs::path& output) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// How a server is started: `launcher` goes before its command line (e.g. prlimit with a small file limit).
+struct ServerLaunch {
+  std::vector<std::string> launcher;
+  std::string binary = PLUMBELLE_BINARY_DIR "/server/plumbelle_server";
+};
+
 class ServerProcess {
  public:
   // `database` as --database takes it; `port` 0 for any free port.
-  // `launcher` goes before the server's command line (e.g. prlimit with a small file limit).
   ServerProcess(fs::path dir, std::string database, std::vector<std::string> extra = {}, unsigned port = 0,
-                std::vector<std::string> launcher = {})
-      : _dir(std::move(dir)), _database(std::move(database)), _extra(std::move(extra)), _launcher(std::move(launcher)) {
+                ServerLaunch launch = {})
+      : _dir(std::move(dir)), _database(std::move(database)), _extra(std::move(extra)), _launch(std::move(launch)) {
     Start(port);
   }
   ~ServerProcess() { Stop(); }
@@ -72,11 +77,11 @@ class ServerProcess {
     const fs::path portFile = _dir / ("port-" + std::to_string(start));
     _log = _dir / ("server-" + std::to_string(start) + ".log");
     fs::remove(portFile);
-    std::vector<std::string> args = {PLUMBELLE_BINARY_DIR "/server/plumbelle_server", "--listen",
+    std::vector<std::string> args = {_launch.binary, "--listen",
                                      "127.0.0.1:" + std::to_string(port), "--database", _database,
                                      "--port-file", portFile.string()};
     args.insert(args.end(), _extra.begin(), _extra.end());
-    args.insert(args.begin(), _launcher.begin(), _launcher.end());
+    args.insert(args.begin(), _launch.launcher.begin(), _launch.launcher.end());
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -138,7 +143,7 @@ class ServerProcess {
   fs::path _dir;
   std::string _database;
   std::vector<std::string> _extra;
-  std::vector<std::string> _launcher;
+  ServerLaunch _launch;
   fs::path _log;
   pid_t _pid = -1;
   unsigned _port = 0;
