@@ -136,6 +136,16 @@ ApiResponse Api::Failed(const BackendError& error) {
   }
 }
 
+ApiResponse Api::GroupFailed(const ApiResponse& answer) {
+  // A save answered 200 (or refused as older than one saved with it) was rolled back with its group; an
+  // answer that never reached the database stands.
+  if (answer.Status != 200 && answer.Status != 409) return answer;
+  ApiResponse failed = Failed({BackendErrorCode::StorageFailure, "Player database: a group of saves did not commit"});
+  failed.Headers = answer.Headers;
+  failed.PlayerId = answer.PlayerId;
+  return failed;
+}
+
 ApiResponse Api::RateLimited(const std::string& message) {
   _metrics.CountRateLimited();
   return ErrorResponse({BackendErrorCode::ServiceUnavailable, message}, 429);

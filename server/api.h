@@ -68,6 +68,8 @@ class Api {
   explicit Api(ApiOptions options);
 
   ApiResponse Handle(const ApiRequest& request, PlayerStore& store);
+  // The answer instead of `answer` when the transaction it was part of did not commit.
+  ApiResponse GroupFailed(const ApiResponse& answer);
   // The answer for a body over the size limit (the HTTP layer stops reading it).
   ApiResponse TooLarge(const ApiRequest& request, std::size_t limit) const;
   static int StatusFor(BackendErrorCode code);

@@ -33,12 +33,22 @@ namespace {
 
 class WorkerPool {
  public:
-  using Job = std::function<void(PlayerStore&)>;
+  using Task = std::function<void(PlayerStore&)>;
+  // A call runs on a worker and hands back how to deliver its answer once its transaction is settled: with
+  // `committed` false the answer must become a failure (its group was rolled back).
+  using Deliver = std::function<void(bool committed)>;
+  struct Job {
+    std::function<Deliver(PlayerStore&)> run;
+    bool groupable = false;  // a save, which may share a transaction with the saves queued behind it
+  };
+  static constexpr std::size_t kMaxGroup = 32;
 
   // With `retry`, a worker whose database cannot be opened starts without it, answers 503 meanwhile and tries
   // again at its next call (every few seconds at most); otherwise the first failure fails the start.
-  bool Start(const StoreFactory& factory, Job housekeeping, int count, bool retry, std::string& error) {
+  bool Start(const StoreFactory& factory, Task housekeeping, std::function<void(std::size_t)> onGroup, int count,
+             bool retry, std::string& error) {
     _factory = factory;
+    _onGroup = std::move(onGroup);
     _housekeeping = std::move(housekeeping);
     std::vector<std::unique_ptr<PlayerStore>> stores;
     for (int i = 0; i < count; ++i) {
@@ -88,14 +98,19 @@ class WorkerPool {
     auto lastPurge = Clock::now();
     auto nextTry = Clock::now();
     auto retryAfter = std::chrono::milliseconds(500);
+    std::vector<Job> jobs;
+    std::vector<Deliver> answers;
     for (;;) {
-      Job job;
+      jobs.clear();
       {
         std::unique_lock lock(_mutex);
         _wake.wait(lock, [&] { return _stopping || !_jobs.empty(); });
         if (_jobs.empty()) return;
-        job = std::move(_jobs.front());
-        _jobs.pop_front();
+        // The saves waiting at the front go together: while every worker was busy they queued up.
+        do {
+          jobs.push_back(std::move(_jobs.front()));
+          _jobs.pop_front();
+        } while (jobs.front().groupable && !_jobs.empty() && _jobs.front().groupable && jobs.size() < kMaxGroup);
       }
       if (!store && Clock::now() >= nextTry) {
         store = _factory();
@@ -103,7 +118,17 @@ class WorkerPool {
         retryAfter = std::min<std::chrono::milliseconds>(retryAfter * 2, std::chrono::seconds(4));
         if (store) log::Info("A worker connected to the database");
       }
-      job(store ? *store : unavailable);
+      PlayerStore& current = store ? *store : unavailable;
+      if (jobs.size() == 1) {
+        jobs.front().run(current)(true);
+      } else {
+        answers.clear();
+        current.BeginGroup();
+        for (auto& job : jobs) answers.push_back(job.run(current));
+        const bool committed = current.EndGroup();
+        if (committed) _onGroup(jobs.size());
+        for (auto& answer : answers) answer(committed);
+      }
       if (store && Clock::now() - lastPurge > std::chrono::minutes(10)) {
         lastPurge = Clock::now();
         _housekeeping(*store);
@@ -112,7 +137,8 @@ class WorkerPool {
   }
 
   StoreFactory _factory;
-  Job _housekeeping;  // every few minutes on each worker
+  Task _housekeeping;  // every few minutes on each worker
+  std::function<void(std::size_t)> _onGroup;  // a group of saves committed
   std::mutex _mutex;
   std::condition_variable _wake;
   std::deque<Job> _jobs;
@@ -260,14 +286,18 @@ class Session : public std::enable_shared_from_this<Session> {
     _stream.expires_never();
     auto self = shared_from_this();
     // The guard keeps the network threads running (even while stopping) until this call is answered.
+    const bool save = _request.Method == "POST" && _request.Target == "/v1/player/data";
     const bool queued = _server.pool.Submit(
-        [self, request = _request, body = std::move(_parser->get().body()),
-         work = asio::make_work_guard(_stream.get_executor())](PlayerStore& store) mutable {
-          request.Body = std::move(body);
-          auto response = self->_server.api.Handle(request, store);
-          asio::post(self->_stream.get_executor(),
-                     [self, response = std::move(response)]() mutable { self->Write(std::move(response)); });
-        },
+        {[self, request = _request, body = std::move(_parser->get().body()),
+          work = asio::make_work_guard(_stream.get_executor())](PlayerStore& store) mutable -> WorkerPool::Deliver {
+           request.Body = std::move(body);
+           auto response = std::make_shared<ApiResponse>(self->_server.api.Handle(request, store));
+           return [self, response, work = std::move(work)](bool committed) {
+             if (!committed) *response = self->_server.api.GroupFailed(*response);
+             asio::post(self->_stream.get_executor(), [self, response] { self->Write(std::move(*response)); });
+           };
+         },
+         save},
         _server.options.MaxQueuedCalls);
     if (!queued) {
       Write(ErrorResponse({BackendErrorCode::ServiceUnavailable, "The server is busy; try again soon"}, 503));
@@ -431,7 +461,9 @@ bool HttpServer::Start(std::string& error) {
     error = "Cannot listen on \"" + impl.options.Host + "\": not an IP address";
     return false;
   }
-  if (!impl.pool.Start(impl.stores, [&api = impl.api](PlayerStore& store) { api.Housekeeping(store); }, std::max(1, impl.options.Workers), impl.options.RetryDatabase, error)) {
+  if (!impl.pool.Start(
+          impl.stores, [&api = impl.api](PlayerStore& store) { api.Housekeeping(store); },
+          [&api = impl.api](std::size_t saves) { api.GetMetrics().CountGroupedSaves(saves); }, std::max(1, impl.options.Workers), impl.options.RetryDatabase, error)) {
     return false;
   }
   const tcp::endpoint endpoint(address, impl.options.Port);

@@ -55,12 +55,14 @@ struct Options {
 
 struct Stats {
   long saves = 0, retries = 0, refused = 0, failedPlayers = 0, verified = 0, mismatched = 0;
+  long steadySaves = 0;  // acknowledged once every player is in (after the ramp)
   int connected = 0, peakConnected = 0;
   std::vector<float> saveMs;
   std::map<std::string, long> troubles;  // what made a call go again
 
   void Add(const Stats& o) {
     saves += o.saves, retries += o.retries, refused += o.refused, failedPlayers += o.failedPlayers;
+    steadySaves += o.steadySaves;
     verified += o.verified, mismatched += o.mismatched, peakConnected += o.peakConnected;
     saveMs.insert(saveMs.end(), o.saveMs.begin(), o.saveMs.end());
     for (const auto& [what, count] : o.troubles) troubles[what] += count;
@@ -147,6 +149,7 @@ class LoadTest {
     _start = Clock::now();
     _saveUntil = _start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(_o.duration));
     _giveUpAt = _saveUntil + std::chrono::seconds(90);
+    _steadyFrom = _start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(_o.ramp));
     std::vector<double> cpuBefore;
     for (int pid : _o.serverPids) cpuBefore.push_back(CpuSeconds(pid));
     _runId = std::to_string(std::random_device()() % 1000000);
@@ -290,6 +293,7 @@ class LoadTest {
       Reply saved = co_await Reliably(stats, stream, http::verb::post, "/v1/player/data", body, ticket, customId, &ms);
       if (saved.status == 200) {
         ++stats.saves;
+        if (Clock::now() >= _steadyFrom) ++stats.steadySaves;
         stats.saveMs.push_back(ms);
         lastSaved = std::move(save);
       } else {
@@ -321,8 +325,10 @@ class LoadTest {
     const double rate = _stats.saves / std::max(0.001, _o.duration);
     std::printf("players %d (connected at once: %d), saving for %.0f s every %.1f s, run %.1f s\n", _o.players,
                 _stats.peakConnected, _o.duration, _o.interval, seconds);
-    std::printf("saves acknowledged %ld (%.0f/s), sent again %ld, refused %ld, players that could not log in %ld\n",
-                _stats.saves, rate, _stats.retries, _stats.refused, _stats.failedPlayers);
+    std::printf("saves acknowledged %ld (%.0f/s; %.0f/s once all players were in), sent again %ld, refused %ld, "
+                "players that could not log in %ld\n",
+                _stats.saves, rate, _stats.steadySaves / std::max(0.001, _o.duration - _o.ramp), _stats.retries,
+                _stats.refused, _stats.failedPlayers);
     std::printf("save latency ms: p50 %.2f  p95 %.2f  p99 %.2f  max %.2f\n", pct(0.5), pct(0.95), pct(0.99),
                 ms.empty() ? 0.0 : ms.back());
     if (!_o.serverPids.empty()) {
@@ -337,7 +343,7 @@ class LoadTest {
 
   Options _o;
   Stats _stats;
-  Clock::time_point _start, _saveUntil, _giveUpAt;
+  Clock::time_point _start, _saveUntil, _giveUpAt, _steadyFrom;
   std::string _runId;
 };
 

@@ -58,6 +58,10 @@ std::string Metrics::Render() const {
       "# TYPE plumbelle_rate_limited_total counter\n"
       "plumbelle_rate_limited_total %llu\n",
       static_cast<unsigned long long>(_rateLimited.load(std::memory_order_relaxed)));
+  add("# HELP plumbelle_grouped_saves_total Saves committed together with others in one transaction.\n"
+      "# TYPE plumbelle_grouped_saves_total counter\n"
+      "plumbelle_grouped_saves_total %llu\n",
+      static_cast<unsigned long long>(_groupedSaves.load(std::memory_order_relaxed)));
   return out;
 }
 

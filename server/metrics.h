@@ -16,6 +16,7 @@ class Metrics {
   void CountSave(double seconds);
   void CountDatabaseError() { _databaseErrors.fetch_add(1, std::memory_order_relaxed); }
   void CountRateLimited() { _rateLimited.fetch_add(1, std::memory_order_relaxed); }
+  void CountGroupedSaves(std::size_t saves) { _groupedSaves.fetch_add(saves, std::memory_order_relaxed); }
   void ConnectionOpened() { _openConnections.fetch_add(1, std::memory_order_relaxed); }
   void ConnectionClosed() { _openConnections.fetch_sub(1, std::memory_order_relaxed); }
 
@@ -31,6 +32,7 @@ class Metrics {
   std::atomic<std::uint64_t> _saveMicroseconds{0};
   std::atomic<std::uint64_t> _databaseErrors{0};
   std::atomic<std::uint64_t> _rateLimited{0};
+  std::atomic<std::uint64_t> _groupedSaves{0};
   std::atomic<std::int64_t> _openConnections{0};
 };
 

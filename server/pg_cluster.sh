@@ -6,6 +6,8 @@
 #   pg_cluster.sh restart DIR
 # The cluster listens on loopback only and wants a password (kept in DIR/password, readable by its owner).
 set -euo pipefail
+# PLUMBELLE_PG_OPTIONS adds server settings at start ("-c max_wal_size=4GB ...").
+PLUMBELLE_PG_OPTIONS=${PLUMBELLE_PG_OPTIONS:-}
 command=${1:?start, stop or restart}
 dir=${2:?folder of the cluster}
 bin=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1 || true)
@@ -27,7 +29,7 @@ case "$command" in
         -E UTF8 --no-sync --no-instructions >"$dir/initdb.log" 2>&1 || { cat "$dir/initdb.log" >&2; exit 1; }
     fi
     as_owner "$bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 30 \
-      -o "-p $port -k '$dir' -c listen_addresses=127.0.0.1 -c max_connections=200" start >/dev/null ||
+      -o "-p $port -k '$dir' -c listen_addresses=127.0.0.1 -c max_connections=200 $PLUMBELLE_PG_OPTIONS" start >/dev/null ||
       { tail -n 20 "$dir/server.log" >&2; exit 1; }
     password=$(as_owner cat "$dir/password")
     if ! PGPASSWORD=$password "$bin/psql" -h 127.0.0.1 -p "$port" -U plumbelle -d postgres -tAc \

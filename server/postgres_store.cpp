@@ -234,6 +234,18 @@ DELETE FROM damaged_entries WHERE id IN (
 
   bool Ping() override { return Result(Query("SELECT 1", {})).Ok(); }
 
+  void BeginGroup() override {
+    _grouped = true;
+    _groupBroken = !Begin();
+  }
+  // A failure inside the group has left its transaction aborted: nothing of it is committed.
+  bool EndGroup() override {
+    const bool whole = !_groupBroken && _inTransaction;
+    _grouped = false;
+    if (!whole) return Rollback(false);
+    return Commit();
+  }
+
  private:
   PGresult* Query(const char* sql, const std::vector<std::string>& params) {
     if (PQstatus(_db) != CONNECTION_OK) {
@@ -271,7 +283,9 @@ DELETE FROM damaged_entries WHERE id IN (
   BackendResult<T> Fail(const std::string& doing) {
     std::string detail = PQerrorMessage(_db);
     while (!detail.empty() && (detail.back() == '\n' || detail.back() == ' ')) detail.pop_back();
-    if (_inTransaction) {
+    if (_grouped) {
+      _groupBroken = true;  // EndGroup rolls it back
+    } else if (_inTransaction) {
       Result r(Query("ROLLBACK", {}));
       _inTransaction = false;
     }
@@ -343,6 +357,8 @@ DELETE FROM damaged_entries WHERE id IN (
 
   PGconn* _db;
   bool _inTransaction = false;
+  bool _grouped = false;      // between BeginGroup and EndGroup
+  bool _groupBroken = false;  // a statement of the group failed
 };
 
 }  // namespace

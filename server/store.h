@@ -67,6 +67,12 @@ class PlayerStore {
   virtual void PurgeExpired(std::int64_t now, std::int64_t damagedBefore) = 0;
   // True when the database answers.
   virtual bool Ping() = 0;
+
+  // Several players' saves in one transaction, so that they share one commit (one flush to disk): BeginGroup,
+  // the UpdateEntries calls, then EndGroup, true only when every one of them is committed. A store that
+  // gains nothing by it commits each save on its own and says true.
+  virtual void BeginGroup() {}
+  virtual bool EndGroup() { return true; }
 };
 
 // What a worker uses while its database cannot be reached: every call fails with StorageFailure.

@@ -24,21 +24,33 @@ std::string Psql(const fs::path& dir, const std::string& url, const std::string&
   return ReadAll(out);
 }
 
-TEST(PostgresOutage, TheServerStartsWithoutItsDatabaseSaysSoAndServesWhenItComes) {
-  const fs::path dir = UniqueTempDir("pgdown");
+// A cluster of the test's own, started; its URL, or empty (then the test is skipped) with the reason in `why`.
+std::string StartCluster(const fs::path& dir, fs::path& cluster, int& port, std::string& why) {
   fs::permissions(dir, fs::perms::all, fs::perm_options::add);  // the postgres user works in it
   // A short path of its own: the cluster's socket path must fit in 107 bytes.
-  const fs::path cluster = fs::temp_directory_path() / ("plumbelle_pgo_" + std::to_string(::getpid()));
+  const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+  cluster = fs::temp_directory_path() / ("plumbelle_pgo_" + std::to_string(::getpid()) + "_" + std::to_string(test->line()));
   fs::remove_all(cluster);
   test::TempFolderSweeper::RemoveWhenTestPasses(cluster);
-  const int port = 20000 + (::getpid() * 13) % 30000;
-  // Made once to learn its URL (with its password), then stopped before the server starts.
-  if (RunProgram({kClusterScript, "start", cluster.string(), std::to_string(port)}, dir / "url") != 0) {
-    GTEST_SKIP() << "PostgreSQL could not be started: THE POSTGRESQL OUTAGE TEST IS SKIPPED\n" << ReadAll(dir / "url");
+  for (int attempt = 0;; ++attempt) {  // another cluster may hold the port
+    port = 20000 + (::getpid() * 13 + test->line() * 7 + attempt * 997) % 30000;
+    if (RunProgram({kClusterScript, "start", cluster.string(), std::to_string(port)}, dir / "url") == 0) break;
+    why = ReadAll(dir / "url");
+    if (attempt == 2) return {};
   }
   std::string url = ReadAll(dir / "url");
   url = url.substr(0, url.find_last_not_of("\r\n") + 1);
-  url = url.substr(url.rfind('\n') + 1);
+  return url.substr(url.rfind('\n') + 1);
+}
+
+TEST(PostgresOutage, TheServerStartsWithoutItsDatabaseSaysSoAndServesWhenItComes) {
+  const fs::path dir = UniqueTempDir("pgdown");
+  fs::path cluster;
+  int port = 0;
+  std::string why;
+  // Made once to learn its URL (with its password), then stopped before the server starts.
+  const std::string url = StartCluster(dir, cluster, port, why);
+  if (url.empty()) GTEST_SKIP() << "PostgreSQL could not be started: THE POSTGRESQL OUTAGE TEST IS SKIPPED\n" << why;
   ASSERT_EQ(RunProgram({kClusterScript, "stop", cluster.string()}, dir / "stop.log"), 0) << ReadAll(dir / "stop.log");
 
   ServerProcess server(dir, url, {"--workers", "2", "--login-rate", "0", "--damaged-max-entries", "3"});
@@ -81,6 +93,71 @@ TEST(PostgresOutage, TheServerStartsWithoutItsDatabaseSaysSoAndServesWhenItComes
                      ") + (SELECT count(*) FROM damaged_entries WHERE player_id = " + player +
                      ") + (SELECT count(*) FROM sessions WHERE player_id = " + player + ")"),
             "0\n");
+  server.Stop();
+  RunProgram({kClusterScript, "stop", cluster.string()}, dir / "stop.log");
+}
+
+// One worker for many players: their saves queue behind it and commit in groups. A database restart in the
+// middle rolls groups back; the players send again what was not acknowledged, and every one of them reads
+// back exactly its last acknowledged save.
+TEST(PostgresOutage, SavesQueuedTogetherCommitTogetherAndARestartLosesNoneOfThem) {
+  const fs::path dir = UniqueTempDir("pggroup");
+  fs::path cluster;
+  int port = 0;
+  std::string why;
+  const std::string url = StartCluster(dir, cluster, port, why);
+  if (url.empty()) GTEST_SKIP() << "PostgreSQL could not be started: THE POSTGRESQL GROUP TEST IS SKIPPED\n" << why;
+  ServerProcess server(dir, url, {"--workers", "1", "--login-rate", "0", "--call-rate", "0"});
+  constexpr int kPlayers = 24, kSaves = 12;
+  std::vector<UserData> acknowledged(kPlayers);
+  std::vector<std::string> tickets(kPlayers);
+  std::atomic<int> done{0};
+  std::vector<std::thread> players;
+  for (int p = 0; p < kPlayers; ++p) {
+    players.emplace_back([&, p] {
+      HttpClient client(server.ParsedUrl());
+      const std::string customId = "groupplayer" + std::to_string(p) + "x" + std::to_string(::getpid()) + "Linux";
+      for (int attempt = 0; attempt < 100 && tickets[p].empty(); ++attempt) {
+        auto login = wire::ReadLogin(client.Send("POST", "/v1/login", json{{"custom_id", customId}}.dump()).Body);
+        if (login.Ok()) tickets[p] = login.Value->Ticket;
+        else std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      }
+      const std::vector<std::pair<std::string, std::string>> bearer = {{"Authorization", "Bearer " + tickets[p]}};
+      for (int i = 1; i <= kSaves; ++i) {
+        const std::string time = std::to_string(1767225600 + i);
+        const UserData save = {{"level", std::to_string(i)}, {"gems", std::to_string(p * 1000 + i)},
+                               {"file_update_time", time}, {"gameboardKey", json{{"elements", {p, i}}}.dump()}};
+        for (int attempt = 0; attempt < 200; ++attempt) {
+          const int status = client.Send("POST", "/v1/player/data", wire::WriteEntries(save), bearer).Status;
+          if (status == 200) {
+            acknowledged[p] = save;
+            break;
+          }
+          EXPECT_TRUE(status == 503 || status == 0) << status;
+          std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+      }
+      ++done;
+    });
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(RunProgram({kClusterScript, "restart", cluster.string()}, dir / "restart.log"), 0)
+      << ReadAll(dir / "restart.log");
+  for (auto& t : players) t.join();
+  ASSERT_EQ(done, kPlayers);
+
+  HttpClient client(server.ParsedUrl());
+  for (int p = 0; p < kPlayers; ++p) {
+    auto back = wire::ReadEntries(
+        client.Send("GET", "/v1/player/data", "", {{"Authorization", "Bearer " + tickets[p]}}).Body);
+    ASSERT_TRUE(back.Ok());
+    EXPECT_EQ(*back.Value, acknowledged[p]) << "player " << p;
+  }
+  const std::string metrics = client.Send("GET", "/metrics", "").Body;
+  const std::string counter = "\nplumbelle_grouped_saves_total ";
+  const auto at = metrics.find(counter);
+  ASSERT_NE(at, std::string::npos) << metrics;
+  EXPECT_GT(std::atol(metrics.c_str() + at + counter.size()), 0) << "saves did share commits:\n" << metrics;
   server.Stop();
   RunProgram({kClusterScript, "stop", cluster.string()}, dir / "stop.log");
 }
