@@ -77,6 +77,7 @@ struct SdlRenderer::DrawCommand {
   PixelRect bounds;  // every pixel it may touch, within `clip`
   int firstVertex = 0, vertexCount = 0, firstIndex = 0, indexCount = 0;
   std::uint64_t area = 0;  // Geometry: pixels its triangles cover
+  std::uint64_t key = 0;   // a hash of what it draws: draws with other keys differ (see SameDraw)
 };
 
 namespace {
@@ -356,12 +357,60 @@ PixelRect SdlRenderer::BoundsOf(const SDL_FRect& rect) const {
   return PixelRect{left, top, std::max(1, right - left), std::max(1, bottom - top)}.Intersect(_clip);
 }
 
+namespace {
+// Mixes the bytes of `count` values into `h`, eight at a time.
+template <typename T>
+std::uint64_t Hash(std::uint64_t h, const T* data, std::size_t count = 1) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(data);
+  const std::size_t size = sizeof(T) * count;
+  const auto mix = [&h](std::uint64_t word) {
+    h = (h ^ word) * 0x9E3779B97F4A7C15ull;
+    h ^= h >> 29;
+  };
+  std::size_t i = 0;
+  for (; i + 8 <= size; i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes + i, 8);
+    mix(word);
+  }
+  if (i < size) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, bytes + i, size - i);
+    mix(word ^ (static_cast<std::uint64_t>(size - i) << 56));
+  }
+  return h;
+}
+}  // namespace
+
+std::uint64_t SdlRenderer::KeyOf(const DrawCommand& c) const {
+  // What SameDraw compares, and nothing it leaves out.
+  const std::uint8_t head[] = {static_cast<std::uint8_t>(c.kind), c.wholeSource, c.r, c.g, c.b, c.a};
+  std::uint64_t h = Hash(0xcbf29ce484222325ull, head, sizeof head);
+  h = Hash(h, &c.textureId);
+  const int rects[] = {c.clip.x, c.clip.y, c.clip.w, c.clip.h, c.bounds.x, c.bounds.y, c.bounds.w, c.bounds.h};
+  h = Hash(h, rects, 8);
+  switch (c.kind) {
+    case DrawCommand::Kind::Clear: break;
+    case DrawCommand::Kind::Fill: h = Hash(h, &c.dst); break;
+    case DrawCommand::Kind::Copy:
+      h = Hash(h, &c.dst);
+      if (!c.wholeSource) h = Hash(h, &c.src);
+      break;
+    case DrawCommand::Kind::Geometry:
+      h = Hash(h, _vertices.data() + c.firstVertex, static_cast<std::size_t>(c.vertexCount));
+      h = Hash(h, _indices.data() + c.firstIndex, static_cast<std::size_t>(c.indexCount));
+      break;
+  }
+  return h;
+}
+
 void SdlRenderer::Issue(DrawCommand command) {
   if (command.bounds.IsEmpty()) return;
   if (_immediate) {
     Execute(command, Output());
     return;
   }
+  command.key = KeyOf(command);
   _commands.push_back(command);
 }
 
@@ -562,29 +611,48 @@ bool SdlRenderer::SameDraw(const DrawCommand& a, const std::vector<SDL_Vertex>& 
   return false;
 }
 
-void SdlRenderer::AddChanges(DirtyRegion& region, Span now, Span last) const {
+void SdlRenderer::AddChanges(DirtyRegion& region, Span now, Span last) {
   // Outside the rectangles of the draws that differ, every pixel sees the same draws in the same order as in
-  // the last frame, so it keeps its colour. Draws are paired in order: one for one when the counts agree,
-  // else the common beginning and end, with everything between them differing.
+  // the last frame, so it keeps its colour. Draws are paired in order, as many as can be: a draw put in or
+  // taken out marks only its own rectangle, a changed one its old and its new.
   const auto same = [&](std::size_t i, std::size_t j) {
-    return SameDraw(_commands[now.begin + i], _vertices, _indices, _lastCommands[last.begin + j], _lastVertices,
-                    _lastIndices);
+    const DrawCommand& a = _commands[now.begin + i];
+    const DrawCommand& b = _lastCommands[last.begin + j];
+    return a.key == b.key && SameDraw(a, _vertices, _indices, b, _lastVertices, _lastIndices);
   };
   const std::size_t n = now.end - now.begin, m = last.end - last.begin;
-  if (n == m) {
-    for (std::size_t i = 0; i < n; ++i)
-      if (!same(i, i)) {
-        region.Add(_commands[now.begin + i].bounds);
-        region.Add(_lastCommands[last.begin + i].bounds);
-      }
-    return;
-  }
   std::size_t head = 0;
   while (head < n && head < m && same(head, head)) ++head;
   std::size_t tail = 0;
   while (tail < n - head && tail < m - head && same(n - 1 - tail, m - 1 - tail)) ++tail;
-  for (std::size_t i = head; i < n - tail; ++i) region.Add(_commands[now.begin + i].bounds);
-  for (std::size_t i = head; i < m - tail; ++i) region.Add(_lastCommands[last.begin + i].bounds);
+  const std::size_t nowCount = n - head - tail, lastCount = m - head - tail;
+  const auto mark = [&](std::size_t i, bool nowFrame) {
+    region.Add(nowFrame ? _commands[now.begin + head + i].bounds : _lastCommands[last.begin + head + i].bounds);
+  };
+  // With as many draws in both, pairing them one for one marks two rectangles for each pair that differs; a
+  // pairing in order is taken when it leaves fewer draws unpaired (a draw put in and another taken out).
+  std::size_t differing = 0;
+  if (nowCount == lastCount)
+    for (std::size_t i = 0; i < nowCount; ++i) differing += !same(head + i, head + i);
+  // Each unpaired draw costs a step of the search, so it gives up past a few hundred.
+  constexpr std::size_t kMostUnpaired = 256;
+  const std::size_t most = nowCount == lastCount ? std::min(2 * differing - 1, kMostUnpaired) : kMostUnpaired;
+  if ((nowCount != lastCount || differing > 0) &&
+      _matcher.Match(nowCount, lastCount, [&](std::size_t i, std::size_t j) { return same(head + i, head + j); }, most)) {
+    for (std::size_t i = 0; i < nowCount; ++i)
+      if (!_matcher.Paired(true, i)) mark(i, true);
+    for (std::size_t j = 0; j < lastCount; ++j)
+      if (!_matcher.Paired(false, j)) mark(j, false);
+    return;
+  }
+  if (nowCount == lastCount) {
+    for (std::size_t i = 0; i < nowCount; ++i)
+      if (!same(head + i, head + i)) mark(i, true), mark(i, false);
+    return;
+  }
+  // Too far apart to pair: everything between the common beginning and end differs.
+  for (std::size_t i = 0; i < nowCount; ++i) mark(i, true);
+  for (std::size_t j = 0; j < lastCount; ++j) mark(j, false);
 }
 
 void SdlRenderer::Redraw(const DirtyRegion& region, Span span) {
@@ -614,17 +682,22 @@ SDL_Surface* SdlRenderer::OutputPixels() const {
 }
 
 std::ptrdiff_t SdlRenderer::FindVeil() const {
-  // A translucent colour over most of the output, such as the dim behind a popup, in whole pixels.
+  // A translucent colour over most of the output, such as the dim behind a popup, in whole pixels, above the
+  // last opaque copy of the whole output. Of several (a popup's own backdrop over its dim, a popup over
+  // another), the last frame's stays while it is one; else the lowest, so that a veil fading above it does
+  // not change the picture beneath.
+  std::ptrdiff_t lowest = -1;
   for (std::size_t i = _commands.size(); i-- > 0;) {
     const DrawCommand& c = _commands[i];
-    if (c.covers) return -1;
+    if (c.covers) break;
     if (c.kind != DrawCommand::Kind::Fill || c.a == 255 || c.bounds.Area() * 2 < Output().Area()) continue;
     if (c.dst.x != std::floor(c.dst.x) || c.dst.y != std::floor(c.dst.y) || c.dst.w != std::floor(c.dst.w) ||
         c.dst.h != std::floor(c.dst.h))
       continue;
-    return static_cast<std::ptrdiff_t>(i);
+    lowest = static_cast<std::ptrdiff_t>(i);
+    if (lowest == _lastVeil) break;
   }
-  return -1;
+  return lowest;
 }
 
 namespace {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/gfx/dirty_region.h"
+#include "engine/gfx/draw_matching.h"
 #include "engine/gfx/letterbox.h"
 #include "engine/gfx/renderer.h"
 
@@ -88,7 +89,9 @@ class SdlRenderer final : public Renderer {
     std::size_t begin, end;
   };
   // Adds where the draws `now` of this frame differ from the draws `last` of the last frame.
-  void AddChanges(DirtyRegion& region, Span now, Span last) const;
+  void AddChanges(DirtyRegion& region, Span now, Span last);
+  // A hash of what a collected draw draws (its kind, colour, picture, places and vertices).
+  std::uint64_t KeyOf(const DrawCommand& command) const;
   void Settle(DirtyRegion& region, Span span) const;
   void Redraw(const DirtyRegion& region, Span span);
   // The output's pixels, when they can be written directly (32-bit RGB, with or without alpha).
@@ -130,6 +133,7 @@ class SdlRenderer final : public Renderer {
   std::vector<DrawCommand> _commands, _lastCommands;
   std::vector<SDL_Vertex> _vertices, _lastVertices;
   std::vector<int> _indices, _lastIndices;
+  DrawMatcher _matcher;
   // What lies beneath the last frame's veil, one ARGB pixel per output pixel, and where the veil was.
   std::vector<std::uint32_t> _under;
   SDL_Surface* _direct = nullptr;  // the output's pixels while a kept frame is drawn, when writable
