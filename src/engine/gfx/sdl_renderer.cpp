@@ -55,6 +55,7 @@ class SdlTexture final : public Texture {
   SDL_Texture* native;
   std::uint64_t id;
   bool readable;  // streaming: its pixels can be read to make sized copies
+  bool argb = false;  // readable, 32-bit ARGB or ABGR
   std::shared_ptr<SdlRenderer*> owner;
   mutable std::vector<SizedCopy> sized;
 };
@@ -68,6 +69,7 @@ struct SdlRenderer::DrawCommand {
   bool resampled = false;
   bool stretched = false;  // counted as stretched
   bool covers = false;     // opaque over the whole output
+  bool readable = false;   // Copy: the texture's pixels can be read in place (32-bit ARGB or ABGR)
   std::uint8_t r = 0, g = 0, b = 0, a = 0;
   SDL_Texture* texture = nullptr;
   std::uint64_t textureId = 0;
@@ -270,7 +272,10 @@ TexturePtr SdlRenderer::CreateTexture(SDL_Surface* surface) {
   }
   SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-  return std::make_shared<SdlTexture>(t, surface->w, surface->h, _self, readable);
+  auto texture = std::make_shared<SdlTexture>(t, surface->w, surface->h, _self, readable);
+  texture->argb = readable && (surface->format->format == SDL_PIXELFORMAT_ARGB8888 ||
+                               surface->format->format == SDL_PIXELFORMAT_ABGR8888);
+  return texture;
 }
 
 SDL_Texture* SdlRenderer::CreateReadableTexture(SDL_Surface* surface) {
@@ -462,6 +467,10 @@ void SdlRenderer::Execute(const DrawCommand& c, const PixelRect& limit) {
       break;
     }
     case DrawCommand::Kind::Copy:
+      if (_direct && c.readable && (c.r & c.g & c.b & c.a) != 255 && CopyDirectly(c, clip)) {
+        _stats.copiedPixels += area;
+        break;
+      }
       SDL_SetTextureColorMod(c.texture, c.r, c.g, c.b);
       SDL_SetTextureAlphaMod(c.texture, c.a);
       SDL_RenderCopyF(_renderer, c.texture, c.wholeSource ? nullptr : &c.src, &c.dst);
@@ -525,6 +534,7 @@ bool SdlRenderer::DrawQuadFast(const Texture* texture, const Vertex* v, const in
   command.texture = sized ? sized : native->native;
   command.textureId = sized ? sizedId : native->id;
   command.wholeSource = sized != nullptr;
+  command.readable = native->readable && native->argb;
   command.stretched = command.resampled = stretched && !sized;
   Issue(command);
   return true;
@@ -780,6 +790,63 @@ VeilBlend BlendOf(const SdlRenderer::DrawCommand& c, const SDL_Surface* out) {
   return {c.r * a / 255, c.g * a / 255, c.b * a / 255, a, 255 - a, out->format->format == SDL_PIXELFORMAT_ARGB8888};
 }
 
+// A picture's pixels copied over the output with its colour and alpha scaled, blended as the software
+// renderer's own copy does it, to the bit: each channel times its scale over 255, the colour times the alpha
+// over 255, then the picture plus what is under it times the rest of the alpha over 255.
+struct CopyBlend {
+  unsigned r = 255, g = 255, b = 255, a = 255;
+  bool alpha = false;  // the output has an alpha channel (else it is written as zero, as the renderer does)
+  bool swapped = false;  // the picture's red and blue change places (ABGR pixels)
+};
+
+void BlendCopy(const std::uint32_t* from, std::uint32_t* to, int count, const CopyBlend& m) {
+  const std::uint32_t keep = m.alpha ? 0xFFFFFFFFu : 0x00FFFFFFu;
+  int i = 0;
+#ifdef __SSE2__
+  // Two pixels a register, each channel in a 16-bit lane (pixels are B, G, R, A bytes in memory).
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i one = _mm_set1_epi16(1);
+  const __m128i full = _mm_set1_epi16(255);
+  const __m128i scale = _mm_set_epi16(static_cast<short>(m.a), static_cast<short>(m.r), static_cast<short>(m.g),
+                                      static_cast<short>(m.b), static_cast<short>(m.a), static_cast<short>(m.r),
+                                      static_cast<short>(m.g), static_cast<short>(m.b));
+  const __m128i alphaLane = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
+  const __m128i mask = _mm_set1_epi32(static_cast<int>(keep));
+  const auto div255 = [&](__m128i x) { return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, one), _mm_srli_epi16(x, 8)), 8); };
+  const auto blend = [&](__m128i s, __m128i d) {
+    s = div255(_mm_mullo_epi16(s, scale));
+    const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xFF), 0xFF);  // each pixel's alpha in its lanes
+    // The colour times the alpha; the alpha lane keeps its own value.
+    const __m128i times = _mm_or_si128(_mm_andnot_si128(alphaLane, a), _mm_and_si128(alphaLane, full));
+    s = div255(_mm_mullo_epi16(s, times));
+    return _mm_add_epi16(s, div255(_mm_mullo_epi16(d, _mm_sub_epi16(full, a))));
+  };
+  const auto channels = [&](__m128i p) {
+    return m.swapped ? _mm_shufflehi_epi16(_mm_shufflelo_epi16(p, 0xC6), 0xC6) : p;  // lanes 0 and 2 swapped
+  };
+  for (; i + 4 <= count; i += 4) {
+    const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+    const __m128i q = _mm_loadu_si128(reinterpret_cast<const __m128i*>(to + i));
+    const __m128i lo = blend(channels(_mm_unpacklo_epi8(p, zero)), _mm_unpacklo_epi8(q, zero));
+    const __m128i hi = blend(channels(_mm_unpackhi_epi8(p, zero)), _mm_unpackhi_epi8(q, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), _mm_and_si128(_mm_packus_epi16(lo, hi), mask));
+  }
+#endif
+  for (; i < count; ++i) {
+    std::uint32_t p = from[i];
+    const std::uint32_t q = to[i];
+    if (m.swapped) p = (p & 0xFF00FF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16);
+    const unsigned a = Div255(m.a * (p >> 24));
+    const unsigned r = Div255(a * Div255(m.r * ((p >> 16) & 0xFF)));
+    const unsigned g = Div255(a * Div255(m.g * ((p >> 8) & 0xFF)));
+    const unsigned b = Div255(a * Div255(m.b * (p & 0xFF)));
+    const unsigned rest = 255 - a;
+    const unsigned dr = r + Div255(rest * ((q >> 16) & 0xFF)), dg = g + Div255(rest * ((q >> 8) & 0xFF));
+    const unsigned db = b + Div255(rest * (q & 0xFF)), da = a + Div255(rest * (q >> 24));
+    to[i] = ((da << 24) | (dr << 16) | (dg << 8) | db) & keep;
+  }
+}
+
 std::uint32_t* Row(SDL_Surface* s, int y) {
   return reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(s->pixels) + static_cast<std::ptrdiff_t>(y) * s->pitch);
 }
@@ -825,6 +892,37 @@ void SdlRenderer::BlendDirectly(const DrawCommand& c, const PixelRect& clip) {
     std::uint32_t* row = Row(_direct, y) + rect.x;
     Tint(row, row, rect.w, blend);
   }
+}
+
+bool SdlRenderer::CopyDirectly(const DrawCommand& c, const PixelRect& clip) {
+  void* pixels = nullptr;
+  int pitch = 0, w = 0, h = 0;
+  Uint32 format = 0;
+  SDL_BlendMode mode = SDL_BLENDMODE_NONE;
+  if (SDL_QueryTexture(c.texture, &format, nullptr, &w, &h) != 0 ||
+      (format != SDL_PIXELFORMAT_ARGB8888 && format != SDL_PIXELFORMAT_ABGR8888) ||
+      SDL_GetTextureBlendMode(c.texture, &mode) != 0 || mode != SDL_BLENDMODE_BLEND)
+    return false;
+  const SDL_Rect src = c.wholeSource ? SDL_Rect{0, 0, w, h} : c.src;
+  // Unscaled only: the renderer resamples a scaled copy first.
+  if (src.w != static_cast<int>(c.dst.w) || src.h != static_cast<int>(c.dst.h) || src.x < 0 || src.y < 0 ||
+      src.x + src.w > w || src.y + src.h > h)
+    return false;
+  const PixelRect dst{static_cast<int>(c.dst.x), static_cast<int>(c.dst.y), src.w, src.h};
+  const PixelRect rect = dst.Intersect(clip);
+  if (rect.IsEmpty()) return true;
+  if (SDL_LockTexture(c.texture, nullptr, &pixels, &pitch) != 0) return false;
+  SDL_RenderFlush(_renderer);
+  const CopyBlend blend{c.r, c.g, c.b, c.a, _direct->format->format == SDL_PIXELFORMAT_ARGB8888,
+                        format == SDL_PIXELFORMAT_ABGR8888};
+  for (int y = rect.y; y < rect.Bottom(); ++y) {
+    const auto* from = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(pixels) +
+                                                              static_cast<std::ptrdiff_t>(src.y + y - dst.y) * pitch) +
+                       (src.x + rect.x - dst.x);
+    BlendCopy(from, Row(_direct, y) + rect.x, rect.w, blend);
+  }
+  SDL_UnlockTexture(c.texture);
+  return true;
 }
 
 void SdlRenderer::Resolve() {

@@ -104,6 +104,9 @@ class SdlRenderer final : public Renderer {
   void ShowUnder(SDL_Surface* out, const PixelRect& rect, const DrawCommand* veil);
   // A translucent fill blended straight into the output's pixels, exactly as the renderer blends it.
   void BlendDirectly(const DrawCommand& fill, const PixelRect& clip);
+  // An unscaled copy of a picture with its colour or alpha scaled, blended straight into the output's pixels
+  // as the renderer blends it; false when the renderer has to draw it (another format or blend).
+  bool CopyDirectly(const DrawCommand& copy, const PixelRect& clip);
   bool SameDraw(const DrawCommand& a, const std::vector<SDL_Vertex>& aVertices, const std::vector<int>& aIndices,
                 const DrawCommand& b, const std::vector<SDL_Vertex>& bVertices,
                 const std::vector<int>& bIndices) const;

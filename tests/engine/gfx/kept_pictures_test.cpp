@@ -280,6 +280,55 @@ TEST(KeptPictures, TheDimIsBlendedAsTheRendererBlendsItAtEveryStrength) {
   ExpectEveryFrameAsDrawnAfresh(scene, steps);
 }
 
+TEST(KeptPictures, TintedAndFadedPicturesAreBlendedAsTheRendererBlendsThem) {
+  enginetest::UseHeadlessSdl();
+  // Every alpha and colour a pixel may have, in both layouts pictures come in, over a backdrop of many
+  // colours, through tints and fades.
+  std::vector<SDL_Surface*> pictures;
+  for (Uint32 format : {SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_ABGR8888}) {
+    SDL_Surface* noise = SDL_CreateRGBSurfaceWithFormat(0, 256, 64, 32, format);
+    std::uint32_t seed = 25;
+    for (int y = 0; y < noise->h; ++y)
+      for (int x = 0; x < noise->w; ++x) {
+        seed = seed * 1664525u + 1013904223u;
+        auto* p = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(noise->pixels) + y * noise->pitch) + x;
+        *p = SDL_MapRGBA(noise->format, static_cast<Uint8>(seed >> 24), static_cast<Uint8>(seed >> 16),
+                         static_cast<Uint8>(seed >> 8), static_cast<Uint8>(y < 4 ? x : seed));
+      }
+    pictures.push_back(noise);
+  }
+  const auto draw = [&](gfx::Graphics& g, const std::vector<gfx::TexturePtr>& textures) {
+    g.BeginFrame(kClear);
+    for (int band = 0; band < 8; ++band)
+      g.FillRect(Affine{}, {0, 240.0f * band, 1080, 240}, Color::Hex(0x1F3F5F + 0x1F1F1F * band, band % 2 ? 1.0f : 0.7f));
+    const std::vector<Color> tints = {Color::White().WithAlpha(0.5f), Color::White().WithAlpha(1.0f / 255),
+                                      Color::White().WithAlpha(254.0f / 255), Color::Hex(0xFF8040),
+                                      Color::Hex(0x40A0FF, 0.3f), Color::Hex(0x000000, 0.9f), Color::Hex(0x7F7F7F, 0.75f)};
+    // 512 × 128 canvas units are a picture's own 256 × 64 pixels at 540 wide: copied unscaled, and cut by a
+    // clip on the right.
+    g.PushClip({0, 0, 1000, 1920});
+    for (std::size_t i = 0; i < tints.size(); ++i)
+      for (std::size_t t = 0; t < textures.size(); ++t)
+        g.DrawImage(Affine{}, {40.0f + 520 * t, 60.0f + 260 * i, 512, 128}, textures[t].get(), tints[i]);
+    g.PopClip();
+    g.EndFrame();
+    return Scene::Pixels(g);
+  };
+  const auto texturesOf = [&](gfx::Graphics& g) {
+    std::vector<gfx::TexturePtr> textures;
+    for (SDL_Surface* s : pictures) textures.push_back(g.GetRenderer().CreateTexture(s));
+    return textures;
+  };
+  auto g = std::make_unique<gfx::Graphics>(gfx::SdlRenderer::Offscreen(540, 960));
+  auto reference = std::make_unique<gfx::Graphics>(gfx::SdlRenderer::Offscreen(540, 960));
+  static_cast<gfx::SdlRenderer&>(reference->GetRenderer()).SetKeepsPicture(false);
+  const auto expected = draw(*reference, texturesOf(*reference));
+  const auto textures = texturesOf(*g);
+  EXPECT_EQ(Differing(draw(*g, textures), expected), 0u);
+  EXPECT_EQ(Differing(draw(*g, textures), expected), 0u);  // the second time from the kept picture
+  for (SDL_Surface* s : pictures) SDL_FreeSurface(s);
+}
+
 TEST(KeptPictures, ATextureFreedWhileAFrameIsDrawnIsStillShownInThatFrame) {
   enginetest::UseHeadlessSdl();
   auto g = std::make_unique<gfx::Graphics>(gfx::SdlRenderer::Offscreen(540, 960));
