@@ -86,7 +86,6 @@ void BoardElement::Dispose() {
 }
 
 void BoardElement::ClearElement() {
-  if (_elementData) _elementData->SpeedUpTimer();
   _numberOfTaps = 0;
   selectedImage->SetActive(false);
   backImage->SetSprite("");
@@ -223,12 +222,6 @@ void BoardElement::ShowLevelUp() {
     _elementInfo = _playerData->GetCurrentGameSettings().FindInfoWithKeyLevel(_elementData->key, _elementData->level);
   }
   _events->OnSelectedItem.OnNext({_elementData, _elementInfo, id});
-}
-
-int BoardElement::CheckAvailableToSpawn() const { return _elementData ? _elementData->CheckTaps() : 0; }
-
-void BoardElement::DecrementSpawnNumber() {
-  if (_elementData) _elementData->DecrementTaps();
 }
 
 void BoardElement::CheckRequirements() {

@@ -46,78 +46,9 @@ struct BoardElementServices {
   BoardEvents& events;
 };
 
-class BoardElement : public ui::Node {
- public:
-  using Selection = ItemSelection;
-
-  // Sorting orders: a selected view is drawn above every other item and the clouds, a flying one above all.
-  static constexpr int kSelectedSortingOrder = 65;
-  static constexpr int kFlyingSortingOrder = 100;
-  static constexpr float kGlideSnapDistance = 2.0f;
-
-  inline static const std::string thunderAnimName = "ThunderAnim";
-  inline static const std::string exclamationAnimName = "ExclamationAnim";
-  inline static const std::string shineAnimName = "ShineElement";
-
-  explicit BoardElement(std::string name = "Item");
-  ~BoardElement() override;
-
-  void Construct(const BoardElementServices& services);
-
-  // Pool.
-  void OnSpawned(ElementPtr item, ElementInfoPtr entry, BoardElementPool* pool);
-  void OnDespawned();
-  void Dispose();
-
-  // Called by the board controller.
-  void SelectItem();
-  void ClearSelection();
-  void SetSortingOrder();
-  void ResetSortingOrderAndDeselect();
-  void SetToUnderboardAvailableElement(ElementInfoPtr entry);
-  void ConfigureElement();
-  int CheckAvailableToSpawn() const;
-  void DecrementSpawnNumber();
-  void PlayThunderAnim();
-  void StopThunderAnim();
-  void PlayExclamationAnim();
-  void CheckRequirements();
-  void SetItemMatchTaskEnabled(bool on);
-  void SetInitialIndices(int x, int y);
-  void CheckNeedMove();
-  void SetInitialIndicesToTarget();
-  void ShowAfterMergeAnimation(std::function<void()> action);
-  // A newly placed item grows out of the cell it came from.
-  void PopIn();
-  void ShowHintAnimation();
-  void KillHintAnim();
-  bool IsHintAnim() const { return _hintAnim != nullptr; }
-  void ShowTapAnim();
-  void HideTapText();
-  void BounceSource();
-  void StopBounce();
-
-  const ElementPtr& GetData() const { return _elementData; }
-  const ElementInfoPtr& TryGetElementInfo() const { return _elementInfo; }
-  void SetElementInfo(ElementInfoPtr entry) { _elementInfo = std::move(entry); }
-  bool IsSelected() const;
-  // Under the finger: pressed and not yet released (it may be on its way across the board).
-  bool IsHeld() const;
-  bool IsUnderBoardAvailableElement() const { return isUnderBoardAvailableElement; }
-  bool IsPooled() const { return _pool != nullptr; }
-  bool IsGliding() const { return !_glide.IsDisposed(); }
-  // On its way to the header after a collecting double tap.
-  bool IsFlying() const { return _flying; }
-  bool IsBouncing() const;
-  // The view's position in the board's plane (y up).
-  Vec2 LocalPosition() const;
-  void SetLocalPosition(Vec2 plane);
-
-  int id = -1;
-  std::function<void(Vec2 position)> onDeselectAction;
-  std::function<void()> onClickAction;
-
-  // Parts, public for the board controller and for tests that look at what a view shows.
+// The nodes a board item's view is made of (built once, named for scripts and tests: "Item_<id>/Icon", ...).
+// Read-only from outside: tests and scripts look at what a view shows; only the view changes them.
+struct BoardElementParts {
   ui::Node* content = nullptr;  // everything drawn; the animator's target
   ui::Image* backImage = nullptr;
   ui::Image* selectedImage = nullptr;
@@ -140,9 +71,72 @@ class BoardElement : public ui::Node {
   ui::Selectable* _selectable = nullptr;
   ui::Draggable* _draggable = nullptr;
   ui::TapDetector* _fingerTap = nullptr;
+};
 
-  int InitialXIndex() const { return _initialXIndex; }
-  int InitialYIndex() const { return _initialYIndex; }
+// The view follows its item and never changes it: every change to the item comes from the rules (BoardRules,
+// MergeCore), which the board controller calls on the two callbacks below.
+class BoardElement : public ui::Node, private BoardElementParts {
+ public:
+  using Selection = ItemSelection;
+
+  // Sorting orders: a selected view is drawn above every other item and the clouds, a flying one above all.
+  static constexpr int kSelectedSortingOrder = 65;
+  static constexpr int kFlyingSortingOrder = 100;
+  static constexpr float kGlideSnapDistance = 2.0f;
+
+  inline static const std::string thunderAnimName = "ThunderAnim";
+  inline static const std::string exclamationAnimName = "ExclamationAnim";
+  inline static const std::string shineAnimName = "ShineElement";
+
+  explicit BoardElement(std::string name = "Item");
+  ~BoardElement() override;
+
+  void Construct(const BoardElementServices& services);
+
+  // --- Pool: BoardElementPool hands a view an item and takes it back --------------------------------------
+  void OnSpawned(ElementPtr item, ElementInfoPtr entry, BoardElementPool* pool);
+  void OnDespawned();
+  void Dispose();
+
+  // --- What the board controller asks of a view -----------------------------------------------------------
+  void SelectItem();
+  void ClearSelection();
+  // A collected item flies to the header above everything, reporting no drop; then it lands.
+  void SetSortingOrder();
+  void ResetSortingOrderAndDeselect();
+  void SetToUnderboardAvailableElement(ElementInfoPtr entry);
+  void ConfigureElement();
+  void PlayThunderAnim();
+  void CheckRequirements();
+  void SetInitialIndices(int x, int y);
+  void CheckNeedMove();
+  void SetInitialIndicesToTarget();
+  void ShowAfterMergeAnimation(std::function<void()> action);
+  // A newly placed item grows out of the cell it came from.
+  void PopIn();
+  void ShowHintAnimation();
+  void KillHintAnim();
+  void ShowTapAnim();
+  void BounceSource();
+
+  std::function<void(Vec2 position)> onDeselectAction;
+  std::function<void()> onClickAction;
+
+  // --- What a view shows, for the board controller, tests and scripts --------------------------------------
+  int id = -1;
+  const ElementPtr& GetData() const { return _elementData; }
+  const ElementInfoPtr& TryGetElementInfo() const { return _elementInfo; }
+  const BoardElementParts& Parts() const { return *this; }
+  bool IsSelected() const;
+  // Under the finger: pressed and not yet released (it may be on its way across the board).
+  bool IsHeld() const;
+  bool IsGliding() const { return !_glide.IsDisposed(); }
+  // On its way to the header after a collecting double tap.
+  bool IsFlying() const { return _flying; }
+  bool IsBouncing() const;
+  bool IsHintAnim() const { return _hintAnim != nullptr; }
+  // The view's position in the board's plane (y up).
+  Vec2 LocalPosition() const;
   int NumberOfTaps() const { return _numberOfTaps; }
   // A prompt shows with its pill (the text's parent).
   static bool IsPromptShown(const ui::Text& prompt);
@@ -159,10 +153,17 @@ class BoardElement : public ui::Node {
   void OnFingerAction();
   // The item went up a level: the view names its new board id and shows the new entry.
   void ShowLevelUp();
+  bool IsPooled() const { return _pool != nullptr; }
+  void SetLocalPosition(Vec2 plane);
   void ShowCover(CoverLook look, const ElementData& data);
   void FollowBubbleTimer(ElementData& data);
   void ConfigureAsSource();
   void ConfigureAsMysteryBox();
+  void SetItemMatchTaskEnabled(bool on);
+  void PlayExclamationAnim();
+  void StopThunderAnim();
+  void HideTapText();
+  void StopBounce();
   void ClearElement();
   void MoveToTargetIndices(Vec2 from);
   void ShowPulsingText(ui::Text& text, tween::TweenPtr& pulse);

@@ -113,6 +113,8 @@ class ElementData {
   int CheckTimer();
   // Ends the cool-down at once and refills the charge, running or not.
   void SpeedUpTimer();
+  // Stops the cool-down ticker and changes nothing else (the item left the board).
+  void StopCoolDownTicker() { _compositeDisposable->Dispose(); }
 
   void StartBubbleTimer();
   // Seconds the bubble has left; 0 for an item that is no bubble.

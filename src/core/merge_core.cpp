@@ -160,6 +160,7 @@ void MergeCore::ConsumeElement(const ElementPtr& element) {
   BoardGrid& grid = _gameBoardState->tableIds;
   if (grid.Contains(elementData->xIndex, elementData->yIndex)) grid(elementData->xIndex, elementData->yIndex) = kEmptyCell;
   std::erase(_gameBoardState->elements, elementData);
+  elementData->StopCoolDownTicker();
   OnRemoveElement.OnNext(elementData);
 }
 

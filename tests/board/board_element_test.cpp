@@ -13,18 +13,18 @@ TEST_F(Items, HiddenItemShowsTheCoverOfItsCellAndTheCoverBreaksAwayWhenRevealed)
   Put("tool1", 5, 0);
   Start();
   BoardElement* hidden = ViewAt(2, 3);
-  for (int i = 0; i < 4; ++i) EXPECT_EQ(hidden->boxImages[i]->ActiveSelf(), i == 1) << "(2 + 3) mod 4";
-  EXPECT_FALSE(hidden->_itemIcon->ActiveSelf());
-  EXPECT_TRUE(hidden->disabledImage->ActiveSelf());
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(hidden->Parts().boxImages[i]->ActiveSelf(), i == 1) << "(2 + 3) mod 4";
+  EXPECT_FALSE(hidden->Parts()._itemIcon->ActiveSelf());
+  EXPECT_TRUE(hidden->Parts().disabledImage->ActiveSelf());
   DragCell(5, 0, 3, 2);  // a merge next to it
-  EXPECT_TRUE(hidden->_itemIcon->ActiveSelf());
-  EXPECT_TRUE(hidden->disabledImage->ActiveSelf());
+  EXPECT_TRUE(hidden->Parts()._itemIcon->ActiveSelf());
+  EXPECT_TRUE(hidden->Parts().disabledImage->ActiveSelf());
   Wait(0.25);
-  EXPECT_GT(hidden->boxImages[1]->GetColor().a, 0.2f);
-  EXPECT_GT(hidden->boxImages[1]->LocalScale().x, 1.1f);
+  EXPECT_GT(hidden->Parts().boxImages[1]->GetColor().a, 0.2f);
+  EXPECT_GT(hidden->Parts().boxImages[1]->LocalScale().x, 1.1f);
   Wait(0.3);
-  EXPECT_NEAR(hidden->boxImages[1]->GetColor().a, 0.0f, 0.01f);
-  EXPECT_NEAR(hidden->boxImages[1]->LocalScale().x, 1.5f, 0.01f);
+  EXPECT_NEAR(hidden->Parts().boxImages[1]->GetColor().a, 0.0f, 0.01f);
+  EXPECT_NEAR(hidden->Parts().boxImages[1]->LocalScale().x, 1.5f, 0.01f);
 }
 
 TEST_F(Items, ItemWithoutAPictureShowsItsNameAndLevelInItsFamilyColour) {
@@ -33,14 +33,14 @@ TEST_F(Items, ItemWithoutAPictureShowsItsNameAndLevelInItsFamilyColour) {
   Put("fruit3", 2, 1);
   Start();
   BoardElement* named = ViewAt(1, 1);
-  EXPECT_TRUE(named->title->ActiveSelf());
-  EXPECT_EQ(named->title->GetText(), "Tool");
-  EXPECT_EQ(named->level->GetText(), "3");
-  EXPECT_NE(named->_itemIcon->GetColor(), Color::White());
+  EXPECT_TRUE(named->Parts().title->ActiveSelf());
+  EXPECT_EQ(named->Parts().title->GetText(), "Tool");
+  EXPECT_EQ(named->Parts().level->GetText(), "3");
+  EXPECT_NE(named->Parts()._itemIcon->GetColor(), Color::White());
   BoardElement* pictured = ViewAt(2, 1);
-  EXPECT_FALSE(pictured->title->ActiveSelf());
-  EXPECT_FALSE(pictured->level->ActiveSelf());
-  EXPECT_EQ(pictured->_itemIcon->Sprite(), "items/Fruits.3");
+  EXPECT_FALSE(pictured->Parts().title->ActiveSelf());
+  EXPECT_FALSE(pictured->Parts().level->ActiveSelf());
+  EXPECT_EQ(pictured->Parts()._itemIcon->Sprite(), "items/Fruits.3");
 }
 
 // Which parts each status shows, with and without a picture for the family.
@@ -66,19 +66,19 @@ TEST_F(Items, EachStatusShowsItsOwnParts) {
     const BoardElement* view = ViewAt(i, 4);
     const std::string what = std::string(kElementStatusNames[static_cast<int>(row.status)]) +
                              (row.pictured ? " with a picture" : " without a picture");
-    EXPECT_EQ(view->title->ActiveSelf(), row.texts) << what;
-    EXPECT_EQ(view->level->ActiveSelf(), row.texts) << what;
-    EXPECT_EQ(view->_itemIcon->ActiveSelf(), row.icon) << what;
-    EXPECT_EQ(view->disabledImage->ActiveSelf(), row.lockShade) << what;
-    EXPECT_EQ(std::count_if(view->boxImages.begin(), view->boxImages.end(), [](auto* c) { return c->ActiveSelf(); }),
+    EXPECT_EQ(view->Parts().title->ActiveSelf(), row.texts) << what;
+    EXPECT_EQ(view->Parts().level->ActiveSelf(), row.texts) << what;
+    EXPECT_EQ(view->Parts()._itemIcon->ActiveSelf(), row.icon) << what;
+    EXPECT_EQ(view->Parts().disabledImage->ActiveSelf(), row.lockShade) << what;
+    EXPECT_EQ(std::count_if(view->Parts().boxImages.begin(), view->Parts().boxImages.end(), [](auto* c) { return c->ActiveSelf(); }),
               row.cover ? 1 : 0)
         << what;
-    EXPECT_FALSE(view->bubbleTimerIcon->ActiveSelf()) << what;
+    EXPECT_FALSE(view->Parts().bubbleTimerIcon->ActiveSelf()) << what;
     if (row.pictured && row.icon) {
-      EXPECT_EQ(view->_itemIcon->Sprite(), "items/Fruits.2") << what;
+      EXPECT_EQ(view->Parts()._itemIcon->Sprite(), "items/Fruits.2") << what;
     }
     if (!row.pictured && row.status == ElementStatus::enabled) {
-      EXPECT_EQ(view->_itemIcon->Sprite(), "builtin:circle") << what;
+      EXPECT_EQ(view->Parts()._itemIcon->Sprite(), "builtin:circle") << what;
     }
   }
 }
@@ -91,41 +91,41 @@ TEST_F(Items, CoolingSourceShowsItsTimerAndBouncesAgainWhenReady) {
   Start();
   Wait(1.1);
   BoardElement* view = ViewAt(3, 3);
-  EXPECT_TRUE(view->timerIcon->ActiveSelf());
-  EXPECT_NEAR(view->timerFill->FillAmount(), 0.5f, 0.01f);
+  EXPECT_TRUE(view->Parts().timerIcon->ActiveSelf());
+  EXPECT_NEAR(view->Parts().timerFill->FillAmount(), 0.5f, 0.01f);
   // The timer says its time, and counts it down.
-  EXPECT_TRUE(view->timerText->ActiveInHierarchy());
-  EXPECT_EQ(view->timerText->GetText(), "17m 29s");
+  EXPECT_TRUE(view->Parts().timerText->ActiveInHierarchy());
+  EXPECT_EQ(view->Parts().timerText->GetText(), "17m 29s");
   Wait(60);
-  EXPECT_EQ(view->timerText->GetText(), "16m 29s");
+  EXPECT_EQ(view->Parts().timerText->GetText(), "16m 29s");
   EXPECT_FALSE(view->IsBouncing());
   source->SpeedUpTimer();
-  EXPECT_FALSE(view->timerIcon->ActiveSelf());
-  EXPECT_FALSE(view->timerText->ActiveInHierarchy());
+  EXPECT_FALSE(view->Parts().timerIcon->ActiveSelf());
+  EXPECT_FALSE(view->Parts().timerText->ActiveInHierarchy());
   EXPECT_TRUE(view->IsBouncing());
-  EXPECT_EQ(view->animator->CurrentState(), BoardElement::thunderAnimName);
-  EXPECT_TRUE(view->backImage->ActiveSelf());
+  EXPECT_EQ(view->Parts().animator->CurrentState(), BoardElement::thunderAnimName);
+  EXPECT_TRUE(view->Parts().backImage->ActiveSelf());
 }
 
 TEST_F(Items, LockedMysteryBoxPromptsToOpenAndAnOpenedOneToTapUntilTheFourthTap) {
   auto box = Put("yellow_box", 3, 3);
   Start();
   BoardElement* view = ViewAt(3, 3);
-  EXPECT_TRUE(BoardElement::IsPromptShown(*view->openText));
+  EXPECT_TRUE(BoardElement::IsPromptShown(*view->Parts().openText));
   EXPECT_TRUE(view->IsOpenTextPulsing());
-  EXPECT_FALSE(BoardElement::IsPromptShown(*view->tapText));
+  EXPECT_FALSE(BoardElement::IsPromptShown(*view->Parts().tapText));
   TapCell(3, 3);
   EXPECT_EQ(view->NumberOfTaps(), 0) << "taps on a locked box are not counted";
   box->mystery_data->SpeedUpTimer();
   EXPECT_TRUE(view->IsTapTextPulsing());
-  EXPECT_EQ(view->animator->CurrentState(), BoardElement::exclamationAnimName);
+  EXPECT_EQ(view->Parts().animator->CurrentState(), BoardElement::exclamationAnimName);
   TapCell(3, 3);
   TapCell(3, 3);
   TapCell(3, 3);
-  EXPECT_TRUE(BoardElement::IsPromptShown(*view->tapText));
+  EXPECT_TRUE(BoardElement::IsPromptShown(*view->Parts().tapText));
   EXPECT_EQ(view->NumberOfTaps(), 3);
   TapCell(3, 3);
-  EXPECT_FALSE(BoardElement::IsPromptShown(*view->tapText));
+  EXPECT_FALSE(BoardElement::IsPromptShown(*view->Parts().tapText));
   EXPECT_EQ(ItemCount(), 1 + 4) << "one item a tap";
 }
 
@@ -196,7 +196,7 @@ TEST_F(Items, ReusedViewShowsNothingOfItsLastItem) {
   Wait(1.1);
   BoardElement* coverView = ViewAt(1, 1);
   BoardElement* timerView = ViewAt(2, 2);
-  ASSERT_TRUE(timerView->timerIcon->ActiveSelf());
+  ASSERT_TRUE(timerView->Parts().timerIcon->ActiveSelf());
   core.ConsumeElement(hidden);
   core.ConsumeElement(cooling);
   Put("tool2", 4, 4, ElementStatus::disabled);
@@ -204,9 +204,9 @@ TEST_F(Items, ReusedViewShowsNothingOfItsLastItem) {
   EXPECT_EQ(ViewAt(4, 4), timerView);
   EXPECT_EQ(ViewAt(5, 5), coverView);
   for (auto* view : {ViewAt(4, 4), ViewAt(5, 5)}) {
-    for (auto* cover : view->boxImages) EXPECT_FALSE(cover->ActiveSelf());
-    EXPECT_FALSE(view->timerIcon->ActiveSelf());
-    EXPECT_FALSE(view->timerText->ActiveInHierarchy());
+    for (auto* cover : view->Parts().boxImages) EXPECT_FALSE(cover->ActiveSelf());
+    EXPECT_FALSE(view->Parts().timerIcon->ActiveSelf());
+    EXPECT_FALSE(view->Parts().timerText->ActiveInHierarchy());
     EXPECT_FALSE(view->IsBouncing());
   }
 }
@@ -224,9 +224,9 @@ TEST_F(Items, ATapOnACoveredALockedOrACoolingItemMakesItNod) {
   for (auto [x, nods] : {std::pair{0, true}, {1, true}, {2, true}, {3, false}}) {
     TapCell(x, 0);
     Wait(0.08);
-    EXPECT_EQ(ViewAt(x, 0)->content->LocalScale().x != 1.0f, nods) << "cell " << x;
+    EXPECT_EQ(ViewAt(x, 0)->Parts().content->LocalScale().x != 1.0f, nods) << "cell " << x;
     Wait(0.5);
-    EXPECT_FLOAT_EQ(ViewAt(x, 0)->content->LocalScale().x, 1.0f) << "settled again, cell " << x;
+    EXPECT_FLOAT_EQ(ViewAt(x, 0)->Parts().content->LocalScale().x, 1.0f) << "settled again, cell " << x;
   }
 }
 
@@ -240,7 +240,7 @@ TEST_F(Items, DisabledItemCannotBeDraggedButShowsInTheInfoBar) {
   EXPECT_EQ(ViewAt(1, 1)->LocalPosition(), board::CellCentre(1, 1));
   ASSERT_FALSE(selected.empty());
   EXPECT_EQ(selected.front().item, locked);
-  EXPECT_TRUE(ViewAt(1, 1)->_selectable->Enabled()) << "ready for the next press";
+  EXPECT_TRUE(ViewAt(1, 1)->Parts()._selectable->Enabled()) << "ready for the next press";
   sub.Dispose();
 }
 

@@ -100,7 +100,7 @@ TEST_F(Clouds, OpeningAnAreaDoesNotWakeTheItemsUnderIt) {
   Start();
   DragCell(2, 3, 3, 3);  // next to the clouded item
   EXPECT_EQ(hidden->status, ElementStatus::disabled);
-  EXPECT_TRUE(ViewAt(2, 4)->boxImages[2]->ActiveSelf()) << "its view was left as it was, under the cloud";
+  EXPECT_TRUE(ViewAt(2, 4)->Parts().boxImages[2]->ActiveSelf()) << "its view was left as it was, under the cloud";
   const auto& seen = *playerData.state.extraData->unlockedElementsList;
   EXPECT_EQ(std::count(seen.begin(), seen.end(), "fruit2"), 1) << "seen by the merge, not by the reveal";
 }

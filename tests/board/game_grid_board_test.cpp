@@ -21,7 +21,7 @@ TEST_F(BoardLife, BubbleThatBurstWhileTheGameWasClosedShowsAsGoldWithItsOwnIdAnd
   EXPECT_EQ(gold->boardId, id);
   EXPECT_TRUE(gold->isConsumable);
   EXPECT_FALSE(gold->isBubble);
-  EXPECT_EQ(ViewAt(2, 5)->_itemIcon->Sprite(), "items/Gold.2");
+  EXPECT_EQ(ViewAt(2, 5)->Parts()._itemIcon->Sprite(), "items/Gold.2");
 }
 
 TEST_F(BoardLife, BubbleThatBurstsWhileTheBoardIsOpenIsReplacedByGoldInItsCell) {
@@ -30,8 +30,8 @@ TEST_F(BoardLife, BubbleThatBurstsWhileTheBoardIsOpenIsReplacedByGoldInItsCell) 
   bubble->bubbleStartTime = static_cast<std::int32_t>(Now()) - 15;
   Start();
   Wait(0.2);
-  EXPECT_NEAR(ViewAt(2, 5)->bubbleTimerFill->FillAmount(), 0.25f, 0.02f) << "45 of 60 seconds left";
-  EXPECT_TRUE(ViewAt(2, 5)->bubbleImage->ActiveSelf());
+  EXPECT_NEAR(ViewAt(2, 5)->Parts().bubbleTimerFill->FillAmount(), 0.25f, 0.02f) << "45 of 60 seconds left";
+  EXPECT_TRUE(ViewAt(2, 5)->Parts().bubbleImage->ActiveSelf());
   TapCell(2, 5);
   Wait(45.2);
   ASSERT_EQ(ItemCount(), 1);
@@ -42,7 +42,7 @@ TEST_F(BoardLife, BubbleThatBurstsWhileTheBoardIsOpenIsReplacedByGoldInItsCell) 
   EXPECT_EQ(gold->level, 2);
   EXPECT_EQ(grid().tapCount(), 0);
   EXPECT_EQ(ViewAt(2, 5)->GetData(), gold);
-  EXPECT_FALSE(ViewAt(2, 5)->bubbleImage->ActiveSelf());
+  EXPECT_FALSE(ViewAt(2, 5)->Parts().bubbleImage->ActiveSelf());
   EXPECT_EQ(ViewAt(2, 5)->LocalPosition(), board::CellCentre(2, 5)) << "no flight: born in its own cell";
 }
 
@@ -61,7 +61,7 @@ TEST_F(BoardLife, BoughtBubbleStaysAndAsksForTheOrderMarks) {
   Wait(0.2);
   EXPECT_EQ(At(2, 5), bubble);
   EXPECT_EQ(asked, 1);
-  EXPECT_FALSE(ViewAt(2, 5)->bubbleImage->ActiveSelf());
+  EXPECT_FALSE(ViewAt(2, 5)->Parts().bubbleImage->ActiveSelf());
   sub.Dispose();
 }
 
@@ -79,7 +79,7 @@ TEST_F(BoardLife, QueuedItemComesUpIntoTheTopLeftFreeCellWithThunderAndIsSelecte
   EXPECT_EQ(crateItem->spawnSourceType, SpawnSorceType::FromBottom);
   EXPECT_TRUE(playerData.state.extraData->availableElementsPool->empty());
   EXPECT_FALSE(view->QueueSlot().ActiveSelf());
-  EXPECT_EQ(ViewAt(1, 8)->animator->CurrentState(), BoardElement::thunderAnimName);
+  EXPECT_EQ(ViewAt(1, 8)->Parts().animator->CurrentState(), BoardElement::thunderAnimName);
   selected.clear();
   Wait(0.6);
   EXPECT_TRUE(selected.empty());
@@ -265,13 +265,13 @@ TEST_F(BoardLife, OrderMarksFollowTheItemInfoBar) {
   Put("tool3", 3, 3);
   Put("fruit_source", 4, 4);
   Start();
-  EXPECT_FALSE(ViewAt(2, 2)->checkImage->ActiveSelf());
+  EXPECT_FALSE(ViewAt(2, 2)->Parts().checkImage->ActiveSelf());
   requirements.wanted = {{ElementKey::Fruits, 3}, {ElementKey::ToolBox, 1}};
   requirements.SatisfiedRequirementsChanged.OnNext(true);
-  EXPECT_TRUE(ViewAt(2, 2)->checkImage->ActiveSelf());
-  EXPECT_EQ(ViewAt(2, 2)->backImage->Sprite(), "ui/tile_match");
-  EXPECT_FALSE(ViewAt(3, 3)->checkImage->ActiveSelf());
-  EXPECT_FALSE(ViewAt(4, 4)->checkImage->ActiveSelf()) << "sources never carry the mark";
+  EXPECT_TRUE(ViewAt(2, 2)->Parts().checkImage->ActiveSelf());
+  EXPECT_EQ(ViewAt(2, 2)->Parts().backImage->Sprite(), "ui/tile_match");
+  EXPECT_FALSE(ViewAt(3, 3)->Parts().checkImage->ActiveSelf());
+  EXPECT_FALSE(ViewAt(4, 4)->Parts().checkImage->ActiveSelf()) << "sources never carry the mark";
 }
 
 TEST_F(BoardLife, BoardBuiltAgainOnTheSameStateKeepsPlaying) {

@@ -115,7 +115,7 @@ TEST_F(Board, MergeRaisesOnMergedElementWithThePictureOfTheDraggedItemAndPops) {
   EXPECT_LT(view->LocalScale().x, 0.5f) << "the merged item pops from nothing";
   Wait(0.45);
   EXPECT_FLOAT_EQ(view->LocalScale().x, 1.0f);
-  EXPECT_EQ(view->_itemIcon->Sprite(), "items/Fruits.3");
+  EXPECT_EQ(view->Parts()._itemIcon->Sprite(), "items/Fruits.3");
   const auto& seen = *playerData.state.extraData->unlockedElementsList;
   EXPECT_NE(std::find(seen.begin(), seen.end(), "fruit3"), seen.end());
   EXPECT_EQ(grid().tapCount(), 0);

@@ -373,12 +373,18 @@ TEST_F(MergeCoreTest, RevealingIgnoresCellsOffTheBoardAndEmptyCells) {
   EXPECT_EQ(events, Strings{"reveal:0"});
 }
 
-TEST_F(MergeCoreTest, ConsumeElementEmptiesTheCellAndReportsTheRemoval) {
-  auto item = Place(ElementKey::Gem, 1, 2, 2);
+TEST_F(MergeCoreTest, ConsumeElementEmptiesTheCellReportsTheRemovalAndStopsTheCoolDown) {
+  auto item = Place(ElementKey::Bakery, 1, 2, 2);
+  item->isSource = true;
+  item->DecrementTaps();
+  ASSERT_TRUE(item->isCoolingDown);
+  ASSERT_EQ(scheduler.PendingCount(), 1u);
   core.ConsumeElement(item);
   EXPECT_EQ(Cell(2, 2), kEmptyCell);
   EXPECT_TRUE(board.elements.empty());
   EXPECT_EQ(events, Strings{"remove:0"});
+  EXPECT_EQ(scheduler.PendingCount(), 0u) << "an item off the board ticks no more";
+  EXPECT_TRUE(item->isCoolingDown) << "and keeps its state";
 }
 
 TEST_F(MergeCoreTest, FindFreeBoardIdLooksOnlyAtTheGrid) {
