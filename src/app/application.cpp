@@ -111,8 +111,9 @@ Application::Application(runtime::Runtime& runtime, AppOptions options)
   _random = std::make_unique<SeededRandom>(_options.seed);
   _gameSettings = std::make_unique<GameSettings>(_random.get());
   if (_options.backendUrl.empty()) {
-    _backend = std::make_unique<LocalBackend>(scheduler, clock,
-                                              LocalBackendOptions{_options.contentDir, _options.dataDir});
+    LocalBackendOptions local{_options.contentDir, _options.dataDir};
+    local.WaitForSyncs = _runtime.GetFakeClock() != nullptr;
+    _backend = std::make_unique<LocalBackend>(scheduler, clock, std::move(local));
   } else {
     RemoteBackendOptions remote;
     remote.Url = _options.backendUrl;
@@ -163,6 +164,8 @@ Application::Application(runtime::Runtime& runtime, AppOptions options)
   _playerData = std::make_unique<PlayerData>(PlayerDataContext{*_backend, *_gameSettings, *_saveManager,
                                                                *_playerTaskData, *_preferences, clock, scheduler,
                                                                device.Id, PlatformName(), _pictures.get(), hooks});
+  // A paid purchase is finished with the store only once a durable save holds its credit.
+  _purchaser->SetLedger(_playerData.get());
   _playerDataView = std::make_unique<PlayerDataAdapter>(*_playerData);
   _navigationSystem = std::make_unique<NavigationSystem>();
   _sceneManager = std::make_unique<MySceneManager>(_runtime.Scenes());
@@ -176,6 +179,13 @@ Application::Application(runtime::Runtime& runtime, AppOptions options)
       *_adsProvider, scheduler, RewardedAdsSettings{build::kAdsSdkKey, build::kRewardedAdUnit});
   // Every way out saves first: the 3-second ticker may not have come round since the last move.
   _quitSubscription = _runtime.OnApplicationQuit.Subscribe([this](const bool&) { SaveBeforeLeaving(); });
+  // A game sent to the background may be killed or lose power without another word: its saves go to disk.
+  _pauseSubscription = _runtime.OnApplicationPause.Subscribe([this](const bool& paused) {
+    if (paused) _playerData->SaveDurably();
+  });
+  _focusSubscription = _runtime.OnApplicationFocus.Subscribe([this](const bool& focused) {
+    if (!focused) _playerData->SaveDurably();
+  });
 }
 
 void Application::SaveBeforeLeaving() {
@@ -183,11 +193,15 @@ void Application::SaveBeforeLeaving() {
     local->SetSaveBusyTimeout(LocalBackendOptions{}.BusyTimeoutMs);
   }
   if (_playerData) _playerData->SaveCurrentData();
+  if (auto* local = dynamic_cast<LocalBackend*>(_backend.get())) local->SyncSavesNow();
   if (_preferenceStore) _preferenceStore->Save();
 }
 
 Application::~Application() {
   _quitSubscription.Dispose();
+  if (_purchaser) _purchaser->SetLedger(nullptr);
+  _pauseSubscription.Dispose();
+  _focusSubscription.Dispose();
   // Scenes hold references into the services below; they go first.
   _runtime.SetDumpProvider(nullptr);
   for (const auto& name : _runtime.Scenes().LoadedScenes()) _runtime.Scenes().UnloadScene(name);

@@ -156,6 +156,8 @@ class Application {
   GameScene* _gameScene = nullptr;
   std::map<std::string, std::function<nlohmann::ordered_json()>> _dumpSections;
   rx::Disposable _quitSubscription;
+  rx::Disposable _pauseSubscription;
+  rx::Disposable _focusSubscription;
 };
 
 }  // namespace plumbelle

@@ -97,6 +97,11 @@ class IBackend {
   // Sets the given entries (others stay as they are), all or none.
   virtual void UpdateUserData(const std::string& playerId, const UserData& entries, std::function<void()> onSuccess,
                               BackendErrorCallback onError) = 0;
+  // Makes every update answered so far survive a power cut. A backend whose answered updates are durable
+  // already (a server that commits before it answers) has nothing to do and answers at once.
+  virtual void MakeSavesDurable(std::function<void()> onSuccess, BackendErrorCallback /*onError*/) {
+    if (onSuccess) onSuccess();
+  }
   // Keeps a raw entry that failed to parse, so that the save written over it later does not lose it.
   virtual void KeepDamagedEntry(const std::string& playerId, const std::string& key, const std::string& value,
                                 const std::string& reason, std::function<void()> onSuccess,

@@ -36,6 +36,10 @@ struct PlayerExtraData {
   std::optional<std::vector<std::string>> unlockedElementsList;
   // Milestone levels whose board area was opened.
   std::vector<std::int32_t> unlockedLevelMilestones;
+  // Store transactions whose gems this state holds, newest last (the last kMaxCreditedPurchases): a purchase
+  // the store delivers again after a crash is recognised and not credited twice. Saved only when not empty.
+  std::vector<std::string> creditedPurchases;
+  static constexpr std::size_t kMaxCreditedPurchases = 32;
 
   void AddUnlockedElement(const std::string& elementInfoId);
   bool operator==(const PlayerExtraData&) const = default;

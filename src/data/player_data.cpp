@@ -292,7 +292,7 @@ void PlayerData::StartSavingProcess() {
   }
   _compositeDisposable.Add(state.newMilestoneUnblocked.Subscribe(markDue));
   _compositeDisposable.Add(_scheduler.Interval(kSavePeriodSeconds, [this] {
-    if (!_needSave) return;
+    if (!_needSave && !_durableSaveDue) return;
     _needSave = false;
     SaveCurrentData();
   }));
@@ -301,8 +301,48 @@ void PlayerData::StartSavingProcess() {
 void PlayerData::SaveCurrentData() {
   if (!_preferences.IsTutorFinished()) return;
   if (_gameStates.empty()) return;
+  const bool durably = std::exchange(_durableSaveDue, false);
+  auto waiting = std::make_shared<std::vector<std::function<void()>>>();
+  if (durably) waiting->swap(_afterDurableSave);
+  auto committed = [waiting] {
+    for (const auto& then : *waiting) then();
+  };
   // A save that fails leaves the state due, so the next tick tries again instead of losing the changes.
-  _saveManager.SaveCurrentData(*_gameStates.front(), {}, Guard([this] { _needSave = true; }));
+  auto failed = Guard([this, durably, waiting] {
+    _needSave = true;
+    if (!durably) return;
+    _durableSaveDue = true;
+    _afterDurableSave.insert(_afterDurableSave.begin(), waiting->begin(), waiting->end());
+  });
+  _saveManager.SaveCurrentData(*_gameStates.front(), durably ? std::function<void()>(committed) : nullptr,
+                               std::move(failed), durably);
+}
+
+void PlayerData::SaveDurably(std::function<void()> onCommitted) {
+  if (onCommitted) _afterDurableSave.push_back(std::move(onCommitted));
+  _durableSaveDue = true;
+  SaveCurrentData();
+}
+
+bool PlayerData::IsCredited(const std::string& transactionId) const {
+  if (!_currentGameState || !_currentGameState->extraData) return false;
+  const auto& credited = _currentGameState->extraData->creditedPurchases;
+  return std::find(credited.begin(), credited.end(), transactionId) != credited.end();
+}
+
+void PlayerData::CommitCredit(const std::string& transactionId, std::function<void()> onCommitted) {
+  if (!_currentGameState || !_currentGameState->extraData) {
+    log::Error("Purchase " + transactionId + " credited while no game is loaded; the store keeps it unfinished");
+    return;
+  }
+  auto& credited = _currentGameState->extraData->creditedPurchases;
+  if (std::find(credited.begin(), credited.end(), transactionId) == credited.end()) credited.push_back(transactionId);
+  if (credited.size() > PlayerExtraData::kMaxCreditedPurchases) {
+    credited.erase(credited.begin(),
+                   credited.end() - static_cast<std::ptrdiff_t>(PlayerExtraData::kMaxCreditedPurchases));
+  }
+  _needSave = true;
+  SaveDurably(std::move(onCommitted));
 }
 
 // ---- Energy and level ----

@@ -22,6 +22,7 @@
 #include "data/picture_library.h"
 #include "data/preference_helper.h"
 #include "data/save_manager.h"
+#include "data/purchase_ledger.h"
 #include "engine/rx/disposable.h"
 #include "engine/rx/reactive_property.h"
 #include "engine/rx/scheduler.h"
@@ -63,7 +64,7 @@ struct PlayerDataContext {
   PlayerDataHooks hooks = {};
 };
 
-class PlayerData {
+class PlayerData final : public IPurchaseLedger {
  public:
   static constexpr const char* kCatalogVersion = "1";
   static constexpr double kSavePeriodSeconds = 3.0;
@@ -95,6 +96,12 @@ class PlayerData {
   void SetDirty() { _needSave = true; }
   // Saves now, when the tutorial is over.
   void SaveCurrentData();
+  // Saves now and makes every save so far survive a power cut; `onCommitted` runs once that is done. A
+  // failed durable save is tried again at the next save tick (and one during the tutorial waits for its end).
+  void SaveDurably(std::function<void()> onCommitted = {});
+  // The ledger of paid purchases: the state's list of credited store transactions.
+  bool IsCredited(const std::string& transactionId) const override;
+  void CommitCredit(const std::string& transactionId, std::function<void()> onCommitted) override;
   // Credits the energy refilled since the refill clock (nothing before data ready).
   void CalculateEmittedEnergy();
   // Raises the level while the experience is above what the level asks for.
@@ -167,6 +174,8 @@ class PlayerData {
   PlayerDataHooks _hooks;
 
   std::vector<GameStatePtr> _gameStates;
+  bool _durableSaveDue = false;
+  std::vector<std::function<void()>> _afterDurableSave;
   GameStatePtr _currentGameState;
   std::vector<GameSettings*> _gameSettings;
   rx::ReactiveProperty<bool> _isDataReady{false};

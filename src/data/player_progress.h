@@ -10,13 +10,17 @@ namespace plumbelle {
 class GameState;
 class GameSettings;
 
+// A negative energy is no value play makes: logged as damaged and counted as 0.
+std::int32_t SoundEnergy(std::int32_t energy);
+
 struct EnergyRefill {
   int points = 0;               // to credit now
   std::int64_t energyTime = 0;  // where the count starts from afterwards
 };
 
 // Time away (start-up, coming back): a point for every whole period since the energy time, up to full. At or
-// above full nothing is credited and the energy time stays. A clock set back credits nothing.
+// above full nothing is credited and the energy time stays. A clock set back credits nothing. An energy time
+// outside a 32-bit count of seconds is damaged: logged, and the count starts from now.
 EnergyRefill CatchUpEnergy(int energy, std::int64_t energyTime, std::int64_t now);
 // While playing, once a second: below full, a point once a whole period has passed; the count starts again
 // from now.

@@ -340,8 +340,11 @@ std::string WriteExtraDataText(const PlayerExtraData& extraData) {
         .ListField("unlockedElementsList", OrEmpty(extraData.unlockedElementsList),
                    [&](const std::string& id) { w.Text(id); })
         .ListField("unlockedLevelMilestones", extraData.unlockedLevelMilestones,
-                   [&](std::int32_t level) { w.Int(level); })
-        .Close('}');
+                   [&](std::int32_t level) { w.Int(level); });
+    if (!extraData.creditedPurchases.empty()) {
+      w.ListField("creditedPurchases", extraData.creditedPurchases, [&](const std::string& id) { w.Text(id); });
+    }
+    w.Close('}');
   });
 }
 
@@ -472,6 +475,19 @@ PlayerExtraData ReadExtraData(const Json& j, std::vector<std::string>& problems)
           extraData.unlockedLevelMilestones.push_back(ToInt32((*levels)[i], "milestone " + std::to_string(i)));
         } catch (const BadField& bad) {
           problems.push_back(std::string(bad.what()) + "; left out");
+        }
+      }
+    }
+  } catch (const BadField& bad) {
+    problems.push_back(bad.what());
+  }
+  try {
+    if (const Json* ids = FindArray(j, "creditedPurchases")) {
+      for (const Json& id : *ids) {
+        if (id.is_string() && id.get_ref<const std::string&>().size() <= kMaxSavedTextBytes) {
+          extraData.creditedPurchases.push_back(id.get<std::string>());
+        } else {
+          problems.push_back("a credited purchase id that is not a short text was left out");
         }
       }
     }

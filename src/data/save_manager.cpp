@@ -127,7 +127,13 @@ GameStatePtr SaveManager::ParseRemoteGameState(const UserData& entries, std::vec
   state->level.SetValueSilently(ParseIntFromEntries(entries, levelKey, damaged));
   state->gems.SetValueSilently(ParseIntFromEntries(entries, gemsKey, damaged));
   state->gold.SetValueSilently(ParseIntFromEntries(entries, goldKey, damaged));
-  state->energy.SetValueSilently(ParseIntFromEntries(entries, energyKey, damaged));
+  std::int32_t energy = ParseIntFromEntries(entries, energyKey, damaged);
+  if (energy < 0) {
+    // Play never makes a negative energy, and the refill arithmetic must not start from one.
+    Damage(damaged, energyKey, entries.at(energyKey), "negative, out of range; read as 0");
+    energy = 0;
+  }
+  state->energy.SetValueSilently(energy);
   state->exp.SetValueSilently(ParseIntFromEntries(entries, expKey, damaged));
   state->gameBoard = ParseObjectFromEntries<GameBoardState>(entries, gameBoardKey, damaged);
   state->extraData = ParseObjectFromEntries<PlayerExtraData>(entries, playerExtraDataKey, damaged);
@@ -243,22 +249,38 @@ void SaveManager::KeepDamagedEntries(std::vector<DamagedEntry> damaged, std::fun
   }
 }
 
-void SaveManager::SetUserData(const UserData& data, std::function<void()> onFailure) {
+void SaveManager::SetUserData(const UserData& data, std::function<void()> onFailure, std::function<void()> onCommitted,
+                              bool durably) {
   if (_playerId.empty()) {
     log::Error("Saving skipped: no player has logged in");
     return;
   }
   for (const auto& [key, value] : data) _stored[key] = value;
   std::weak_ptr<bool> alive = _alive;
-  _backend.UpdateUserData(_playerId, data, [] {}, [this, alive, onFailure = std::move(onFailure)](const BackendError& error) {
+  auto failed = [this, alive, onFailure](const BackendError& error) {
     log::Error("Got error saving user data: " + error.Report());
     if (!alive.expired()) _stored.clear();
+    if (onFailure) onFailure();
+  };
+  auto written = [this, alive, onCommitted = std::move(onCommitted), onFailure, durably] {
+    if (!durably) {
+      if (onCommitted) onCommitted();
+      return;
+    }
+    if (!alive.expired()) MakeSavesDurable(onCommitted, onFailure);
+  };
+  _backend.UpdateUserData(_playerId, data, std::move(written), std::move(failed));
+}
+
+void SaveManager::MakeSavesDurable(std::function<void()> onDone, std::function<void()> onFailure) {
+  _backend.MakeSavesDurable(std::move(onDone), [onFailure = std::move(onFailure)](const BackendError& error) {
+    log::Error("Got error making the saves durable: " + error.Report());
     if (onFailure) onFailure();
   });
 }
 
-void SaveManager::SaveCurrentData(GameState& gameState, std::function<void()> /*onSuccess*/,
-                                  std::function<void()> onFailure) {
+void SaveManager::SaveCurrentData(GameState& gameState, std::function<void()> onSuccess,
+                                  std::function<void()> onFailure, bool durably) {
   if (!canSaveData) return;
   gameState.file_updated_time = static_cast<std::int32_t>(_clock.NowUtcSeconds());
   UserData changed = ParseGameStateToRemoteEntries(gameState);
@@ -266,8 +288,15 @@ void SaveManager::SaveCurrentData(GameState& gameState, std::function<void()> /*
     const auto stored = _stored.find(entry.first);
     return stored != _stored.end() && stored->second == entry.second;
   });
-  if (changed.empty()) return;
-  SetUserData(changed, std::move(onFailure));
+  if (changed.empty()) {
+    if (durably) {
+      MakeSavesDurable(std::move(onSuccess), std::move(onFailure));
+    } else if (onSuccess) {
+      onSuccess();
+    }
+    return;
+  }
+  SetUserData(changed, std::move(onFailure), std::move(onSuccess), durably);
 }
 
 void SaveManager::ClearRemoteSave() {

@@ -56,13 +56,16 @@ class SaveManager {
   // error the error is logged, onSuccess is not called and saving stays off.
   void GetUserData(const std::string& playerId, std::function<void(GameStatePtr)> onSuccess,
                    const ISettings& gameSetting, BackendErrorCallback onError = {});
-  // Writes the entries; `onFailure` runs (on a later frame) when the backend refused or failed the write.
-  void SetUserData(const UserData& data, std::function<void()> onFailure = {});
+  // Writes the entries; `onFailure` runs (on a later frame) when the backend refused or failed the write,
+  // `onCommitted` when it is committed (and, with `durably`, made to survive a power cut).
+  void SetUserData(const UserData& data, std::function<void()> onFailure = {}, std::function<void()> onCommitted = {},
+                   bool durably = false);
   // Writes the state when saving is allowed: only the entries whose text differs from what the backend holds
-  // (nothing at all when none does). `onSuccess` is accepted and not called. `onFailure` runs when the write
+  // (nothing at all when none does). `onSuccess` runs once the save is committed, `onFailure` when the write
   // failed, so the caller can keep the state due for saving and try again; that next save writes all nine.
+  // With `durably` every save so far is made to survive a power cut before `onSuccess` runs.
   void SaveCurrentData(GameState& gameState, std::function<void()> onSuccess = {},
-                       std::function<void()> onFailure = {});
+                       std::function<void()> onFailure = {}, bool durably = false);
   // Writes a fresh state's entries, so the next login starts a new game.
   void ClearRemoteSave();
 
@@ -87,6 +90,7 @@ class SaveManager {
   const std::string& PlayerId() const { return _playerId; }
 
  private:
+  void MakeSavesDurable(std::function<void()> onDone, std::function<void()> onFailure);
   void KeepDamagedEntries(std::vector<DamagedEntry> damaged, std::function<void()> then);
   // A player's entries are a save when any of the nine keys holds a text.
   bool HoldsASave(const UserData& entries) const;

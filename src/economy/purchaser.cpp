@@ -94,8 +94,21 @@ void Purchaser::HandWaitingPurchases() {
     _waitingForListener.erase(_waitingForListener.begin());
     const SuccessHandler listener = _onSuccessBuyProduct;
     listener(purchase);
-    _store.ConfirmPendingPurchase(purchase.TransactionId);
+    if (FinishOnceSaved(purchase) == PurchaseProcessingResult::Complete) {
+      _store.ConfirmPendingPurchase(purchase.TransactionId);
+    }
   }
+}
+
+PurchaseProcessingResult Purchaser::FinishOnceSaved(const StorePurchase& purchase) {
+  if (!_ledger) return PurchaseProcessingResult::Complete;
+  std::weak_ptr<bool> alive = _alive;
+  _ledger->CommitCredit(purchase.TransactionId, [this, alive, id = purchase.TransactionId] {
+    if (alive.expired()) return;
+    log::Info("Purchase " + id + " is credited in a durable save; finished with the store");
+    _store.ConfirmPendingPurchase(id);
+  });
+  return PurchaseProcessingResult::Pending;
 }
 
 PurchaseProcessingResult Purchaser::ProcessPurchase(const StorePurchase& purchase) {
@@ -105,6 +118,12 @@ PurchaseProcessingResult Purchaser::ProcessPurchase(const StorePurchase& purchas
     log::Error("ProcessPurchase: '" + purchase.ProductId + "' is not a product for sale; purchase finished as failed");
     processBuyItem = false;
     if (_onErrorBuyProduct) _onErrorBuyProduct();
+    return PurchaseProcessingResult::Complete;
+  }
+  if (_ledger && _ledger->IsCredited(purchase.TransactionId)) {
+    // Credited and saved before the store heard of it (the game stopped in between): finish it now.
+    log::Info("Purchase " + purchase.TransactionId + " is credited in the saved game already; finished with the store");
+    processBuyItem = false;
     return PurchaseProcessingResult::Complete;
   }
   if (processBuyItem) {
@@ -120,7 +139,7 @@ PurchaseProcessingResult Purchaser::ProcessPurchase(const StorePurchase& purchas
   }
   const SuccessHandler listener = _onSuccessBuyProduct;
   listener(purchase);
-  return PurchaseProcessingResult::Complete;
+  return FinishOnceSaved(purchase);
 }
 
 void Purchaser::OnPurchaseFailed(const StoreProduct& product, PurchaseFailureReason reason) {

@@ -1,16 +1,19 @@
 // Sells the gem packs for real money: registers the shop table's store products, tells the shop when the
 // store is ready and what each pack costs, starts a purchase and reports its outcome to the screen that
 // listens. A purchase this run started is reported as revenue. It credits nothing itself; a paid purchase
-// that arrives while no screen listens is kept with the store until a success listener takes it.
+// that arrives while no screen listens is kept with the store until a success listener takes it. With a
+// ledger, a credited purchase is finished with the store only once the save holding its credit is durable.
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/analytics/analytics_manager.h"
 #include "core/settings_tables.h"
 #include "data/preference_helper.h"
+#include "data/purchase_ledger.h"
 #include "economy/store_interface.h"
 #include "engine/rx/reactive_property.h"
 
@@ -36,8 +39,13 @@ class Purchaser final : public IStoreListener {
 
   // The store and the others must outlive the purchaser; the store calls back on later frames.
   Purchaser(IStore& store, AnalyticsManager& analytics, PreferenceHelper& preferences);
+  ~Purchaser() override { *_alive = false; }
   Purchaser(const Purchaser&) = delete;
   Purchaser& operator=(const Purchaser&) = delete;
+
+  // The saved state that holds credits (none: a purchase is finished with the store as soon as it is
+  // credited). Must outlive the purchaser or be reset to null first.
+  void SetLedger(IPurchaseLedger* ledger) { _ledger = ledger; }
 
   // Connects once with the shop table's store products (type iap). `onInitialized` runs when the store is
   // ready; a call after that is ignored, its action not run.
@@ -76,6 +84,8 @@ class Purchaser final : public IStoreListener {
  private:
   void TrackRevenue(const StorePurchase& purchase);
   void HandWaitingPurchases();
+  // After the success listener credited it: Complete without a ledger, else Pending until the save is durable.
+  PurchaseProcessingResult FinishOnceSaved(const StorePurchase& purchase);
 
   IStore& _store;
   AnalyticsManager& _analytics;
@@ -89,6 +99,8 @@ class Purchaser final : public IStoreListener {
   std::vector<ProductInfo> _productInfoList;
   bool _productListKnown = false;
   std::vector<StorePurchase> _waitingForListener;
+  IPurchaseLedger* _ledger = nullptr;
+  std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 };
 
 }  // namespace plumbelle

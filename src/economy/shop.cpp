@@ -1,6 +1,7 @@
 #include "economy/shop.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "data/game_state.h"
 #include "data/global_constant.h"
@@ -15,11 +16,6 @@ Shop::Shop(Services services, ShopPictures pictures) : _s(std::move(services)), 
 Shop::~Shop() {
   // The purchaser outlives the shop: nobody listens any more, paid purchases wait for the next shop.
   _s.purchaser.AddListeners(nullptr, nullptr);
-  // The store has finished these purchases already: their gems must not be lost with the flight.
-  for (auto& pending : _credits) {
-    pending->timer.Dispose();
-    Credit(pending->gems);
-  }
 }
 
 void Shop::Credit(int gems) {
@@ -65,8 +61,19 @@ void Shop::ListenToPurchases() {
                             [this] { OnPurchaseFailed(); });
 }
 
-void Shop::BuyWithMoney(const ProductInfo& product) {
+void Shop::ShowWaitingForStore() {
   _s.screens.ShowLoading();
+  _waitingForStore = true;
+}
+
+void Shop::HideWaitingForStore() {
+  // A purchase the store delivers by itself (one paid in an earlier run) was never waited for.
+  if (!std::exchange(_waitingForStore, false)) return;
+  _s.screens.HideLoading();
+}
+
+void Shop::BuyWithMoney(const ProductInfo& product) {
+  ShowWaitingForStore();
   if (!_s.purchaser.IsInitialized() || !_s.purchaser.getProductPrice(product.android_sku)) {
     OnPurchaseFailed();
     return;
@@ -76,12 +83,12 @@ void Shop::BuyWithMoney(const ProductInfo& product) {
 }
 
 void Shop::OnPurchaseFailed() {
-  _s.screens.HideLoading();
+  HideWaitingForStore();
   _s.screens.ShowSimpleMessage(kPurchaseFailed, 3.0f);
 }
 
 void Shop::ClaimReward(const StorePurchase& purchase) {
-  _s.screens.HideLoading();
+  HideWaitingForStore();
   const auto& products = _s.products();
   const auto it = std::find_if(products.begin(), products.end(),
                                [&](const ProductInfo& p) { return p.android_sku == purchase.ProductId; });
@@ -92,14 +99,9 @@ void Shop::ClaimReward(const StorePurchase& purchase) {
   const int key = static_cast<int>(it->key);
   const std::string& picture = _pictures.gemIcons[key >= 0 && key < 6 ? key : 0];
   _s.screens.ShowIAPSuccess(picture, _pictures.gemToMove, ElementKey::Gem);
-  // The gems land as their picture reaches the header; closing the shop meanwhile does not stop them.
-  auto pending = std::make_shared<PendingCredit>();
-  pending->gems = it->gem_income;
-  pending->timer = _s.scheduler.Timer(kGemCreditDelaySeconds, [this, pending] {
-    std::erase(_credits, pending);
-    Credit(pending->gems);
-  });
-  _credits.push_back(std::move(pending));
+  // Credited at once, not when the picture reaches the header: the purchaser saves the credit before the
+  // store forgets the purchase.
+  Credit(it->gem_income);
 }
 
 void Shop::BuyEnergyWithGems(ProductInfo& product) {

@@ -41,7 +41,6 @@ struct ShopPictures {
 
 class Shop {
  public:
-  static constexpr double kGemCreditDelaySeconds = 0.7;
   static constexpr int kEnergyForGems = 100;
   static constexpr const char* kPurchaseFailed = "The transaction could not be completed, please try again.";
   static constexpr const char* kNotEnoughGems = "Sorry not enough gems";
@@ -81,15 +80,13 @@ class Shop {
   void BuyEnergyChest(const ProductInfo& product, std::function<void()> onSoldOut);
   void TakeFreePiggy(std::function<void()> onSoldOut);
 
+  void ShowWaitingForStore();
+  void HideWaitingForStore();
+  void Credit(int gems);
+
   Services _s;
   ShopPictures _pictures;
-  // Gems on their way to the header; a shop that goes first (the scene ends) credits them at once.
-  struct PendingCredit {
-    int gems;
-    rx::Disposable timer;
-  };
-  std::vector<std::shared_ptr<PendingCredit>> _credits;
-  void Credit(int gems);
+  bool _waitingForStore = false;  // the loading screen is up for a purchase this shop started
 };
 
 }  // namespace plumbelle

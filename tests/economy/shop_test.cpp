@@ -244,7 +244,7 @@ TEST_F(ShopTest, EachTileOfTheGamesShopFindsTheProductItsShopTableListsUnderThat
   }
 }
 
-TEST_F(ShopTest, AGemPackBoughtThroughTheStoreArrivesWithItsPictureAndGemsAfterTheFlight) {
+TEST_F(ShopTest, AGemPackBoughtThroughTheStoreIsCreditedAtOnceAndItsPictureFlies) {
   auto run = NewRun();
   ProductInfo& pack = run->Product(MarketProductKeys::gems_medium);
   EXPECT_EQ(run->shop->PriceText(pack), "$4.99");
@@ -255,25 +255,19 @@ TEST_F(ShopTest, AGemPackBoughtThroughTheStoreArrivesWithItsPictureAndGemsAfterT
   EXPECT_EQ(run->screens.loadingHidden, 1);
   EXPECT_EQ(run->screens.received, std::vector<std::string>{"g1"});
   EXPECT_EQ(run->screens.receivedType, ElementKey::Gem);
-  EXPECT_EQ(run->state.gems.Value(), 0) << "the gems come with their picture's flight";
+  EXPECT_EQ(run->state.gems.Value(), 170) << "credited before the store may forget the purchase";
   run->scheduler.Advance(0.71);
   EXPECT_EQ(run->state.gems.Value(), 170);
   EXPECT_EQ(run->saves, 1);
   EXPECT_TRUE(run->store->UnfinishedPurchases().empty());
 }
 
-TEST_F(ShopTest, GemsStillInFlightWhenTheGameStopsAreCreditedBeforeItGoes) {
+TEST_F(ShopTest, GemsOfAPackBoughtJustBeforeTheShopGoesAreCreditedOnce) {
   auto run = NewRun();
   run->shop->BuyProduct(run->Product(MarketProductKeys::gems_small));
   ASSERT_TRUE(run->store->ApprovePurchase());
   Frame(run->scheduler);
-  EXPECT_EQ(run->state.gems.Value(), 0);
-  GameState& state = run->state;
-  int gemsAtTheEnd = -1;
-  rx::Disposable watch = state.gems.SubscribeChanges([&](const std::int32_t& gems) { gemsAtTheEnd = gems; });
-  run->shop.reset();  // the scene ends within the flight
-  watch.Dispose();
-  EXPECT_EQ(gemsAtTheEnd, 30);
+  run->shop.reset();  // the scene ends while the picture flies
   run->scheduler.Advance(1.0);
   EXPECT_EQ(run->state.gems.Value(), 30) << "and only once";
 }

@@ -6,6 +6,7 @@
 #include <sys/mount.h>
 
 #include <functional>
+#include <limits>
 #include <thread>
 
 #include <nlohmann/json.hpp>
@@ -72,6 +73,25 @@ class Faults : public ::testing::Test {
     EXPECT_EQ(code, 0) << Log(name);
     std::ifstream in(dump);
     return in ? nlohmann::json::parse(in) : nlohmann::json();
+  }
+  // Writes one saved entry straight into the database file, as a damaged or hostile save would hold it.
+  void SetSavedEntry(const std::string& key, const std::string& value) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(Db().c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* update = nullptr;
+    sqlite3_prepare_v2(db, "UPDATE player_data SET value = ?2 WHERE key = ?1", -1, &update, nullptr);
+    sqlite3_bind_text(update, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(update, 2, value.c_str(), -1, SQLITE_TRANSIENT);
+    EXPECT_EQ(sqlite3_step(update), SQLITE_DONE) << sqlite3_errmsg(db);
+    sqlite3_finalize(update);
+    EXPECT_EQ(sqlite3_changes(db), 1) << key;
+    sqlite3_close(db);
+  }
+  void SetPreference(const std::string& key, std::int64_t value) {
+    FakeClock clock(kGameStart);
+    FilePreferenceStore prefs(Data() / FilePreferenceStore::kFileName, clock);
+    prefs.SetInt(key, value);
+    ASSERT_TRUE(prefs.Save());
   }
   static std::string ProblemShown(const nlohmann::json& dump) {
     const auto& texts = dump["texts"];
@@ -178,6 +198,61 @@ TEST_F(Faults, ASecondInstanceOnTheSameDataSaysSoAndStops) {
   EXPECT_EQ(first.ExitCode(30), 0) << ReadWholeFile(dir / "stay.log");
   // Once the first is gone the data directory is free again.
   EXPECT_EQ(Run("third", "wait 3\nquit\n"), 0) << Log("third");
+}
+
+// A lock file the second instance may not write (here: bind-mounted read-only over itself, which refuses even
+// root) is still the first instance's lock.
+TEST_F(Faults, ASecondInstanceIsRefusedAlsoWhenTheLockFileIsNotWritable) {
+  FirstStart();
+  std::ofstream(dir / "stay.txt") << "pause\nwait 604800\n";
+  GameProcess first(Data(), dir / "stay.txt", kGameStart + 600, dir / "stay.log");
+  const auto lock = Data() / "plumbelle.lock";
+  for (int i = 0; i < 1000 && ReadWholeFile(lock) != std::to_string(first.Pid()) + "\n"; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_EQ(ReadWholeFile(lock), std::to_string(first.Pid()) + "\n");
+  if (::mount(lock.c_str(), lock.c_str(), nullptr, MS_BIND, nullptr) != 0) {
+    GTEST_SKIP() << "SKIPPED LOUDLY: this machine does not let the test bind-mount a file";
+  }
+  const bool readOnly = ::mount(nullptr, lock.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
+  const int second = readOnly ? Run("second", "wait 3\nquit\n") : -2;
+  ::umount2(lock.c_str(), MNT_DETACH);
+  ASSERT_TRUE(readOnly);
+  EXPECT_EQ(second, 1) << Log("second");
+  EXPECT_NE(Log("second").find("Another Plumbelle (process " + std::to_string(first.Pid()) + ") is using"),
+            std::string::npos)
+      << Log("second");
+  first.Signal(SIGTERM);
+  EXPECT_EQ(first.ExitCode(30), 0) << ReadWholeFile(dir / "stay.log");
+}
+
+// Values play never makes, in a save or the preferences: each is logged as damaged and clamped, and the
+// energy counts on from a sound value (the game starts 600 s after the energy time of the first case).
+TEST_F(Faults, OutOfRangeEnergyAndEnergyTimeAreLoggedAndClamped) {
+  struct Case {
+    const char* what;
+    const char* energy;
+    std::int64_t energyTime;
+    int energyAfter;  // 10 s into the game
+  };
+  const Case cases[] = {
+      {"the lowest energy, ten minutes of refill", "-2147483648", kGameStart, 5},
+      {"an energy time at the end of time", "40", std::numeric_limits<std::int64_t>::max(), 40},
+      {"an energy time before the beginning of time", "40", std::numeric_limits<std::int64_t>::min(), 40},
+  };
+  FirstStart();
+  const fs::path firstData = dir / "first-data";
+  fs::copy(Data(), firstData, fs::copy_options::recursive);
+  for (const Case& c : cases) {
+    fs::remove_all(Data());
+    fs::copy(firstData, Data(), fs::copy_options::recursive);
+    SetSavedEntry("energy", c.energy);
+    SetPreference(PreferenceHelper::kLastEnergyTime, c.energyTime);
+    const auto dump = RunAndDump("damaged", 10);
+    EXPECT_EQ(dump["counters"]["energy"], c.energyAfter) << c.what << "\n" << Log("damaged");
+    EXPECT_NE(Log("damaged").find("out of range"), std::string::npos) << c.what << "\n" << Log("damaged");
+    fs::remove(dir / "damaged.log");
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // LocalBackend: synchronous work, answers on the next frame.
 #include "platform/backend/local_backend.h"
 
+#include "engine/log/log.h"
 #include "engine/rx/scheduler.h"
 #include "engine/time/clock.h"
 
@@ -11,9 +12,45 @@ LocalBackend::LocalBackend(rx::Scheduler& scheduler, const Clock& clock, LocalBa
       _clock(clock),
       _content(std::move(options.ContentDirectory)),
       _database(options.DataDirectory / PlayerDatabase::kFileName, options.BusyTimeoutMs, &clock),
-      _saveBusyTimeoutMs(options.SaveBusyTimeoutMs) {}
+      _syncer(_database.Path(), options.WaitForSyncs),
+      _saveBusyTimeoutMs(options.SaveBusyTimeoutMs),
+      _syncCadenceSeconds(options.SyncCadenceSeconds) {
+  _syncAnswers = _scheduler.EveryUpdate([this](double) { _syncer.DeliverFinished(); });
+  // Commits wait at most one cadence before a sync covers them (checked every second).
+  _syncTicker = _scheduler.Interval(1.0, [this] {
+    if (_unsyncedSince && _clock.NowUtcSeconds() - *_unsyncedSince >= _syncCadenceSeconds - 1) {
+      _unsyncedSince.reset();
+      _syncer.Request([](const std::optional<std::string>& error) {
+        if (error) log::Error("Saves not synced: " + *error);
+      });
+    }
+  });
+}
 
-LocalBackend::~LocalBackend() { *_alive = false; }
+LocalBackend::~LocalBackend() {
+  *_alive = false;
+  _syncTicker.Dispose();
+  _syncAnswers.Dispose();
+}
+
+void LocalBackend::MakeSavesDurable(std::function<void()> onSuccess, BackendErrorCallback onError) {
+  _unsyncedSince.reset();
+  std::weak_ptr<bool> alive = _alive;
+  _syncer.Request([alive, onSuccess = std::move(onSuccess), onError = std::move(onError),
+                   path = _database.Path()](const std::optional<std::string>& error) {
+    if (alive.expired()) return;
+    if (!error) {
+      if (onSuccess) onSuccess();
+    } else if (onError) {
+      onError(BackendError{BackendErrorCode::StorageFailure, "Player database '" + path.string() + "': " + *error});
+    }
+  });
+}
+
+void LocalBackend::SyncSavesNow() {
+  _unsyncedSince.reset();
+  if (const auto error = _syncer.SyncNow()) log::Error("Saves not synced: " + *error);
+}
 
 template <class T, class Callback>
 void LocalBackend::Deliver(BackendResult<T> result, Callback onSuccess, BackendErrorCallback onError) {
@@ -67,8 +104,9 @@ void LocalBackend::UpdateUserData(const std::string& playerId, const UserData& e
   if (auto refused = CheckSession(playerId)) {
     return Deliver(BackendResult<BackendDone>{std::nullopt, *refused}, std::move(onSuccess), std::move(onError));
   }
-  Deliver(_database.UpdateEntries(playerId, entries, _clock.NowUtcSeconds(), _saveBusyTimeoutMs), std::move(onSuccess),
-          std::move(onError));
+  auto result = _database.UpdateEntries(playerId, entries, _clock.NowUtcSeconds(), _saveBusyTimeoutMs);
+  if (result.Ok() && !_unsyncedSince) _unsyncedSince = _clock.NowUtcSeconds();
+  Deliver(std::move(result), std::move(onSuccess), std::move(onError));
 }
 
 void LocalBackend::KeepDamagedEntry(const std::string& playerId, const std::string& key, const std::string& value,

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <memory>
 #include <set>
 #include <string>
@@ -10,6 +11,8 @@
 #include "data/backend.h"
 #include "platform/backend/content_reader.h"
 #include "platform/backend/player_database.h"
+#include "platform/backend/wal_syncer.h"
+#include "engine/rx/disposable.h"
 
 namespace plumbelle {
 
@@ -25,6 +28,10 @@ struct LocalBackendOptions {
   // How long a save of player entries waits for it: saves run inside a frame, so a held database fails
   // the save at once (the player data service tries again at its next tick) instead of freezing the game.
   int SaveBusyTimeoutMs = 0;
+  // A commit is made to survive a power cut within this many seconds (saves commit without syncing).
+  double SyncCadenceSeconds = 5.0;
+  // Each frame waits for the syncs asked for (headless runs on a fake clock play the same every time).
+  bool WaitForSyncs = false;
 };
 
 class LocalBackend final : public IBackend {
@@ -48,6 +55,10 @@ class LocalBackend final : public IBackend {
   void KeepDamagedEntry(const std::string& playerId, const std::string& key, const std::string& value,
                         const std::string& reason, std::function<void()> onSuccess,
                         BackendErrorCallback onError) override;
+  // Syncs on the worker; answers on a later frame.
+  void MakeSavesDurable(std::function<void()> onSuccess, BackendErrorCallback onError) override;
+  // Syncs at once on this thread (the way out).
+  void SyncSavesNow();
 
   const std::filesystem::path& DatabasePath() const { return _database.Path(); }
   // On the way out no frame is left to keep smooth: the last save may wait as long as the start-up does.
@@ -64,6 +75,11 @@ class LocalBackend final : public IBackend {
   const Clock& _clock;
   ContentReader _content;
   PlayerDatabase _database;
+  WalSyncer _syncer;  // after the database: it goes first, and the database's close syncs what is left
+  std::optional<std::int64_t> _unsyncedSince;  // clock time of the oldest commit no sync has covered
+  double _syncCadenceSeconds;
+  rx::Disposable _syncTicker;
+  rx::Disposable _syncAnswers;
   std::set<std::string> _loggedInPlayers;
   int _saveBusyTimeoutMs;
   std::shared_ptr<bool> _alive = std::make_shared<bool>(true);

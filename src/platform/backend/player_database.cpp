@@ -150,7 +150,7 @@ std::optional<BackendError> PlayerDatabase::OpenOnce(bool& notADatabase) {
   // without one per commit, a save made just before the page goes away is not kept.
   constexpr CommitFlush kFlush = CommitFlush::Always;
 #else
-  // Saved every 3 s: the last few commits a power cut may take under WAL are seconds of play.
+  // Saved every 3 s without a sync; the local backend's sync worker makes commits durable within seconds.
   constexpr CommitFlush kFlush = CommitFlush::OnlyWithoutWal;
 #endif
   std::string journal;
@@ -159,6 +159,10 @@ std::optional<BackendError> PlayerDatabase::OpenOnce(bool& notADatabase) {
   if (journal != "wal") {
     log::Warning("The player database '" + _path.string() + "' cannot use WAL here; using " + journal);
   }
+#if !defined(__EMSCRIPTEN__)
+  // A checkpoint syncs the disk: it is the local backend's sync worker's job, never a save's in a frame.
+  sqlite3_exec(_db, "PRAGMA wal_autocheckpoint = 0", nullptr, nullptr, nullptr);
+#endif
 
   if (version < kSchemaVersion) {
     WriteTransaction transaction(_db);

@@ -17,12 +17,19 @@ InstanceLock::InstanceLock(const std::filesystem::path& dataDirectory) {
 #else
   const std::filesystem::path path = dataDirectory / kFileName;
   _fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-  if (_fd < 0) {
-    // A directory nobody may write to cannot be shared by two writers either; the save path reports it.
-    if (errno == EACCES || errno == EROFS) {
+  bool writable = _fd >= 0;
+  if (_fd < 0 && (errno == EACCES || errno == EROFS)) {
+    // A lock file we may not write is still a lock: a lock is taken on a file opened for reading too, and
+    // another instance may be holding it.
+    _fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (_fd < 0 && errno == ENOENT) {
+      // No lock file and no right to make one: a directory nobody may write to cannot be shared by two
+      // writers either; the save path reports it.
       _held = true;
       return;
     }
+  }
+  if (_fd < 0) {
     _error = "Cannot open the lock file '" + path.string() + "': " + std::strerror(errno);
     return;
   }
@@ -38,7 +45,7 @@ InstanceLock::InstanceLock(const std::filesystem::path& dataDirectory) {
     return;
   }
   const std::string pid = std::to_string(::getpid()) + "\n";
-  if (::ftruncate(_fd, 0) == 0) {
+  if (writable && ::ftruncate(_fd, 0) == 0) {
     [[maybe_unused]] const ssize_t written = ::pwrite(_fd, pid.data(), pid.size(), 0);
   }
   _held = true;
