@@ -30,7 +30,6 @@
 #include "engine/time/clock.h"
 #include "platform/prefs/file_preference_store.h"
 #include "board/board_attach.h"
-#include "economy/view/economy_screens.h"
 #include "engine/gfx/graphics.h"
 #include "engine/gfx/sdl_renderer.h"
 #include "engine/runtime/harness.h"
@@ -89,7 +88,7 @@ struct Game {
     options.assetDir = AssetDir();
     options.launchApps = false;
     options.boardFactory = CreateBoardAttachFactory();
-    options.sceneParts.push_back(BuildEconomyScreens);
+    options.parts.economy = true;
     app = std::make_unique<Application>(rt, options);
     app->Start();
     h.Wait(2.0);

@@ -24,7 +24,6 @@
 #include "screens/main_screen_navigation_system.h"
 
 #include "board/board_attach.h"
-#include "economy/view/economy_screens.h"
 
 namespace {
 
@@ -51,7 +50,7 @@ struct Shell {
     options.assetDir = AssetDir();
     options.launchApps = false;
     if (withBoard) options.boardFactory = CreateBoardAttachFactory();
-    options.sceneParts.push_back(BuildEconomyScreens);
+    options.parts.economy = true;
     app = std::make_unique<Application>(rt, options);
     app->Start();
     h.Wait(2.0);

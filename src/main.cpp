@@ -17,13 +17,9 @@
 #include "engine/gfx/picture_prefetch.h"
 #include "engine/gfx/sprite_cache.h"
 #include "engine/log/log.h"
-#include "economy/view/economy_screens.h"
 #include "engine/runtime/runtime.h"
 #include "platform/system/data_directory.h"
 #include "screens/loading_screen.h"
-#include "tasks/view/orders_part.h"
-#include "tutorial/tutorial_part.h"
-
 
 namespace {
 
@@ -154,9 +150,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   runtime::Runtime::InstallQuitSignalHandlers();
-  options.sceneParts.push_back(BuildEconomyScreens);
-  options.sceneParts.push_back(CreateOrdersPart(&rt));
-  options.sceneParts.push_back(CreateTutorialPart(&rt));
+  options.parts = {.economy = true, .orders = true, .tutorial = true};
+  options.scriptCommands = true;
   Application app(rt, options);
   if (!app.Ok()) {
     log::Error(app.Error());

@@ -1,10 +1,12 @@
 #include "app/application.h"
 
+#include <algorithm>
 #include <system_error>
 
-#include "app/analytics/analytics_manager.h"
+#include "analytics/analytics_manager.h"
 #include "app/game_scene.h"
 #include "app/manifest_pictures.h"
+#include "app/orders_part.h"
 #include "app/player_data_adapter.h"
 #include "app/system_links.h"
 #include "build_settings.h"
@@ -19,6 +21,7 @@
 #include "engine/log/log.h"
 #include "engine/random/random.h"
 #include "engine/runtime/runtime.h"
+#include "engine/runtime/script_runner.h"
 #include "platform/ads/simulated_ads_provider.h"
 #include "platform/analytics/event_log_analytics.h"
 #include "platform/backend/local_backend.h"
@@ -35,6 +38,7 @@
 #include "screens/navigation_system.h"
 #include "screens/screen_opener.h"
 #include "tasks/player_task_data.h"
+#include "tutorial/tutorial_part.h"
 
 namespace plumbelle {
 
@@ -185,6 +189,28 @@ Application::Application(runtime::Runtime& runtime, AppOptions options)
   });
   _focusSubscription = _runtime.OnApplicationFocus.Subscribe([this](const bool& focused) {
     if (!focused) _playerData->SaveDurably();
+  });
+  if (_options.scriptCommands) RegisterScriptCommands();
+}
+
+void Application::RegisterScriptCommands() {
+  _runtime.RegisterScriptCommand("give", "give FAMILY LEVEL [COUNT]", [this](const runtime::ScriptArgs& args) {
+    args.ExpectCount(2, 3);
+    OrdersPart* orders = _gameScene ? _gameScene->Orders() : nullptr;
+    if (!orders) throw runtime::ScriptError("there is no board to give items to");
+    const auto named = std::find(kElementKeyNames.begin(), kElementKeyNames.end(), args.String(0));
+    if (named == kElementKeyNames.end()) throw runtime::ScriptError("no item family \"" + args.String(0) + "\"");
+    const int count = args.Count() > 2 ? args.Integer(2) : 1;
+    const auto family = static_cast<ElementKey>(named - kElementKeyNames.begin());
+    const std::string error = orders->Give(family, args.Integer(1), count);
+    if (!error.empty()) throw runtime::ScriptError(error);
+  });
+  _runtime.RegisterScriptCommand("follow-arrow", "follow-arrow", [this](const runtime::ScriptArgs& args) {
+    args.ExpectCount(0, 0);
+    TutorialPart* tutorial = _gameScene ? _gameScene->Tutorial() : nullptr;
+    if (!tutorial) throw runtime::ScriptError("there is no tutorial in this scene");
+    const std::string error = tutorial->FollowArrow();
+    if (!error.empty()) throw runtime::ScriptError(error);
   });
 }
 

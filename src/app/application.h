@@ -70,9 +70,11 @@ struct AppOptions {
   bool backendInsecure = false;  // allow plain http to a host that is not this machine
   std::string linkCode;          // join the account that made this one-time code
   BoardFactory boardFactory;
-  // Screens and views of the scene's parts (the economy's screens first), added to every game scene after the
-  // board, in order.
-  GameSceneParts sceneParts;
+  // The parts every game scene builds around the board.
+  ScenePartChoice parts;
+  // Scripts get "give FAMILY LEVEL [COUNT]" (that many items of the family and level arrive on the first free
+  // cells, as if spawned; QA and the scripted story days use it) and "follow-arrow" (the tutorial's gesture).
+  bool scriptCommands = false;
 };
 
 class Application {
@@ -124,6 +126,8 @@ class Application {
   void SetCurrentGameScene(GameScene* scene) { _gameScene = scene; }
 
  private:
+  void RegisterScriptCommands();
+
   runtime::Runtime& _runtime;
   AppOptions _options;
   bool _ok = true;

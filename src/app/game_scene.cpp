@@ -1,9 +1,12 @@
 #include "app/game_scene.h"
 
-#include "app/analytics/analytics_manager.h"
+#include "analytics/analytics_manager.h"
 #include "app/application.h"
+#include "app/economy_part.h"
 #include "app/game_controller.h"
+#include "app/orders_part.h"
 #include "app/player_data_adapter.h"
+#include "app/scene_parts.h"
 #include "app/sound_manager.h"
 #include "board/board_attach.h"
 #include "board/board_dump.h"
@@ -21,6 +24,7 @@
 #include "screens/popups.h"
 #include "screens/ui_style.h"
 #include "tasks/tasks_core.h"
+#include "tutorial/tutorial_part.h"
 
 namespace plumbelle {
 
@@ -111,16 +115,41 @@ void GameScene::OnLoad(ui::Node& root) {
   } else {
     BuildPlaceholderBoard();
   }
-  for (const auto& part : _app.Options().sceneParts) {
-    if (!part) continue;
-    GameSceneContext context{root,        *screens, rt,          _app,        playerData,
-                             *_screens,   *_header, *_sound,     *_controller, _sceneBoard.get()};
-    _parts.push_back(part(context));
-  }
+  GameSceneContext context{root,      *screens, rt,      _app,        playerData,
+                           *_screens, *_header, *_sound, *_controller, _sceneBoard.get()};
+  BuildParts(context);
 
   _notices.Add(rt.OnApplicationPause.Subscribe([this](const bool& paused) { _controller->OnApplicationPause(paused); }));
   _notices.Add(rt.OnApplicationFocus.Subscribe([this](const bool& focused) { _controller->OnApplicationFocus(focused); }));
   _controller->Start();
+}
+
+// In this order: the orders' views go above the economy's, and the tutorial points at the orders' buttons.
+void GameScene::BuildParts(GameSceneContext& context) {
+  const ScenePartChoice& choice = _app.Options().parts;
+  if (choice.economy) _economy = std::make_unique<EconomyPart>(context);
+  if (choice.orders) {
+    if (context.board) {
+      _orders = std::make_unique<OrdersPart>(context);
+    } else {
+      log::Warning("No board in this scene: the orders and the story stay away");
+    }
+  }
+  if (!choice.tutorial) return;
+  TutorialTargets targets;
+  if (_orders) {
+    OrdersPart& orders = *_orders;
+    targets.taskButton = [&orders] { return &orders.Buttons().open; };
+    targets.completeButton = [&orders] { return orders.Buttons().shownComplete(); };
+    targets.toGameBoard = [&orders] { return &orders.Buttons().backToBoard; };
+    targets.infoPanel = [&orders] { return &orders.ItemInfoPanel(); };
+  }
+  std::optional<TutorialBoard> board;
+  if (_sceneBoard) board.emplace(TutorialBoard{_sceneBoard->mergeCore, _sceneBoard->grid, _sceneBoard->events});
+  _tutorial = std::make_unique<TutorialPart>(TutorialPartServices{
+      context.runtime, context.screensRoot, _boardRoot, *_screens, context.playerData, _app.Shared().tutorialStep,
+      _app.Preferences(), _app.Analytics(), _app.TaskStore(), board, std::move(targets),
+      [this](std::function<nlohmann::ordered_json()> dump) { _app.SetDumpSection("tutorial", std::move(dump)); }});
 }
 
 void GameScene::AttachTasks(PlayerDataAdapter& playerData) {
@@ -158,7 +187,9 @@ void GameScene::BuildPlaceholderBoard() {
 
 void GameScene::OnUnload() {
   _notices.Clear();
-  _parts.clear();
+  _tutorial.reset();
+  _orders.reset();
+  _economy.reset();
   _tasksReady.Clear();
   if (_board) _app.SetDumpSection("boardView", nullptr);
   _sceneBoard.reset();

@@ -28,6 +28,10 @@ class GameSceneBoardHost;
 class AttachedBoard;
 class TasksCore;
 struct SceneBoard;
+struct GameSceneContext;
+class EconomyPart;
+class OrdersPart;
+class TutorialPart;
 
 class GameScene final : public runtime::Scene {
  public:
@@ -45,11 +49,15 @@ class GameScene final : public runtime::Scene {
   bool HasBoard() const { return static_cast<bool>(_board); }
   // The board, its events and the order tracker; null when the scene has no board.
   SceneBoard* Board() { return _sceneBoard.get(); }
+  // The parts the application chose for the scene (null when left out).
+  OrdersPart* Orders() { return _orders.get(); }
+  TutorialPart* Tutorial() { return _tutorial.get(); }
 
  private:
   void BuildPlaceholderBoard();
   // The order tracker follows the board's spawns, removals and merges from the moment the data is ready.
   void AttachTasks(PlayerDataAdapter& playerData);
+  void BuildParts(GameSceneContext& context);
 
   Application& _app;
   std::unique_ptr<MainScreenNavigationSystem> _screens;
@@ -67,7 +75,9 @@ class GameScene final : public runtime::Scene {
   std::unique_ptr<TasksCore> _tasks;
   std::unique_ptr<SceneBoard> _sceneBoard;
   rx::CompositeDisposable _tasksReady;
-  std::vector<std::shared_ptr<void>> _parts;
+  std::unique_ptr<EconomyPart> _economy;
+  std::unique_ptr<OrdersPart> _orders;
+  std::unique_ptr<TutorialPart> _tutorial;
   ui::Node* _boardRoot = nullptr;
   rx::CompositeDisposable _notices;
 };

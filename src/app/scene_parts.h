@@ -1,13 +1,7 @@
-// How later parts of the game (task list, shop, settings, tutorial...) join the game scene without the scene
-// knowing them: each is a function the application is given (AppOptions::sceneParts) and the scene calls
-// once it has built its own screens and the board, in order. A part builds its nodes (its screens under
-// `screensRoot`; each view registers itself with the opener, `opener.Register<screen::Shop>(...)`) and returns
-// what must live as long as the scene, registration handles included.
+// What the game scene hands the parts it builds around the board (see README.md in this folder for the order
+// and why). The parts here are app code: they take the application-wide services and the scene's own and
+// give each view and controller the few things it asks for.
 #pragma once
-
-#include <functional>
-#include <memory>
-#include <vector>
 
 namespace plumbelle {
 
@@ -28,6 +22,13 @@ class GameGrid;
 struct BoardEvents;
 class TasksCore;
 class ItemRequirementsRelay;
+
+// Which of the game's parts a scene gets; the game has them all, tests leave out what they do not look at.
+struct ScenePartChoice {
+  bool economy = false;   // the shop, the out-of-energy popup, settings, rate-us, ads video, store sheet
+  bool orders = false;    // the task list, the story popups, the bottom bar, the item info bar (needs a board)
+  bool tutorial = false;  // the guided first play (points at the orders' buttons when they are there)
+};
 
 // The scene's board as its parts see it: the merge engine, the board controller, the board's events, the
 // order tracker that follows them and the socket for the order bookkeeping behind the board's order marks.
@@ -51,8 +52,5 @@ struct GameSceneContext {
   GameController& controller;
   SceneBoard* board;  // null when the scene has no board
 };
-
-using GameScenePart = std::function<std::shared_ptr<void>(GameSceneContext& context)>;
-using GameSceneParts = std::vector<GameScenePart>;
 
 }  // namespace plumbelle

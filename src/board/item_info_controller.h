@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "app/analytics/analytics_manager.h"
+#include "analytics/analytics_manager.h"
 #include "board/board_services.h"
 #include "board/item_chain_model.h"
 #include "core/merge_core.h"

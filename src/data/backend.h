@@ -4,6 +4,7 @@
 // the back ends under platform/backend (local, remote, fake) implement it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -16,6 +17,11 @@
 #include "core/catalog_item.h"
 
 namespace plumbelle {
+
+// The symbols of a link code that joins another device's account (8 of them, shown as ABCD-EFGH): no I, L,
+// O, 0 or 1, which read alike.
+inline constexpr char kLinkCodeAlphabet[] = "ABCDEFGHJKMNPQRSTUVWXYZ23456789";
+inline constexpr std::size_t kLinkCodeLength = 8;
 
 enum class BackendErrorCode {
   InvalidRequest,      // a malformed id, version, key or value

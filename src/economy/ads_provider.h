@@ -5,6 +5,8 @@
 #include <functional>
 #include <string>
 
+#include "engine/rx/reactive_property.h"
+
 namespace plumbelle {
 
 struct AdsProviderCallbacks {
@@ -28,6 +30,16 @@ class IAdsProvider {
   virtual bool IsRewardedAdReady(const std::string& adUnit) const = 0;
   virtual void ShowRewardedAd(const std::string& adUnit) = 0;
   virtual void SetHasUserConsent(bool consent) = 0;
+};
+
+// A provider that plays its videos inside the game's own window (the simulated one): the video screen draws
+// what it plays and offers the close button.
+class IInGameAdsVideo {
+ public:
+  virtual ~IInGameAdsVideo() = default;
+  virtual rx::ReactiveProperty<bool>& VideoPlaying() = 0;
+  virtual rx::ReactiveProperty<int>& VideoSecondsLeft() = 0;
+  virtual void CloseVideo() = 0;
 };
 
 }  // namespace plumbelle

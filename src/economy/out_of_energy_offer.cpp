@@ -1,6 +1,6 @@
 #include "economy/out_of_energy_offer.h"
 
-#include "app/analytics/analytics_manager.h"
+#include "analytics/analytics_manager.h"
 #include "data/game_state.h"
 #include "data/preference_helper.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/analytics/analytics_manager.h"
+#include "analytics/analytics_manager.h"
 #include "core/settings_tables.h"
 #include "data/preference_helper.h"
 #include "data/purchase_ledger.h"

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,16 @@ class IStore {
   virtual void ConfirmPendingPurchase(const std::string& transactionId) = 0;
   // Paid purchases not yet finished, oldest first.
   virtual std::vector<StorePurchase> UnfinishedPurchases() const = 0;
+};
+
+// A store that asks the player inside the game whether to pay (the sandbox store): the purchase sheet hears
+// each purchase awaiting an answer and gives it.
+class IPurchaseDecisions {
+ public:
+  virtual ~IPurchaseDecisions() = default;
+  virtual void SetDecisionHook(std::function<void(const StoreProduct&)> hook) = 0;
+  virtual bool ApprovePurchase() = 0;
+  virtual bool DeclinePurchase(PurchaseFailureReason reason) = 0;
 };
 
 }  // namespace plumbelle

@@ -1,14 +1,12 @@
 #include "screens/settings_controller.h"
 
-#include "app/analytics/analytics_manager.h"
+#include "analytics/analytics_manager.h"
 #include "data/game_state.h"
 #include "data/global_constant.h"
 #include "data/player_data_access.h"
+#include "data/outside_apps.h"
 #include "data/preference_helper.h"
 #include "engine/log/log.h"
-#include "platform/backend/backend_wire.h"
-#include "platform/system/external_apps.h"
-#include "platform/system/review.h"
 
 namespace plumbelle {
 
@@ -53,7 +51,7 @@ std::string CloudProblem(const BackendError& error, bool joining) {
 CloudSaveViewModel SettingsController::PresentCloudSave() const {
   CloudSaveViewModel model = _cloud;
   model.available = _s.cloudSave.Available();
-  model.canJoin = model.available && !model.busy && model.typed.size() == wire::kLinkCodeLength;
+  model.canJoin = model.available && !model.busy && model.typed.size() == kLinkCodeLength;
   return model;
 }
 
@@ -81,8 +79,8 @@ void SettingsController::RequestLinkCode() {
 }
 
 void SettingsController::TypeCodeSymbol(char symbol) {
-  const std::string alphabet = wire::kLinkCodeAlphabet;
-  if (_cloud.busy || _cloud.typed.size() >= wire::kLinkCodeLength || alphabet.find(symbol) == std::string::npos) return;
+  const std::string alphabet = kLinkCodeAlphabet;
+  if (_cloud.busy || _cloud.typed.size() >= kLinkCodeLength || alphabet.find(symbol) == std::string::npos) return;
   _cloud.typed += symbol;
 }
 

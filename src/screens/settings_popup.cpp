@@ -2,7 +2,6 @@
 
 #include "engine/tween/tween_manager.h"
 #include "engine/ui/node_tweens.h"
-#include "platform/backend/backend_wire.h"
 #include "screens/click_listener.h"
 #include "screens/scene_screens.h"
 #include "screens/screen_opener.h"
@@ -141,7 +140,7 @@ void SettingsPopup::BuildCloudPage(ui::Node& panel) {
   auto* keypad = _cloudPage->AddChild<ui::Node>("Keys");
   constexpr float kKey = 82, kGap = 10;
   keypad->Place(ui::Anchor::Top, {0, 690}, {8 * kKey + 7 * kGap, 4 * kKey + 3 * kGap});
-  const std::string symbols = wire::kLinkCodeAlphabet;
+  const std::string symbols = kLinkCodeAlphabet;
   for (std::size_t i = 0; i <= symbols.size(); ++i) {
     const bool erase = i == symbols.size();
     const std::string name = erase ? "Erase" : std::string(1, symbols[i]);
@@ -191,7 +190,7 @@ void SettingsPopup::ShowCloudSave() {
   _shownCode->SetText(model.shownCode.empty() ? "—" : model.shownCode);
   _showCode->SetInteractable(!model.busy);
   // ABCD-EF__: what is typed, the rest of the code as blanks.
-  std::string shown = model.typed + std::string(wire::kLinkCodeLength - model.typed.size(), '_');
+  std::string shown = model.typed + std::string(kLinkCodeLength - model.typed.size(), '_');
   _typedCode->SetText(shown.substr(0, 4) + "-" + shown.substr(4));
   for (ui::Button* key : _keys) key->SetInteractable(!model.busy);
   _join->SetInteractable(model.canJoin);

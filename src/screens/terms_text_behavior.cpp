@@ -1,7 +1,7 @@
 #include "screens/terms_text_behavior.h"
 
 #include "engine/log/log.h"
-#include "platform/system/external_apps.h"
+#include "data/outside_apps.h"
 
 namespace plumbelle {
 

@@ -1,4 +1,4 @@
-#include "app/analytics/analytics_manager.h"
+#include "analytics/analytics_manager.h"
 
 #include <gtest/gtest.h>
 

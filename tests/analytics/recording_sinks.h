@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/analytics/analytics_sink.h"
+#include "analytics/analytics_sink.h"
 
 namespace plumbelle::testing_support {
 

@@ -22,7 +22,6 @@
 #include "data/game_state.h"
 #include "data/player_data.h"
 #include "data/preference_helper.h"
-#include "economy/view/economy_screens.h"
 #include "platform/analytics/event_log.h"
 #include "platform/notify/local_notification_service.h"
 #include "screens/consent_dialog.h"
@@ -45,7 +44,7 @@ struct GameRun {
     o.contentDir = PLUMBELLE_SOURCE_DIR "/content";
     o.assetDir = PLUMBELLE_BINARY_DIR "/assets";
     o.launchApps = false;
-    o.sceneParts.push_back(BuildEconomyScreens);
+    o.parts.economy = true;
     return o;
   }
   nlohmann::ordered_json Dump() { return env.rt.Dump(); }
@@ -189,44 +188,17 @@ TEST_F(ApplicationTest, ALevelUpOpensItsPopupAndGoesToTheEventLog) {
   EXPECT_NE(text.str().find("engage.level.achieved"), std::string::npos);
 }
 
-TEST_F(ApplicationTest, AScenePartCanBringItsOwnShop) {
-  shelltest::HeadlessRuntime env;
-  auto options = GameRun::Options(dataDir);
-  struct RealShop {
-    explicit RealShop(GameSceneContext& context)
-        : popup(context.screensRoot, "RealShop"),
-          registration(context.screens.Register<screen::Shop>(popup.Presenter())) {}
-    shelltest::StandInScreen popup;
-    rx::Subscription registration;
-  };
-  options.sceneParts.push_back(
-      [](GameSceneContext& context) -> std::shared_ptr<void> { return std::make_shared<RealShop>(context); });
-  Application app(env.rt, options);
-  app.Start();
-  env.h.Wait(2.0);
-  env.h.Press("Screens/ConsentDialog/Panel/Accept");
-  env.h.Wait(0.5);
-  env.h.Press("Header/Gold");
-  env.h.Wait(0.4);
-  EXPECT_EQ(env.rt.Dump()["screens"], nlohmann::ordered_json::array({"RealShop"}));
-}
-
-TEST_F(ApplicationTest, ScenePartsReachTheBoardAndTheOrderTrackerFollowsItsMerges) {
+TEST_F(ApplicationTest, TheSceneHandsItsBoardAndTheOrderTrackerFollowsItsMerges) {
   shelltest::HeadlessRuntime env;
   auto options = GameRun::Options(dataDir);
   options.boardFactory = CreateBoardAttachFactory();
-  SceneBoard* seen = nullptr;
-  options.sceneParts.push_back([&seen](GameSceneContext& context) -> std::shared_ptr<void> {
-    seen = context.board;
-    return nullptr;
-  });
   Application app(env.rt, options);
   app.Start();
   env.h.Wait(2.0);
   env.h.Press("Screens/ConsentDialog/Panel/Accept");
   env.h.Wait(0.5);
+  SceneBoard* seen = app.CurrentGameScene()->Board();
   ASSERT_NE(seen, nullptr);
-  EXPECT_EQ(seen, app.CurrentGameScene()->Board());
   EXPECT_EQ(seen->tasks.State(), app.PlayerDataView().GetCurrentState().taskGameState.get());
   EXPECT_FALSE(seen->tasks.GetCurrentUnlockedTaskData().empty());
   // Scripts see the board as it is shown.

@@ -15,7 +15,6 @@
 #include "app/player_data_adapter.h"
 #include "app/shell_fakes.h"
 #include "data/game_state.h"
-#include "economy/view/economy_screens.h"
 #include "platform/analytics/event_log.h"
 #include "platform/system/random_id.h"
 #include "support/tutorial_behind.h"
@@ -61,7 +60,7 @@ struct EconomyRun {
     o.assetDir = PLUMBELLE_BINARY_DIR "/assets";
     o.launchApps = false;
     o.ads = ads;
-    o.sceneParts.push_back(BuildEconomyScreens);
+    o.parts.economy = true;
     return o;
   }
   GameState& State() { return app.PlayerDataView().GetCurrentState(); }

@@ -9,8 +9,6 @@
 #include "app/application.h"
 #include "app/shell_fakes.h"
 #include "board/board_attach.h"
-#include "economy/view/economy_screens.h"
-#include "tasks/view/orders_part.h"
 #include "engine/ui/ui_helpers.h"
 
 namespace plumbelle {
@@ -49,8 +47,7 @@ struct ShapedRun {
     o.assetDir = PLUMBELLE_BINARY_DIR "/assets";
     o.launchApps = false;
     o.boardFactory = CreateBoardAttachFactory();
-    o.sceneParts.push_back(BuildEconomyScreens);
-    o.sceneParts.push_back(CreateOrdersPart());  // the item bar and the bottom bar under the board
+    o.parts = {.economy = true, .orders = true};  // the orders: the item bar and the bottom bar under the board
     return o;
   }
   // A node's rectangle on the canvas.

@@ -10,7 +10,6 @@
 #include "app/shell_fakes.h"
 #include "core/element_key.h"
 #include "data/game_state.h"
-#include "economy/view/economy_screens.h"
 #include "engine/ui/text.h"
 #include "screens/main_screen_navigation_system.h"
 #include "support/temp_dir.h"
@@ -31,7 +30,7 @@ TEST(ShellScreenshots, EveryScreenDrawsHeadless) {
   options.contentDir = PLUMBELLE_SOURCE_DIR "/content";
   options.assetDir = PLUMBELLE_BINARY_DIR "/assets";
   options.launchApps = false;
-  options.sceneParts.push_back(BuildEconomyScreens);
+  options.parts.economy = true;
   Application app(env.rt, options);
   app.Start();
   auto shot = [&](const std::string& name) {

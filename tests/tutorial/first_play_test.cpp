@@ -11,9 +11,6 @@
 #include "app/shell_fakes.h"
 #include "engine/runtime/harness.h"
 #include "board/board_attach.h"
-#include "economy/view/economy_screens.h"
-#include "tasks/view/orders_part.h"
-#include "tutorial/tutorial_part.h"
 
 namespace plumbelle {
 namespace {
@@ -52,9 +49,7 @@ struct TutorialGameRun {
     o.assetDir = PLUMBELLE_BINARY_DIR "/assets";
     o.launchApps = false;
     o.boardFactory = CreateBoardAttachFactory();
-    o.sceneParts.push_back(BuildEconomyScreens);
-    o.sceneParts.push_back(CreateOrdersPart());
-    o.sceneParts.push_back(CreateTutorialPart());
+    o.parts = {.economy = true, .orders = true, .tutorial = true};
     return o;
   }
   runtime::Runtime rt;

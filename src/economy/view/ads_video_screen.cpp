@@ -4,14 +4,14 @@
 
 #include "engine/tween/tween_manager.h"
 #include "engine/ui/node_tweens.h"
-#include "platform/ads/simulated_ads_provider.h"
+#include "economy/ads_provider.h"
 #include "screens/ui_style.h"
 
 namespace plumbelle {
 
 using namespace style;
 
-AdsVideoScreen::AdsVideoScreen(ui::Node& sceneRoot, SimulatedAdsProvider& provider) : _provider(provider) {
+AdsVideoScreen::AdsVideoScreen(ui::Node& sceneRoot, IInGameAdsVideo& provider) : _provider(provider) {
   _root = sceneRoot.AddChild<ui::Image>(kName);
   _root->Stretch();
   _root->SetColor(Color::Hex(0x2B1F38));
@@ -35,11 +35,11 @@ AdsVideoScreen::AdsVideoScreen(ui::Node& sceneRoot, SimulatedAdsProvider& provid
 
   auto& close = MakeIconButton(*_root, "Close", "icons/close", 120);
   close.Place(ui::Anchor::TopRight, {-60, 90}, {120, 120});
-  close.OnClick().AddListener([this] { _provider.Close(); });
+  close.OnClick().AddListener([this] { _provider.CloseVideo(); });
 
   _root->SetActive(false);
-  _subscriptions.Add(_provider.Playing.SubscribeChanges([this](const bool& playing) { Show(playing); }));
-  _subscriptions.Add(_provider.SecondsLeft.SubscribeChanges([this](const int& s) { ShowSecondsLeft(s); }));
+  _subscriptions.Add(_provider.VideoPlaying().SubscribeChanges([this](const bool& playing) { Show(playing); }));
+  _subscriptions.Add(_provider.VideoSecondsLeft().SubscribeChanges([this](const int& s) { ShowSecondsLeft(s); }));
 }
 
 AdsVideoScreen::~AdsVideoScreen() {
@@ -52,8 +52,8 @@ void AdsVideoScreen::Show(bool playing) {
   _root->SetActive(playing);
   if (!playing) return;
   _root->SetAsLastSibling();
-  _totalSeconds = std::max(1, _provider.SecondsLeft.Value());
-  ShowSecondsLeft(_provider.SecondsLeft.Value());
+  _totalSeconds = std::max(1, _provider.VideoSecondsLeft().Value());
+  ShowSecondsLeft(_provider.VideoSecondsLeft().Value());
   _picture->SetScale({1, 1});
   auto pulse = ui::DoPunchScale(*_picture, 0.12f, 1.0);
   pulse->SetLoops(tween::kInfiniteLoops);

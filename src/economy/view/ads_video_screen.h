@@ -1,4 +1,4 @@
-// The simulated ads provider's video, full screen above everything: a countdown to the reward and a close
+// The video of an ads provider that plays inside the game (the simulated one), full screen above everything: a countdown to the reward and a close
 // button ("AdsVideo/Close") that is there from the first second; closing early forfeits the reward.
 #pragma once
 
@@ -10,12 +10,12 @@
 
 namespace plumbelle {
 
-class SimulatedAdsProvider;
+class IInGameAdsVideo;
 
 class AdsVideoScreen {
  public:
   static constexpr const char* kName = "AdsVideo";
-  AdsVideoScreen(ui::Node& sceneRoot, SimulatedAdsProvider& provider);
+  AdsVideoScreen(ui::Node& sceneRoot, IInGameAdsVideo& provider);
   ~AdsVideoScreen();
   AdsVideoScreen(const AdsVideoScreen&) = delete;
   AdsVideoScreen& operator=(const AdsVideoScreen&) = delete;
@@ -24,7 +24,7 @@ class AdsVideoScreen {
   void Show(bool playing);
   void ShowSecondsLeft(int seconds);
 
-  SimulatedAdsProvider& _provider;
+  IInGameAdsVideo& _provider;
   ui::Image* _root;
   ui::Image* _picture;
   ui::Text* _countdown;

@@ -1,6 +1,6 @@
 #include "economy/view/store_purchase_sheet.h"
 
-#include "platform/store/sandbox_store.h"
+#include "economy/store_interface.h"
 #include "screens/custom_toggle.h"
 #include "screens/ui_style.h"
 
@@ -8,7 +8,7 @@ namespace plumbelle {
 
 using namespace style;
 
-StorePurchaseSheet::StorePurchaseSheet(ui::Node& sceneRoot, SandboxStore& store) : _store(store) {
+StorePurchaseSheet::StorePurchaseSheet(ui::Node& sceneRoot, IPurchaseDecisions& store) : _store(store) {
   _root = sceneRoot.AddChild<ui::Image>(kName);
   _root->Stretch();
   _root->SetColor(palette::Backdrop);

@@ -10,7 +10,7 @@
 namespace plumbelle {
 
 class CustomToggle;
-class SandboxStore;
+class IPurchaseDecisions;
 struct StoreProduct;
 
 class StorePurchaseSheet {
@@ -18,7 +18,7 @@ class StorePurchaseSheet {
   static constexpr const char* kName = "StoreSheet";
   enum class Answer { Pay, Decline, Fail };
 
-  StorePurchaseSheet(ui::Node& sceneRoot, SandboxStore& store);
+  StorePurchaseSheet(ui::Node& sceneRoot, IPurchaseDecisions& store);
   ~StorePurchaseSheet();
   StorePurchaseSheet(const StorePurchaseSheet&) = delete;
   StorePurchaseSheet& operator=(const StorePurchaseSheet&) = delete;
@@ -28,7 +28,7 @@ class StorePurchaseSheet {
   void Buy();
   void Cancel();
 
-  SandboxStore& _store;
+  IPurchaseDecisions& _store;
   ui::Image* _root;
   ui::Text* _product;
   ui::Text* _price;

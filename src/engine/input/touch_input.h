@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/gfx/geometry.h"
-#include "engine/input/gesture.h"
+#include "engine/ui/gesture.h"
 #include "engine/rx/subject.h"
 #include "engine/ui/node.h"
 #include "engine/ui/pointer.h"

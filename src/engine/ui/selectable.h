@@ -4,7 +4,7 @@
 // being dragged, but a selection it already has still ends with a release.
 #pragma once
 
-#include "engine/input/gesture.h"
+#include "engine/ui/gesture.h"
 #include "engine/ui/listeners.h"
 #include "engine/ui/node.h"
 #include "engine/ui/pointer.h"

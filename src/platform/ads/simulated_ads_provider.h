@@ -19,7 +19,7 @@ struct SimulatedAdsOptions {
   int failingLoads = 0;
 };
 
-class SimulatedAdsProvider final : public IAdsProvider {
+class SimulatedAdsProvider final : public IAdsProvider, public IInGameAdsVideo {
  public:
   static constexpr int kNoFillError = 204;
 
@@ -42,6 +42,10 @@ class SimulatedAdsProvider final : public IAdsProvider {
   bool RewardEarned() const { return _rewarded; }
   // The player closes the video (before or after the reward).
   void Close();
+
+  rx::ReactiveProperty<bool>& VideoPlaying() override { return Playing; }
+  rx::ReactiveProperty<int>& VideoSecondsLeft() override { return SecondsLeft; }
+  void CloseVideo() override { Close(); }
 
   void SetFailingLoads(int count) { _options.failingLoads = count; }
   int LoadRequests() const { return _loadRequests; }

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "app/analytics/analytics_sink.h"
+#include "analytics/analytics_sink.h"
 
 namespace plumbelle {
 

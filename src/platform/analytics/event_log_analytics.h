@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "app/analytics/analytics_manager.h"
+#include "analytics/analytics_manager.h"
 #include "platform/analytics/event_log.h"
 
 namespace plumbelle {

@@ -13,9 +13,8 @@
 
 namespace plumbelle::wire {
 
-// The symbols of a link code (8 of them, shown as ABCD-EFGH): no I, L, O, 0 or 1, which read alike.
-inline constexpr char kLinkCodeAlphabet[] = "ABCDEFGHJKMNPQRSTUVWXYZ23456789";
-inline constexpr std::size_t kLinkCodeLength = 8;
+using plumbelle::kLinkCodeAlphabet;
+using plumbelle::kLinkCodeLength;
 
 // The nine save entries are the only keys a player may store.
 bool IsSaveEntryKey(const std::string& key);

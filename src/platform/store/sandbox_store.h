@@ -17,7 +17,7 @@ namespace rx {
 class Scheduler;
 }
 
-class SandboxStore final : public IStore {
+class SandboxStore final : public IStore, public IPurchaseDecisions {
  public:
   static constexpr const char* kFileName = "store_purchases.json";
 
@@ -34,10 +34,10 @@ class SandboxStore final : public IStore {
 
   // Called when a purchase needs the player's answer; the hook (a dialog) answers with Approve/Decline, at
   // once or later. Without a hook the purchase waits for those calls.
-  void SetDecisionHook(std::function<void(const StoreProduct&)> hook) { _decisionHook = std::move(hook); }
+  void SetDecisionHook(std::function<void(const StoreProduct&)> hook) override { _decisionHook = std::move(hook); }
   std::optional<StoreProduct> AwaitingDecision() const { return _awaiting; }
-  bool ApprovePurchase();
-  bool DeclinePurchase(PurchaseFailureReason reason = PurchaseFailureReason::UserCancelled);
+  bool ApprovePurchase() override;
+  bool DeclinePurchase(PurchaseFailureReason reason = PurchaseFailureReason::UserCancelled) override;
 
   // Makes the next Initialize fail, as a store without a connection would.
   void SetUnavailable(InitializationFailureReason reason) { _unavailable = reason; }

@@ -1,7 +1,5 @@
-// URL checks, mailto building and the in-process clipboard.
+// URL checks and the in-process clipboard.
 #include "platform/system/external_apps.h"
-
-#include <cstdio>
 
 #include "engine/log/log.h"
 
@@ -19,22 +17,6 @@ bool StartsWithNoCase(const std::string& text, const std::string& prefix) {
   return true;
 }
 
-std::string PercentEncoded(const std::string& text, const std::string& keep = "") {
-  std::string out;
-  for (unsigned char c : text) {
-    const bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-                            c == '_' || c == '.' || c == '~' || keep.find(static_cast<char>(c)) != std::string::npos;
-    if (unreserved) {
-      out += static_cast<char>(c);
-    } else {
-      char buffer[4];
-      std::snprintf(buffer, sizeof buffer, "%%%02X", c);
-      out += buffer;
-    }
-  }
-  return out;
-}
-
 }  // namespace
 
 bool IsOpenableUrl(const std::string& url) {
@@ -48,11 +30,6 @@ bool IsOpenableUrl(const std::string& url) {
     if (c <= 0x20 || c == 0x7F) return false;
   }
   return true;
-}
-
-std::string MailtoUrl(const std::string& address, const std::string& subject, const std::string& body) {
-  return "mailto:" + PercentEncoded(address, "@") + "?subject=" + PercentEncoded(subject) +
-         "&body=" + PercentEncoded(body);
 }
 
 void MemoryClipboard::SetText(const std::string& text) {

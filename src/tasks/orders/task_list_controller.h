@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/analytics/analytics_manager.h"
+#include "analytics/analytics_manager.h"
 #include "core/game_settings.h"
 #include "core/merge_core.h"
 #include "data/game_state.h"

@@ -35,6 +35,7 @@ class NavBarView {
   // The number of orders ready to hand in; 0 hides the badge.
   void SetReadyOrders(int count);
   ui::Node& Root() const { return *_root; }
+  ui::Button& TasksButton() const { return *_tasks; }
 
  private:
   void Toggle();

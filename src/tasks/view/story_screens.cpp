@@ -5,7 +5,7 @@
 #include "engine/ui/node_tweens.h"
 #include "screens/scene_screens.h"
 #include "screens/ui_style.h"
-#include "tasks/order_screens.h"
+#include "tasks/view/order_screens.h"
 #include "tasks/requirement_slots.h"
 
 namespace plumbelle {

@@ -150,4 +150,17 @@ ui::Button* TaskListView::CompleteButtonOf(Character character) const {
   return found == _views.end() ? nullptr : &found->second->CompleteButton();
 }
 
+ui::Button* TaskListView::ShownCompleteButton() const {
+  std::function<ui::Button*(const ui::Node&)> find = [&](const ui::Node& node) -> ui::Button* {
+    for (const auto& child : node.Children()) {
+      if (!child->ActiveSelf()) continue;
+      for (const auto& [character, card] : _views)
+        if (child.get() == &card->CompleteButton()) return &card->CompleteButton();
+      if (auto* found = find(*child)) return found;
+    }
+    return nullptr;
+  };
+  return find(Root());
+}
+
 }  // namespace plumbelle

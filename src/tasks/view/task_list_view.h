@@ -44,6 +44,8 @@ class TaskListView {
   // The card's hand-in button and the way back, for the tutorial's pointers (null when not there).
   ui::Button* CompleteButtonOf(Character character) const;
   ui::Button& BackButton() const { return *_back; }
+  // The first hand-in button the list shows now, in the order it shows the cards.
+  ui::Button* ShownCompleteButton() const;
   // A card view was made (day 1 cards are hooked into the tutorial).
   std::function<void(Character character, TaskCardView& card)> onCardBuilt;
 

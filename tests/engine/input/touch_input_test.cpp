@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/input/gesture.h"
+#include "engine/ui/gesture.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/scroll_view.h"

@@ -1,10 +1,9 @@
-#include "tasks/view/orders_part.h"
-
-#include <algorithm>
+#include "app/orders_part.h"
 
 #include "app/application.h"
 #include "app/game_controller.h"
 #include "app/player_data_adapter.h"
+#include "app/scene_parts.h"
 #include "app/sound_manager.h"
 #include "board/board_events.h"
 #include "board/board_services.h"
@@ -16,14 +15,13 @@
 #include "economy/rewarded_ads_helper.h"
 #include "engine/log/log.h"
 #include "engine/runtime/runtime.h"
-#include "engine/runtime/script_runner.h"
 #include "screens/header_view.h"
 #include "screens/main_screen_navigation_system.h"
 #include "screens/ui_style.h"
-#include "tasks/order_screens.h"
 #include "tasks/orders/order_requirements.h"
 #include "tasks/orders/task_list_controller.h"
 #include "tasks/tasks_core.h"
+#include "tasks/view/order_screens.h"
 #include "tasks/view/nav_bar_view.h"
 #include "tasks/view/story_screens.h"
 #include "tasks/view/task_list_view.h"
@@ -49,9 +47,11 @@ class OrderMarks final : public IItemRequirements {
   rx::Disposable _changes;
 };
 
-class OrdersPart {
+}  // namespace
+
+class OrdersPart::Parts {
  public:
-  explicit OrdersPart(GameSceneContext& c)
+  explicit Parts(GameSceneContext& c)
       : _board(*c.board),
         _playerData(c.playerData),
         _screens(c.screens),
@@ -141,11 +141,16 @@ class OrdersPart {
     return {};
   }
 
-  ~OrdersPart() {
+  ~Parts() {
     _subscriptions.Dispose();
     _queueChanges.Dispose();
     _board.orderMarks.SetTarget(nullptr);
   }
+
+  TaskListButtons Buttons() const {
+    return {_nav->TasksButton(), _listView->BackButton(), [this] { return _listView->ShownCompleteButton(); }};
+  }
+  ui::Node& ItemInfoPanel() const { return _itemBar->Root(); }
 
  private:
   TaskListScreens Screens(GameSceneContext& c) {
@@ -252,33 +257,11 @@ class OrdersPart {
   rx::Subscription _boardNeedsSet;
 };
 
-}  // namespace
+OrdersPart::OrdersPart(GameSceneContext& context) : _parts(std::make_unique<Parts>(context)) {}
+OrdersPart::~OrdersPart() = default;
 
-GameScenePart CreateOrdersPart(runtime::Runtime* scripts) {
-  // The scene part of the moment, for the script command.
-  auto current = std::make_shared<std::weak_ptr<OrdersPart>>();
-  if (scripts) {
-    scripts->RegisterScriptCommand("give", "give FAMILY LEVEL [COUNT]", [current](const runtime::ScriptArgs& args) {
-      args.ExpectCount(2, 3);
-      const auto part = current->lock();
-      if (!part) throw runtime::ScriptError("there is no board to give items to");
-      const auto named = std::find(kElementKeyNames.begin(), kElementKeyNames.end(), args.String(0));
-      if (named == kElementKeyNames.end()) throw runtime::ScriptError("no item family \"" + args.String(0) + "\"");
-      const int count = args.Count() > 2 ? args.Integer(2) : 1;
-      const std::string error =
-          part->Give(static_cast<ElementKey>(named - kElementKeyNames.begin()), args.Integer(1), count);
-      if (!error.empty()) throw runtime::ScriptError(error);
-    });
-  }
-  return [current](GameSceneContext& context) -> std::shared_ptr<void> {
-    if (!context.board) {
-      log::Warning("No board in this scene: the orders and the story stay away");
-      return nullptr;
-    }
-    auto part = std::make_shared<OrdersPart>(context);
-    *current = part;
-    return part;
-  };
-}
+std::string OrdersPart::Give(ElementKey key, int level, int count) { return _parts->Give(key, level, count); }
+OrdersPart::TaskListButtons OrdersPart::Buttons() const { return _parts->Buttons(); }
+ui::Node& OrdersPart::ItemInfoPanel() const { return _parts->ItemInfoPanel(); }
 
 }  // namespace plumbelle

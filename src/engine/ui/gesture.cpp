@@ -1,4 +1,4 @@
-#include "engine/input/gesture.h"
+#include "engine/ui/gesture.h"
 
 namespace plumbelle::input {
 

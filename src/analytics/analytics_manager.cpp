@@ -1,5 +1,5 @@
 // AnalyticsManager: what each service hears, event by event.
-#include "app/analytics/analytics_manager.h"
+#include "analytics/analytics_manager.h"
 
 #include <charconv>
 #include <cmath>

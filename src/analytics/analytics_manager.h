@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/analytics/analytics_sink.h"
+#include "analytics/analytics_sink.h"
 #include "build_settings.h"
 #include "core/element_key.h"
 

@@ -1,7 +1,8 @@
-#include "economy/view/economy_screens.h"
+#include "app/economy_part.h"
 
 #include "app/application.h"
 #include "app/player_data_adapter.h"
+#include "app/scene_parts.h"
 #include "core/game_settings.h"
 #include "engine/runtime/runtime.h"
 #include "economy/out_of_energy_offer.h"
@@ -61,8 +62,10 @@ ShopPictures Pictures(PlayerDataAdapter& data) {
   return pictures;
 }
 
-struct EconomyScreens {
-  explicit EconomyScreens(GameSceneContext& c)
+}  // namespace
+
+struct EconomyPart::Screens {
+  explicit Screens(GameSceneContext& c)
       : offer(c.app.RewardedAds(), c.app.Preferences(), c.app.Analytics()),
         outOfEnergy(c.screensRoot, offer, c.screens,
                     [&data = c.playerData]() -> GameState& { return data.GetCurrentState(); },
@@ -112,10 +115,7 @@ struct EconomyScreens {
   DebugPanel debugPanel;
 };
 
-}  // namespace
-
-std::shared_ptr<void> BuildEconomyScreens(GameSceneContext& context) {
-  return std::make_shared<EconomyScreens>(context);
-}
+EconomyPart::EconomyPart(GameSceneContext& context) : _screens(std::make_unique<Screens>(context)) {}
+EconomyPart::~EconomyPart() = default;
 
 }  // namespace plumbelle
