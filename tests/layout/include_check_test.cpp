@@ -1,126 +1,18 @@
-// The source tree keeps its layers: the model (core, data, tasks, economy and the analytics rules) includes no
-// SDL, engine UI or platform header, and no two folders include each other in a circle. Reads every header
-// and source under src/.
+// The source tree keeps its layers (app on top, then the views, then the engine and the platform side by side,
+// the model, the base) and no two folders include each other in a circle. Reads every header and source under
+// src/.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <filesystem>
-#include <functional>
 #include <fstream>
-#include <map>
-#include <regex>
-#include <set>
 #include <string>
 #include <vector>
 
+#include "layout/layers.h"
 #include "support/temp_dir.h"
 
-namespace plumbelle {
+namespace plumbelle::layout {
 namespace {
-
-namespace fs = std::filesystem;
-
-// The folders the check knows, most specific first: a file belongs to the first one its path starts with.
-const std::vector<std::string> kFolders = {"app/analytics", "tasks/view", "tasks/orders", "economy/view",
-                                           "core",          "data",       "tasks",        "economy",
-                                           "platform",      "engine",     "board",        "screens",
-                                           "tutorial",      "app"};
-const std::set<std::string> kModel = {"core", "data", "tasks", "tasks/orders", "economy", "app/analytics"};
-
-// What the model may include of the engine and the screens: the base layer, the colour (a plain value type
-// shared with the views) and the screen key (plain types: a view-model header names its screen).
-bool ModelMayInclude(const std::string& header) {
-  for (const char* allowed : {"engine/rx/", "engine/time/", "engine/log/", "engine/random/"})
-    if (header.starts_with(allowed)) return true;
-  return header == "engine/gfx/color.h" || header == "screens/screen_key.h";
-}
-
-std::string FolderOf(const std::string& path) {
-  for (const auto& folder : kFolders)
-    if (path.starts_with(folder + "/")) return folder;
-  return {};
-}
-
-struct Include {
-  std::string file;
-  std::string header;
-};
-
-std::map<std::string, std::vector<Include>> ReadIncludes(const fs::path& src) {
-  std::map<std::string, std::vector<Include>> byFolder;
-  const std::regex include(R"(^\s*#\s*include\s*[<"]([^">]+)[">])");
-  for (const auto& entry : fs::recursive_directory_iterator(src)) {
-    const auto ext = entry.path().extension();
-    if (!entry.is_regular_file() || (ext != ".h" && ext != ".cpp")) continue;
-    const std::string relative = fs::relative(entry.path(), src).generic_string();
-    const std::string folder = FolderOf(relative);
-    if (folder.empty()) continue;
-    std::ifstream in(entry.path());
-    std::string line;
-    std::smatch match;
-    while (std::getline(in, line))
-      if (std::regex_search(line, match, include)) byFolder[folder].push_back({relative, match[1]});
-  }
-  return byFolder;
-}
-
-// "<file> includes <header>" for every include of a model folder that reaches SDL, the engine beyond the base
-// layer, the platform or a view folder.
-std::vector<std::string> ModelLayerBreaches(const fs::path& src) {
-  std::vector<std::string> wrong;
-  const auto includes = ReadIncludes(src);
-  for (const auto& folder : kModel) {
-    if (!includes.count(folder)) continue;
-    for (const auto& [file, header] : includes.at(folder)) {
-      const bool sdl = header.starts_with("SDL");
-      const bool engine = header.starts_with("engine/") && !ModelMayInclude(header);
-      const bool platform = header.starts_with("platform/");
-      const bool view = FolderOf(header) != "" && !kModel.count(FolderOf(header)) && !header.starts_with("engine/") &&
-                        !header.starts_with("platform/") && !ModelMayInclude(header);
-      if (sdl || engine || platform || view) wrong.push_back(file + " includes " + header);
-    }
-  }
-  return wrong;
-}
-
-// The first circle of folders found, one "<file> includes <header>" per step; empty when there is none.
-std::vector<std::string> FolderCircle(const fs::path& src) {
-  std::map<std::string, std::map<std::string, std::string>> edges;  // from -> to -> an example include
-  for (const auto& [folder, list] : ReadIncludes(src)) {
-    for (const auto& [file, header] : list) {
-      const std::string to = FolderOf(header);
-      if (to.empty() || to == folder) continue;
-      if (header == "screens/screen_key.h") continue;  // plain types that include nothing of the tree
-      edges[folder].emplace(to, file + " includes " + header);
-    }
-  }
-  // Depth-first search for a back edge.
-  std::map<std::string, int> state;  // 0 unseen, 1 on the path, 2 done
-  std::vector<std::string> path;
-  std::vector<std::string> circle;
-  std::function<bool(const std::string&)> visit = [&](const std::string& node) {
-    state[node] = 1;
-    path.push_back(node);
-    for (const auto& [to, example] : edges[node]) {
-      if (state[to] == 1) {
-        auto start = std::find(path.begin(), path.end(), to);
-        for (auto it = start; it != path.end(); ++it) {
-          const std::string& next = (it + 1 == path.end()) ? to : *(it + 1);
-          circle.push_back(edges[*it][next]);
-        }
-        return true;
-      }
-      if (state[to] == 0 && visit(to)) return true;
-    }
-    path.pop_back();
-    state[node] = 2;
-    return false;
-  };
-  for (const auto& folder : kFolders)
-    if (state[folder] == 0 && visit(folder)) break;
-  return circle;
-}
 
 std::string Lines(const std::vector<std::string>& lines) {
   std::string text;
@@ -130,9 +22,9 @@ std::string Lines(const std::vector<std::string>& lines) {
 
 const fs::path kSrc = fs::path(PLUMBELLE_SOURCE_DIR) / "src";
 
-TEST(Layers, TheModelIncludesNoSdlEngineUiOrPlatformHeader) {
-  ASSERT_FALSE(ReadIncludes(kSrc).empty());
-  const auto wrong = ModelLayerBreaches(kSrc);
+TEST(Layers, EveryIncludeGoesDownALayer) {
+  ASSERT_GT(ReadIncludes(kSrc).size(), 1000u);
+  const auto wrong = LayerBreaches(kSrc);
   EXPECT_TRUE(wrong.empty()) << Lines(wrong);
 }
 
@@ -142,30 +34,71 @@ TEST(Layers, NoTwoFoldersIncludeEachOtherInACircle) {
 }
 
 // The check itself, on a small tree with one fault of each kind.
-TEST(Layers, TheCheckFindsABreachAndACircleInASmallTree) {
-  test::TempDir dir("plumbelle-layout");
-  const auto write = [&](const std::string& file, const std::string& text) {
-    fs::create_directories((dir / file).parent_path());
-    std::ofstream(dir / file) << text;
-  };
-  write("data/game.h", "#pragma once\n#include \"core/item.h\"\n#include \"engine/rx/subject.h\"\n");
-  write("core/item.h", "#pragma once\n#include <string>\n");
-  EXPECT_TRUE(ModelLayerBreaches(dir.Path()).empty());
-  EXPECT_TRUE(FolderCircle(dir.Path()).empty());
+class LayerCheckOnASmallTree : public testing::Test {
+ protected:
+  void Write(const std::string& file, const std::string& text) {
+    fs::create_directories((_dir / file).parent_path());
+    std::ofstream(_dir / file) << text;
+  }
+  const fs::path& Src() const { return _dir.Path(); }
 
-  write("data/save.cpp", "#include \"data/game.h\"\n  #  include <SDL.h>\n#include \"platform/prefs/file.h\"\n");
-  write("tasks/order.h", "#include \"engine/ui/node.h\"\n#include \"board/grid.h\"\n");
-  EXPECT_THAT(ModelLayerBreaches(dir.Path()),
-              testing::UnorderedElementsAre("data/save.cpp includes SDL.h", "data/save.cpp includes platform/prefs/file.h",
-                                            "tasks/order.h includes engine/ui/node.h",
-                                            "tasks/order.h includes board/grid.h"));
+ private:
+  test::TempDir _dir{"plumbelle-layout"};
+};
 
-  write("board/grid.h", "#include \"app/scene.h\"\n");
-  write("app/scene.h", "#include \"tasks/order.h\"\n");
-  EXPECT_THAT(FolderCircle(dir.Path()),
-              testing::ElementsAre("tasks/order.h includes board/grid.h", "board/grid.h includes app/scene.h",
-                                   "app/scene.h includes tasks/order.h"));
+TEST_F(LayerCheckOnASmallTree, FindsEveryKindOfBreach) {
+  Write("core/item.h", "#pragma once\n#include <string>\n#include \"engine/rx/subject.h\"\n");
+  Write("engine/rx/subject.h", "#pragma once\n#include <vector>\n");
+  Write("engine/gfx/color.h", "#pragma once\n");
+  Write("engine/ui/node.h", "#include \"engine/gfx/color.h\"\n#include \"engine/rx/subject.h\"\n#include <SDL.h>\n");
+  Write("platform/prefs/file.h", "#include \"core/item.h\"\n");
+  Write("board/grid.h", "#include \"core/item.h\"\n#include \"engine/ui/node.h\"\n");
+  Write("app/scene.h", "#include \"board/grid.h\"\n#include \"platform/prefs/file.h\"\n#include <SDL.h>\n");
+  Write("data/game.h", "#include \"core/item.h\"\n#include \"engine/gfx/color.h\"\n");
+  Write("main.cpp", "#include \"app/scene.h\"\n");
+  EXPECT_THAT(LayerBreaches(Src()), testing::IsEmpty());
+  EXPECT_THAT(FolderCircle(Src()), testing::IsEmpty());
+
+  Write("data/save.cpp", "#include \"data/game.h\"\n  #  include <SDL.h>\n#include \"platform/prefs/file.h\"\n");
+  Write("tasks/order.h", "#include \"engine/ui/node.h\"\n#include \"board/grid.h\"\n");
+  Write("screens/popup.cpp", "#include \"platform/prefs/file.h\"\n#include \"app/scene.h\"\n");
+  Write("engine/input/touch.h", "#include \"core/item.h\"\n#include \"platform/prefs/file.h\"\n");
+  Write("platform/store/sheet.cpp", "#include \"engine/ui/node.h\"\n");
+  Write("extras/thing.h", "#include \"core/item.h\"\n");
+  EXPECT_THAT(LayerBreaches(Src()),
+              testing::UnorderedElementsAre("data/save.cpp includes SDL.h (SDL in the model)",
+                                            "data/save.cpp includes platform/prefs/file.h (model on platform)",
+                                            "tasks/order.h includes engine/ui/node.h (model on engine)",
+                                            "tasks/order.h includes board/grid.h (model on game)",
+                                            "screens/popup.cpp includes platform/prefs/file.h (game on platform)",
+                                            "screens/popup.cpp includes app/scene.h (game on app)",
+                                            "engine/input/touch.h includes core/item.h (engine on model)",
+                                            "engine/input/touch.h includes platform/prefs/file.h (engine on platform)",
+                                            "platform/store/sheet.cpp includes engine/ui/node.h (platform on engine)",
+                                            "extras/ is in no layer"));
+}
+
+TEST_F(LayerCheckOnASmallTree, FindsACircleOfSubFoldersInOneLayer) {
+  Write("engine/ui/selectable.h", "#include \"engine/ui/gesture.h\"\n");
+  Write("engine/ui/gesture.h", "#pragma once\n");
+  Write("engine/input/touch.h", "#include \"engine/ui/node.h\"\n#include \"engine/ui/gesture.h\"\n");
+  Write("engine/ui/node.h", "#pragma once\n");
+  EXPECT_THAT(FolderCircle(Src()), testing::IsEmpty());
+
+  Write("engine/input/gesture.h", "#pragma once\n");
+  Write("engine/ui/selectable.h", "#include \"engine/input/gesture.h\"\n");
+  EXPECT_THAT(FolderCircle(Src()), testing::ElementsAre("engine/input/touch.h includes engine/ui/gesture.h",
+                                                        "engine/ui/selectable.h includes engine/input/gesture.h"));
+}
+
+TEST_F(LayerCheckOnASmallTree, TheGraphStacksTheFoldersByLayer) {
+  Write("core/item.h", "#pragma once\n");
+  Write("app/scene.h", "#include \"core/item.h\"\n");
+  const std::string dot = FolderGraphDot(Src());
+  EXPECT_THAT(dot, testing::HasSubstr("\"app/\" -> \"core/\";"));
+  EXPECT_THAT(dot, testing::HasSubstr("label=\"model\""));
+  EXPECT_THAT(dot, testing::Not(testing::HasSubstr("\"core/\" ->")));
 }
 
 }  // namespace
-}  // namespace plumbelle
+}  // namespace plumbelle::layout
