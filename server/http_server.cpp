@@ -374,6 +374,7 @@ void HttpServer::Impl::Accept() {
       socket.close(peerError);
       return Accept();
     }
+    socket.set_option(tcp::no_delay(true), peerError);  // an answer goes out whole at once
     std::make_shared<Session>(std::move(socket), *this, address, bucket)->Start();
     Accept();
   });

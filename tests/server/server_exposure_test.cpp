@@ -95,10 +95,6 @@ Player LogIn(HttpClient& client, const std::string& customId, const Headers& hea
   return {login.Value->PlayerId, login.Value->Ticket};
 }
 
-std::string ErrorCode(const HttpReply& reply) {
-  return BackendErrorCodeName(wire::ReadError(reply.Body, {BackendErrorCode::ServiceUnavailable, "none"}).Code);
-}
-
 TEST(ServerFlood, OutOfFileDescriptorsTheServerBacksOffShedsSilentConnectionsAndKeepsServing) {
   const fs::path dir = UniqueTempDir("flood");
   // 64 descriptors, as a small machine's 1 024 would be to a bigger flood.
@@ -327,6 +323,53 @@ TEST_F(ServerStorage, DeletedAccountsAndAccountsLeftByALinkedDeviceLeaveNoData) 
                        dir / "delete.log"),
             1)
       << "an unknown player is said so";
+}
+
+TEST(ServerOperations, ABackupTakenWhileSavesGoOnRestoresToOneWholeSave) {
+  const fs::path dir = UniqueTempDir("backup");
+  const std::string database = "sqlite:" + (dir / "server.db").string();
+  ServerProcess server(dir, database, {"--call-rate", "0"});
+  HttpClient client(server.ParsedUrl());
+  const Player p = LogIn(client, "backedupplayer0000000Linux");
+  std::atomic<bool> stop{false};
+  std::atomic<int> saved{0};
+  std::thread saver([&] {
+    HttpClient own(server.ParsedUrl());
+    for (int i = 1; !stop && i < 100000; ++i) {
+      const UserData save = {{"level", std::to_string(i)}, {"gems", std::to_string(i * 7)},
+                             {"file_update_time", std::to_string(1767225600 + i)},
+                             {"gameboardKey", json{{"elements", std::vector<int>(500, i)}}.dump()}};
+      if (own.Send("POST", "/v1/player/data", wire::WriteEntries(save), p.Bearer()).Status == 200) ++saved;
+    }
+  });
+  while (saved < 20) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  const std::string tool = PLUMBELLE_BINARY_DIR "/server/plumbelle_server";
+  const int code = RunProgram({tool, "backup", "--to", (dir / "copy.db").string(), "--database", database},
+                              dir / "backup.log");
+  stop = true;
+  saver.join();
+  ASSERT_EQ(code, 0) << ReadAll(dir / "backup.log");
+  struct stat info{};
+  ASSERT_EQ(::stat((dir / "copy.db").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+  EXPECT_FALSE(fs::exists(dir / "copy.db.partial"));
+
+  ServerProcess restored(dir, "sqlite:" + (dir / "copy.db").string());
+  HttpClient again(restored.ParsedUrl());
+  const Player back = LogIn(again, "backedupplayer0000000Linux");
+  EXPECT_EQ(back.Id, p.Id) << "the same account";
+  auto entries = wire::ReadEntries(again.Send("GET", "/v1/player/data", "", back.Bearer()).Body);
+  ASSERT_TRUE(entries.Ok());
+  const int level = std::stoi(entries.Value->at("level"));
+  EXPECT_GE(level, 20);
+  EXPECT_EQ(entries.Value->at("gems"), std::to_string(level * 7)) << "every entry of one save";
+  const std::string board = json{{"elements", std::vector<int>(500, level)}}.dump();
+  EXPECT_EQ(entries.Value->at("gameboardKey"), board);
+
+  EXPECT_EQ(RunProgram({tool, "backup", "--to", (dir / "pg.db").string(), "--database", "postgresql://x/y"},
+                       dir / "backup.log"),
+            2);
+  EXPECT_NE(ReadAll(dir / "backup.log").find("pg_dump"), std::string::npos) << "PostgreSQL has its own tool";
 }
 
 TEST(ServerOperations, ReadinessMetricsTheRequestLogAndTheDatabaseFileGiveAwayNothing) {
