@@ -101,7 +101,6 @@ class WorkerPool {
     std::vector<Job> jobs;
     std::vector<Deliver> answers;
     for (;;) {
-      jobs.clear();
       {
         std::unique_lock lock(_mutex);
         _wake.wait(lock, [&] { return _stopping || !_jobs.empty(); });
@@ -122,13 +121,16 @@ class WorkerPool {
       if (jobs.size() == 1) {
         jobs.front().run(current)(true);
       } else {
-        answers.clear();
         current.BeginGroup();
         for (auto& job : jobs) answers.push_back(job.run(current));
         const bool committed = current.EndGroup();
         if (committed) _onGroup(jobs.size());
         for (auto& answer : answers) answer(committed);
       }
+      // What the calls hold (their connections, the network threads' work) goes now, not at the next call:
+      // a network thread that is stopping waits for it.
+      answers.clear();
+      jobs.clear();
       if (store && Clock::now() - lastPurge > std::chrono::minutes(10)) {
         lastPurge = Clock::now();
         _housekeeping(*store);

@@ -112,6 +112,7 @@ TEST(PostgresOutage, SavesQueuedTogetherCommitTogetherAndARestartLosesNoneOfThem
   std::vector<UserData> acknowledged(kPlayers);
   std::vector<std::string> tickets(kPlayers);
   std::atomic<int> done{0};
+  std::atomic<bool> restarted{false};
   std::vector<std::thread> players;
   for (int p = 0; p < kPlayers; ++p) {
     players.emplace_back([&, p] {
@@ -123,7 +124,8 @@ TEST(PostgresOutage, SavesQueuedTogetherCommitTogetherAndARestartLosesNoneOfThem
         else std::this_thread::sleep_for(std::chrono::milliseconds(50));
       }
       const std::vector<std::pair<std::string, std::string>> bearer = {{"Authorization", "Bearer " + tickets[p]}};
-      for (int i = 1; i <= kSaves; ++i) {
+      // Saving goes on until the restart is over, so that it lands in the middle of groups.
+      for (int i = 1; (i <= kSaves || !restarted) && i < 5000; ++i) {
         const std::string time = std::to_string(1767225600 + i);
         const UserData save = {{"level", std::to_string(i)}, {"gems", std::to_string(p * 1000 + i)},
                                {"file_update_time", time}, {"gameboardKey", json{{"elements", {p, i}}}.dump()}};
@@ -143,6 +145,8 @@ TEST(PostgresOutage, SavesQueuedTogetherCommitTogetherAndARestartLosesNoneOfThem
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   EXPECT_EQ(RunProgram({kClusterScript, "restart", cluster.string()}, dir / "restart.log"), 0)
       << ReadAll(dir / "restart.log");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  restarted = true;
   for (auto& t : players) t.join();
   ASSERT_EQ(done, kPlayers);
 
@@ -158,7 +162,7 @@ TEST(PostgresOutage, SavesQueuedTogetherCommitTogetherAndARestartLosesNoneOfThem
   const auto at = metrics.find(counter);
   ASSERT_NE(at, std::string::npos) << metrics;
   EXPECT_GT(std::atol(metrics.c_str() + at + counter.size()), 0) << "saves did share commits:\n" << metrics;
-  server.Stop();
+  EXPECT_EQ(server.Stop(SIGTERM), 0) << "and it still stops when asked:\n" << server.Log().substr(0, 2000);
   RunProgram({kClusterScript, "stop", cluster.string()}, dir / "stop.log");
 }
 
