@@ -89,11 +89,11 @@ struct FullBoard {
     cooling->availableTaps = 0;
     cooling->unlockingStartTime = now - 100;
     auto unlocking = replace(1, 0, *box);
-    unlocking->mystery_data = std::make_shared<MysteryData>(timers);
-    unlocking->mystery_data->isLocked = true;
-    unlocking->mystery_data->isUnlocking = true;
-    unlocking->mystery_data->cooldown = 3600;
-    unlocking->mystery_data->unlockingStartTime = now - 10;
+    unlocking->mysteryData = std::make_shared<MysteryData>(timers);
+    unlocking->mysteryData->isLocked = true;
+    unlocking->mysteryData->isUnlocking = true;
+    unlocking->mysteryData->cooldown = 3600;
+    unlocking->mysteryData->unlockingStartTime = now - 10;
     auto bubble = replace(2, 0, *playerData.settings.FindInfoWithKeyLevel(ElementKey::Garden, 4));
     bubble->isBubble = true;
     bubble->bubbleStartTime = now;

@@ -63,17 +63,17 @@ GameStatePtr FullBoardState() {
       e->yIndex = y;
       e->boardId = id;
       e->isSource = id % 3 == 0;
-      e->spawns_to_cooldown = 24;
+      e->spawnsToCooldown = 24;
       e->availableTaps = 11;
       e->isCoolingDown = id % 6 == 0;
       e->unlockingStartTime = static_cast<std::int32_t>(kNow - 100);
       e->crateLinkedTable = id % 4 == 0 ? "food_crate_table_" + std::to_string(id) : "";
       if (id % 5 == 0) {
-        e->mystery_data = std::make_shared<MysteryData>();
-        e->mystery_data->linkedTable = "yellow_mystery_box_explevel_" + std::to_string(id % 17);
-        e->mystery_data->level = id % 17;
-        e->mystery_data->cooldown = 300;
-        e->mystery_data->isLocked = true;
+        e->mysteryData = std::make_shared<MysteryData>();
+        e->mysteryData->linkedTable = "yellow_mystery_box_explevel_" + std::to_string(id % 17);
+        e->mysteryData->level = id % 17;
+        e->mysteryData->cooldown = 300;
+        e->mysteryData->isLocked = true;
       }
       state->gameBoard->elements.push_back(e);
       ++id;

@@ -38,8 +38,8 @@ class OrderMarks final : public IItemRequirements {
         [this](const bool& v) { SatisfiedRequirementsChanged.OnNext(v); });
   }
   ~OrderMarks() override { _changes.Dispose(); }
-  bool CheckRequirenmentMet(ElementKey key, int level) const override {
-    return _requirements.CheckRequirenmentMet(key, level);
+  bool CheckRequirementMet(ElementKey key, int level) const override {
+    return _requirements.CheckRequirementMet(key, level);
   }
 
  private:
@@ -135,7 +135,7 @@ class OrdersPart::Parts {
     const ElementInfoPtr entry = _playerData.GetCurrentGameSettings().FindInfoWithKeyLevel(key, level);
     if (!entry) return "the catalogue has no " + std::string(ToString(key)) + " of level " + std::to_string(level);
     if (count < 1) return "give wants a count of at least 1";
-    if (!_board.mergeCore.SpawnElementSet(*entry, count, ElementStatus::enabled, SpawnSorceType::FromAnotherElement))
+    if (!_board.mergeCore.SpawnElementSet(*entry, count, ElementStatus::enabled, SpawnSourceType::FromAnotherElement))
       return "the board has no free cell left";
     _playerData.SetDirty();
     return {};

@@ -32,7 +32,7 @@ nlohmann::ordered_json DumpBoardView(const GameGrid& grid, const CloudSystem& cl
     if (item->isSource) j["taps"] = item->availableTaps;
     if (item->isCoolingDown) j["coolingDown"] = true;
     if (item->isBubble) j["bubble"] = true;
-    if (item->mystery_data) j["locked"] = item->mystery_data->isLocked;
+    if (item->mysteryData) j["locked"] = item->mysteryData->isLocked;
     if (clouds.CheckItemPositionBehindOnCloud(item->xIndex, item->yIndex)) j["clouded"] = true;
     items.push_back(j);
   }

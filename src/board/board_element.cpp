@@ -176,8 +176,8 @@ void BoardElement::OnFingerAction() {
   }
   if (_elementData && _elementData->isSource && _elementData->status == ElementStatus::enabled &&
       !isUnderBoardAvailableElement) {
-    const bool lockedBox = IsMysteryBoxFamily(_elementData->key) && _elementData->mystery_data &&
-                           _elementData->mystery_data->isLocked;
+    const bool lockedBox = IsMysteryBoxFamily(_elementData->key) && _elementData->mysteryData &&
+                           _elementData->mysteryData->isLocked;
     if (!lockedBox) {
       ++_numberOfTaps;
       if (_numberOfTaps > 3) HideTapText();
@@ -227,7 +227,7 @@ void BoardElement::ShowLevelUp() {
 void BoardElement::CheckRequirements() {
   if (!_elementData || _elementData->isSource || (_elementInfo && _elementInfo->isBox)) return;
   SetItemMatchTaskEnabled(_itemInfoSelection &&
-                          _itemInfoSelection->CheckRequirenmentMet(_elementData->key, _elementData->level));
+                          _itemInfoSelection->CheckRequirementMet(_elementData->key, _elementData->level));
 }
 
 void BoardElement::SetItemMatchTaskEnabled(bool on) {

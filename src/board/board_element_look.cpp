@@ -200,8 +200,8 @@ void BoardElement::NodAtTap() {
 
 void BoardElement::ConfigureAsMysteryBox() {
   ElementData& data = *_elementData;
-  if (!data.mystery_data) return;
-  MysteryData& box = *data.mystery_data;
+  if (!data.mysteryData) return;
+  MysteryData& box = *data.mysteryData;
   mysteryCompositeDisposable.Clear();  // configured again after a reveal or a merge: one set of followers
   StopPulsingText(*openText, _openTextTween);
   StopPulsingText(*tapText, _tapTextTween);
@@ -211,7 +211,7 @@ void BoardElement::ConfigureAsMysteryBox() {
     PlayExclamationAnim();
   }
   std::weak_ptr<ui::Node> weak = weak_from_this();
-  std::weak_ptr<MysteryData> weakBox = data.mystery_data;
+  std::weak_ptr<MysteryData> weakBox = data.mysteryData;
   mysteryCompositeDisposable.Add(box.timeLeft.Subscribe([this, weak, weakBox](const std::int32_t& timeLeft) {
     auto box = weakBox.lock();
     if (!weak.lock() || !box) return;

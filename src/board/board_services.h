@@ -47,7 +47,7 @@ class IBoardHost {
 class IItemRequirements {
  public:
   virtual ~IItemRequirements() = default;
-  virtual bool CheckRequirenmentMet(ElementKey key, int level) const = 0;
+  virtual bool CheckRequirementMet(ElementKey key, int level) const = 0;
   rx::Subject<bool> SatisfiedRequirementsChanged;
 };
 
@@ -55,8 +55,8 @@ class IItemRequirements {
 // set (nothing is wanted while nobody is) and passes their change notices on.
 class ItemRequirementsRelay final : public IItemRequirements {
  public:
-  bool CheckRequirenmentMet(ElementKey key, int level) const override {
-    return _target && _target->CheckRequirenmentMet(key, level);
+  bool CheckRequirementMet(ElementKey key, int level) const override {
+    return _target && _target->CheckRequirementMet(key, level);
   }
   void SetTarget(IItemRequirements* target) {
     _relay.Dispose();

@@ -65,8 +65,8 @@ std::vector<std::string> ItemChainController::Creates(const ItemChainModel& mode
   const ElementInfoPtr entry = settings.FindInfoWithKeyLevel(model.key, model.level);
   if (!entry || !entry->dropTables || entry->dropTables->empty()) return pictures;
   const DropTable* table = &entry->dropTables->front().table;
-  if (model.elementData && model.elementData->mystery_data) {
-    const std::string name = MysteryTableName(model.key, model.elementData->mystery_data->level);
+  if (model.elementData && model.elementData->mysteryData) {
+    const std::string name = MysteryTableName(model.key, model.elementData->mysteryData->level);
     if (!name.empty()) {
       if (const DropTable* named = entry->FindDropTable(name)) {
         table = named;

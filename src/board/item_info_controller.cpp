@@ -49,7 +49,7 @@ void ItemInfoController::Refresh() {
   panel.label = "Sell";
   panel.description = _lastDescription;
   const ItemInfoType type = ReturnType(item.key);
-  const bool hasBox = item.mystery_data != nullptr;
+  const bool hasBox = item.mysteryData != nullptr;
   switch (hasBox || (type != ItemInfoType::Crate && type != ItemInfoType::Box) ? type : ItemInfoType::Miscellaneous) {
     case ItemInfoType::Item:
       if (item.status == ElementStatus::enabled && item.isBubble) {
@@ -71,14 +71,14 @@ void ItemInfoController::Refresh() {
         } else {
           panel.action = InfoAction::GemSpeedUp;
           panel.icon = "icons/gems";
-          panel.amount = std::to_string(item.gems_to_speedupt);
+          panel.amount = std::to_string(item.gemsToSpeedUp);
         }
       }
       panel.description = description;
       break;
     case ItemInfoType::Crate:
     case ItemInfoType::Box: {
-      const MysteryData& box = *item.mystery_data;
+      const MysteryData& box = *item.mysteryData;
       panel.description = description;
       if (box.isLocked && !box.isUnlocking) {
         panel.action = InfoAction::OpenBox;
@@ -89,7 +89,7 @@ void ItemInfoController::Refresh() {
       } else if (box.isUnlocking) {
         panel.action = InfoAction::SpeedUpBox;
         panel.icon = "icons/gems";
-        panel.amount = std::to_string(box.gems_to_speedupt);
+        panel.amount = std::to_string(box.gemsToSpeedUp);
       }
       break;
     }
@@ -125,8 +125,8 @@ void ItemInfoController::Refresh() {
     mysteryBoxCompDisposable.Add(item.cooledDown.Subscribe(showAgain));
   }
   if (_panel.action == InfoAction::SpeedUpBox) {
-    FollowTimer(item.mystery_data->timeLeft);
-    mysteryBoxCompDisposable.Add(item.mystery_data->boxOpened.Subscribe(showAgain));
+    FollowTimer(item.mysteryData->timeLeft);
+    mysteryBoxCompDisposable.Add(item.mysteryData->boxOpened.Subscribe(showAgain));
   }
   changed.Raise();
 }

@@ -97,7 +97,7 @@ void ElementData::SetElement(const ElementData& other) {
   yIndex = other.yIndex;
   boardId = other.boardId;
   availableTaps = other.availableTaps == 0 ? kDefaultChargeTaps : other.availableTaps;
-  gems_to_speedupt = other.gems_to_speedupt == 0 ? kDefaultSpeedUpGems : other.gems_to_speedupt;
+  gemsToSpeedUp = other.gemsToSpeedUp == 0 ? kDefaultSpeedUpGems : other.gemsToSpeedUp;
   cooldown = other.cooldown == 0 ? kDefaultCooldownSeconds : other.cooldown;
 }
 
@@ -185,7 +185,7 @@ void ElementData::StartBubbleTimer() {
 
 void ElementData::AttachTimers(ItemTimers timers) {
   _timers = timers;
-  if (mystery_data) mystery_data->AttachTimers(timers);
+  if (mysteryData) mysteryData->AttachTimers(timers);
 }
 
 }  // namespace plumbelle

@@ -14,8 +14,8 @@
 
 namespace plumbelle {
 
-// Where a new item came from (spelled as the saved data spells it).
-enum class SpawnSorceType : std::int32_t { FromNowhere = 0, FromBottom = 1, FromAnotherElement = 2 };
+// Where a new item came from; saved as its number.
+enum class SpawnSourceType : std::int32_t { FromNowhere = 0, FromBottom = 1, FromAnotherElement = 2 };
 
 inline constexpr std::int32_t kDefaultCooldownSeconds = 2100;
 inline constexpr std::int32_t kDefaultSpeedUpGems = 4;
@@ -33,7 +33,7 @@ class MysteryData {
   std::string linkedTable;  // the random table the box opens into; empty: none
   std::int32_t level = 0;
   std::int32_t cooldown = 0;
-  std::int32_t gems_to_speedupt = 0;
+  std::int32_t gemsToSpeedUp = 0;
   std::int32_t unlockingStartTime = 0;
   bool isLocked = false;
   bool isUnlocking = false;
@@ -77,13 +77,13 @@ class ElementData {
   std::int32_t parentX = 0;
   std::int32_t parentY = 0;
   std::int32_t elementSpawnedCount = 0;
-  std::int32_t spawns_to_cooldown = 0;
+  std::int32_t spawnsToCooldown = 0;
   std::int32_t availableTaps = 0;
-  SpawnSorceType spawnSourceType = SpawnSorceType::FromNowhere;
-  std::shared_ptr<MysteryData> mystery_data;  // mystery boxes only
+  SpawnSourceType spawnSourceType = SpawnSourceType::FromNowhere;
+  std::shared_ptr<MysteryData> mysteryData;  // mystery boxes only
   std::string crateLinkedTable;               // empty: none
   std::int32_t cooldown = kDefaultCooldownSeconds;
-  std::int32_t gems_to_speedupt = kDefaultSpeedUpGems;
+  std::int32_t gemsToSpeedUp = kDefaultSpeedUpGems;
   std::int32_t unlockingStartTime = 0;
   std::int32_t bubbleStartTime = 0;
   bool isCoolingDown = false;
@@ -127,7 +127,7 @@ class ElementData {
   const ItemTimers& Timers() const { return _timers; }
 
  private:
-  void RefillCharge() { availableTaps = spawns_to_cooldown == 0 ? kDefaultChargeTaps : spawns_to_cooldown; }
+  void RefillCharge() { availableTaps = spawnsToCooldown == 0 ? kDefaultChargeTaps : spawnsToCooldown; }
 
   ItemTimers _timers;
   rx::CompositeDisposablePtr _compositeDisposable = std::make_shared<rx::CompositeDisposable>();

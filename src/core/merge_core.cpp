@@ -195,7 +195,7 @@ ElementPtr MergeCore::SpawnExpElement(int xIndex, int yIndex) {
   experience->yIndex = cell.y;
   experience->parentX = xIndex;
   experience->parentY = yIndex;
-  experience->spawnSourceType = SpawnSorceType::FromAnotherElement;
+  experience->spawnSourceType = SpawnSourceType::FromAnotherElement;
   AddToBoard(experience);
   return experience;
 }
@@ -210,7 +210,7 @@ ElementPtr MergeCore::SpawnDuplicateElement(const ElementInfo& elementInfo, int 
   bubble->parentY = yIndex;
   bubble->isBubble = true;
   bubble->bubbleStartTime = _elementFactory.Timers().Now();
-  bubble->spawnSourceType = SpawnSorceType::FromAnotherElement;
+  bubble->spawnSourceType = SpawnSourceType::FromAnotherElement;
   AddToBoard(bubble);
   return bubble;
 }

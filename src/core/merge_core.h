@@ -65,11 +65,11 @@ class MergeCore : public ITasksMergeCore {
                                              const DropTable& table) const;
   // Creates an item of the entry in the given (empty) cell and raises the spawn event.
   ElementPtr SpawnElementWithStatus(const ElementInfo& info, int x, int y, ElementStatus status,
-                                    SpawnSorceType spawnSourceType);
+                                    SpawnSourceType spawnSourceType);
   ElementPtr SpawnInitElement(const ElementInfo& elementInfo, int posX, int posY, ElementStatus status);
   // Places `count` items into the first empty cells, top row first and left to right; the last one placed, or
   // null when the board had fewer empty cells (those placed stay).
-  ElementPtr SpawnElementSet(const ElementInfo& info, int count, ElementStatus status, SpawnSorceType spawnSorceType);
+  ElementPtr SpawnElementSet(const ElementInfo& info, int count, ElementStatus status, SpawnSourceType spawnSourceType);
   // The cell under a point of the board's local plane (cells are CellSize wide, centred on x·CellSize,
   // y·CellSize), or (-1, -1).
   CellIndex FindNearestPos(float px, float py) const;

@@ -32,7 +32,7 @@ bool MergeCore::SpawnFromSource(const ElementPtr& sourceItem, int /*playerLevel*
 
   const DropTable* table = &entry->dropTables->front().table;
   if (entry->isBox) {
-    const std::string& named = spender.mystery_data ? spender.mystery_data->linkedTable : spender.crateLinkedTable;
+    const std::string& named = spender.mysteryData ? spender.mysteryData->linkedTable : spender.crateLinkedTable;
     if (!named.empty()) {
       if (const DropTable* linked = entry->FindDropTable(named)) {
         table = linked;
@@ -66,7 +66,7 @@ bool MergeCore::SpawnFromSource(const ElementPtr& sourceItem, int /*playerLevel*
   spawned->yIndex = cell.y;
   spawned->parentX = spender.xIndex;
   spawned->parentY = spender.yIndex;
-  spawned->spawnSourceType = SpawnSorceType::FromAnotherElement;
+  spawned->spawnSourceType = SpawnSourceType::FromAnotherElement;
   AddToBoard(spawned);
 
   ++spender.elementSpawnedCount;
@@ -76,7 +76,7 @@ bool MergeCore::SpawnFromSource(const ElementPtr& sourceItem, int /*playerLevel*
     if (entry->isBox && count == size) ConsumeElement(source);
   } else {
     if ((entry->isBox || entry->isCrate || entry->isPiggyBank) && count >= size) ConsumeElement(source);
-    if (entry->key == ElementKey::Satellite && count >= spender.spawns_to_cooldown && IsOnBoard(spender)) {
+    if (entry->key == ElementKey::Satellite && count >= spender.spawnsToCooldown && IsOnBoard(spender)) {
       ConsumeElement(source);
     }
   }
@@ -97,16 +97,16 @@ ElementInfoPtr MergeCore::SearchElementToSpawnFromBox(const ElementData& source,
 }
 
 ElementPtr MergeCore::SpawnElementWithStatus(const ElementInfo& info, int x, int y, ElementStatus status,
-                                             SpawnSorceType spawnSourceType) {
+                                             SpawnSourceType spawnSourceType) {
   auto element = _elementFactory.CreateElementByKey(info, FindFreeBoardId());
   element->xIndex = x;
   element->yIndex = y;
   element->status = status;
   element->spawnSourceType = spawnSourceType;
-  if (spawnSourceType == SpawnSorceType::FromNowhere) {
+  if (spawnSourceType == SpawnSourceType::FromNowhere) {
     element->parentX = x;
     element->parentY = y;
-  } else if (spawnSourceType == SpawnSorceType::FromBottom) {
+  } else if (spawnSourceType == SpawnSourceType::FromBottom) {
     element->parentX = kQueueParentCell.x;
     element->parentY = kQueueParentCell.y;
   }
@@ -119,9 +119,9 @@ ElementPtr MergeCore::SpawnElementWithStatus(const ElementInfo& info, int x, int
       mystery->linkedTable = MysteryBoxTableFor(info, info.OnPlayerLevelReceived);
       if (info.mysteryBoxLevel) {
         mystery->cooldown = info.mysteryBoxLevel->cooldown;
-        mystery->gems_to_speedupt = info.mysteryBoxLevel->gems_to_speedup;
+        mystery->gemsToSpeedUp = info.mysteryBoxLevel->gems_to_speedup;
       }
-      element->mystery_data = std::move(mystery);
+      element->mysteryData = std::move(mystery);
     }
     if (info.key == ElementKey::Crate || info.key == ElementKey::PiggyBank) element->crateLinkedTable = info.crateLinkedTable;
   }
@@ -132,18 +132,18 @@ ElementPtr MergeCore::SpawnElementWithStatus(const ElementInfo& info, int x, int
 }
 
 ElementPtr MergeCore::SpawnInitElement(const ElementInfo& elementInfo, int posX, int posY, ElementStatus status) {
-  return SpawnElementWithStatus(elementInfo, posX, posY, status, SpawnSorceType::FromNowhere);
+  return SpawnElementWithStatus(elementInfo, posX, posY, status, SpawnSourceType::FromNowhere);
 }
 
 ElementPtr MergeCore::SpawnElementSet(const ElementInfo& info, int count, ElementStatus status,
-                                      SpawnSorceType spawnSorceType) {
+                                      SpawnSourceType spawnSourceType) {
   if (count <= 0) return nullptr;
   int placed = 0;
   const BoardGrid& grid = _gameBoardState->tableIds;
   for (int y = yMatrixDim - 1; y >= 0; --y) {
     for (int x = 0; x < xMatrixDim; ++x) {
       if (grid(x, y) != kEmptyCell) continue;
-      auto element = SpawnElementWithStatus(info, x, y, status, spawnSorceType);
+      auto element = SpawnElementWithStatus(info, x, y, status, spawnSourceType);
       if (++placed == count) return element;
     }
   }

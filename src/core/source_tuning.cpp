@@ -29,16 +29,16 @@ SourceTuning SourceTuningOf(const ElementInfo& info) {
 
 void ApplySourceTuning(ElementData& element, const ElementInfo& info) {
   const SourceTuning tuning = SourceTuningOf(info);
-  element.spawns_to_cooldown = tuning.spawns_to_cooldown;
-  element.availableTaps = tuning.spawns_to_cooldown;
-  element.gems_to_speedupt = tuning.gems_to_speedupt;
+  element.spawnsToCooldown = tuning.spawnsToCooldown;
+  element.availableTaps = tuning.spawnsToCooldown;
+  element.gemsToSpeedUp = tuning.gemsToSpeedUp;
   element.cooldown = tuning.cooldown;
 }
 
 void ResumeSourceTuning(ElementData& element, const ElementInfo& info) {
   const SourceTuning tuning = SourceTuningOf(info);
-  if (element.spawns_to_cooldown == 0) element.spawns_to_cooldown = tuning.spawns_to_cooldown;
-  element.gems_to_speedupt = tuning.gems_to_speedupt;
+  if (element.spawnsToCooldown == 0) element.spawnsToCooldown = tuning.spawnsToCooldown;
+  element.gemsToSpeedUp = tuning.gemsToSpeedUp;
   element.cooldown = tuning.cooldown;
   if (!element.isCoolingDown && element.availableTaps == 0) element.availableTaps = kRestoredChargeTaps;
 }

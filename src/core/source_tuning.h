@@ -10,8 +10,8 @@
 namespace plumbelle {
 
 struct SourceTuning {
-  std::int32_t spawns_to_cooldown = kDefaultChargeTaps;
-  std::int32_t gems_to_speedupt = kDefaultSpeedUpGems;
+  std::int32_t spawnsToCooldown = kDefaultChargeTaps;
+  std::int32_t gemsToSpeedUp = kDefaultSpeedUpGems;
   std::int32_t cooldown = kDefaultCooldownSeconds;
 };
 

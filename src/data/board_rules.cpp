@@ -60,7 +60,7 @@ TapOutcome BoardRules::TapBox(const ElementPtr& item, bool secondTap) {
     return outcome;
   }
   if (IsMysteryBoxFamily(item->key)) {
-    MysteryData* box = item->mystery_data.get();
+    MysteryData* box = item->mysteryData.get();
     if (box && secondTap) outcome.boxStartedOpening = StartOpeningBox(*item);
     if (box && box->isLocked) return outcome;
     outcome.spawned = _core.SpawnFromSource(item, playerLevel, false);
@@ -69,7 +69,7 @@ TapOutcome BoardRules::TapBox(const ElementPtr& item, bool secondTap) {
 }
 
 bool BoardRules::StartOpeningBox(ElementData& item) {
-  MysteryData* box = item.mystery_data.get();
+  MysteryData* box = item.mysteryData.get();
   if (!box || !box->isLocked || box->isUnlocking) return false;
   box->unlockingStartTime = static_cast<std::int32_t>(_clock.NowUtcSeconds());
   box->StartOpenProcess();
@@ -116,16 +116,16 @@ PurchaseOutcome BoardRules::BuyBubble(ElementData& bubble, const PayingHook& onP
 }
 
 PurchaseOutcome BoardRules::SpeedUp(ElementData& item, SpeedUpPayment payment, const PayingHook& onPaying) {
-  if (MysteryData* box = item.mystery_data.get(); box && box->isUnlocking) {
+  if (MysteryData* box = item.mysteryData.get(); box && box->isUnlocking) {
     if (payment != SpeedUpPayment::Gems) return {};
-    const PurchaseOutcome outcome = Pay(box->gems_to_speedupt, onPaying);
+    const PurchaseOutcome outcome = Pay(box->gemsToSpeedUp, onPaying);
     if (outcome.done) box->SpeedUpTimer();
     return outcome;
   }
   // A video watched to its end pays even when the cool-down ran out meanwhile: the charge is refilled.
   if (payment == SpeedUpPayment::Gems && !item.isCoolingDown) return {};
   PurchaseOutcome outcome{true, false, 0};
-  if (payment == SpeedUpPayment::Gems) outcome = Pay(item.gems_to_speedupt, onPaying);
+  if (payment == SpeedUpPayment::Gems) outcome = Pay(item.gemsToSpeedUp, onPaying);
   if (outcome.done) item.SpeedUpTimer();
   return outcome;
 }
@@ -175,7 +175,7 @@ int BoardRules::ResumeItem(ElementData& item) {
     item.level = 2;
     item.isConsumable = true;
   }
-  if (item.mystery_data) item.mystery_data->CheckTimer();
+  if (item.mysteryData) item.mysteryData->CheckTimer();
   if (!item.isSource) return 0;
   const int secondsLeft = item.CheckTimer();
   if (const ElementInfoPtr entry = _settings->FindInfoWithKeyLevel(item.key, item.level))
@@ -198,7 +198,7 @@ QueueOutcome BoardRules::PlaceQueuedItem() {
   entry->OnPlayerLevelReceived = queued->onPlayerLevelReceived;
   entry->mysteryBoxLevel = _settings->FindMysteryBoxLevel(queued->onPlayerLevelReceived);
   entry->crateLinkedTable = queued->crateLinkedTable;
-  outcome.placed = _core.SpawnElementSet(*entry, 1, ElementStatus::enabled, SpawnSorceType::FromBottom);
+  outcome.placed = _core.SpawnElementSet(*entry, 1, ElementStatus::enabled, SpawnSourceType::FromBottom);
   if (!outcome.placed) {
     outcome.kind = QueueOutcome::Kind::NoRoom;  // it stays queued
     return outcome;

@@ -90,7 +90,7 @@ constexpr const char* kDefaultableElementFields[] = {
     "isCoolingDown",       "isBubble"};
 
 bool IsDefault(const MysteryData& m) {
-  return m.linkedTable.empty() && m.level == 0 && m.cooldown == 0 && m.gems_to_speedupt == 0 &&
+  return m.linkedTable.empty() && m.level == 0 && m.cooldown == 0 && m.gemsToSpeedUp == 0 &&
          m.unlockingStartTime == 0 && !m.isLocked && !m.isUnlocking;
 }
 
@@ -100,7 +100,7 @@ std::shared_ptr<MysteryData> ReadMysteryData(const Json& j) {
   ReadText(j, "linkedTable", mystery->linkedTable);
   ReadInt(j, "level", mystery->level);
   ReadInt(j, "cooldown", mystery->cooldown);
-  ReadInt(j, "gems_to_speedupt", mystery->gems_to_speedupt);
+  ReadInt(j, "gems_to_speedupt", mystery->gemsToSpeedUp);
   ReadInt(j, "unlockingStartTime", mystery->unlockingStartTime);
   ReadBool(j, "isLocked", mystery->isLocked);
   ReadBool(j, "isUnlocking", mystery->isUnlocking);
@@ -254,7 +254,7 @@ void AppendMysteryData(TextWriter& w, const MysteryData* mystery) {
       .Field("linkedTable", m.linkedTable)
       .Field("level", m.level)
       .Field("cooldown", m.cooldown)
-      .Field("gems_to_speedupt", m.gems_to_speedupt)
+      .Field("gems_to_speedupt", m.gemsToSpeedUp)
       .Field("unlockingStartTime", m.unlockingStartTime)
       .Field("isLocked", m.isLocked)
       .Field("isUnlocking", m.isUnlocking)
@@ -275,14 +275,14 @@ void AppendElement(TextWriter& w, const ElementData& e) {
       .Field("parentX", e.parentX)
       .Field("parentY", e.parentY)
       .Field("elementSpawnedCount", e.elementSpawnedCount)
-      .Field("spawns_to_cooldown", e.spawns_to_cooldown)
+      .Field("spawns_to_cooldown", e.spawnsToCooldown)
       .Field("availableTaps", e.availableTaps)
       .Field("spawnSourceType", e.spawnSourceType);
   w.Key("mystery_data");
-  AppendMysteryData(w, e.mystery_data.get());
+  AppendMysteryData(w, e.mysteryData.get());
   w.Field("crateLinkedTable", e.crateLinkedTable)
       .Field("cooldown", e.cooldown)
-      .Field("gems_to_speedupt", e.gems_to_speedupt)
+      .Field("gems_to_speedupt", e.gemsToSpeedUp)
       .Field("unlockingStartTime", e.unlockingStartTime)
       .Field("bubbleStartTime", e.bubbleStartTime)
       .Field("isCoolingDown", e.isCoolingDown)
@@ -386,13 +386,13 @@ ElementPtr ReadElement(const Json& j, std::string& problem) {
     ReadInt(j, "parentX", e->parentX);
     ReadInt(j, "parentY", e->parentY);
     ReadInt(j, "elementSpawnedCount", e->elementSpawnedCount);
-    ReadInt(j, "spawns_to_cooldown", e->spawns_to_cooldown);
+    ReadInt(j, "spawns_to_cooldown", e->spawnsToCooldown);
     ReadInt(j, "availableTaps", e->availableTaps);
     ReadEnum(j, "spawnSourceType", e->spawnSourceType, 3);
-    if (const Json* mystery = Find(j, "mystery_data")) e->mystery_data = ReadMysteryData(*mystery);
+    if (const Json* mystery = Find(j, "mystery_data")) e->mysteryData = ReadMysteryData(*mystery);
     ReadText(j, "crateLinkedTable", e->crateLinkedTable);
     ReadInt(j, "cooldown", e->cooldown);
-    ReadInt(j, "gems_to_speedupt", e->gems_to_speedupt);
+    ReadInt(j, "gems_to_speedupt", e->gemsToSpeedUp);
     ReadInt(j, "unlockingStartTime", e->unlockingStartTime);
     ReadInt(j, "bubbleStartTime", e->bubbleStartTime);
     ReadBool(j, "isCoolingDown", e->isCoolingDown);

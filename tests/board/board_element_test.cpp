@@ -116,7 +116,7 @@ TEST_F(Items, LockedMysteryBoxPromptsToOpenAndAnOpenedOneToTapUntilTheFourthTap)
   EXPECT_FALSE(BoardElement::IsPromptShown(*view->Parts().tapText));
   TapCell(3, 3);
   EXPECT_EQ(view->NumberOfTaps(), 0) << "taps on a locked box are not counted";
-  box->mystery_data->SpeedUpTimer();
+  box->mysteryData->SpeedUpTimer();
   EXPECT_TRUE(view->IsTapTextPulsing());
   EXPECT_EQ(view->Parts().animator->CurrentState(), BoardElement::exclamationAnimName);
   TapCell(3, 3);

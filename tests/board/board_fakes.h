@@ -63,7 +63,7 @@ class FakeHost final : public IBoardHost {
 
 class TestRequirements final : public IItemRequirements {
  public:
-  bool CheckRequirenmentMet(ElementKey key, int level) const override {
+  bool CheckRequirementMet(ElementKey key, int level) const override {
     for (const auto& [k, l] : wanted)
       if (k == key && l == level) return true;
     return false;

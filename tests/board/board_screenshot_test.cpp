@@ -39,8 +39,8 @@ class BoardPictures : public Board {
     Put("gem1", 6, 0);
     Put("energy1", 4, 0);
     auto box = Put("yellow_box", 0, 2);
-    box->mystery_data->isUnlocking = true;
-    box->mystery_data->unlockingStartTime = static_cast<std::int32_t>(Now()) - 10;
+    box->mysteryData->isUnlocking = true;
+    box->mysteryData->unlockingStartTime = static_cast<std::int32_t>(Now()) - 10;
     Put("yellow_box", 1, 2);
     Put("food_crate", 2, 2);
     for (int x = 0; x < 7; ++x) Put(x % 2 ? "tool2" : "bakery1", x, 3, ElementStatus::hidden);
@@ -102,7 +102,7 @@ TEST_F(BoardPictures, CloseUpOfItemStates) {
   cooling->unlockingStartTime = static_cast<std::int32_t>(Now()) - 700;
   Put("yellow_box", 2, 1);
   auto opened = Put("yellow_box", 3, 1);
-  opened->mystery_data->isLocked = false;
+  opened->mysteryData->isLocked = false;
   auto bubble = Put("bakery3", 0, 0);
   bubble->isBubble = true;
   bubble->bubbleStartTime = static_cast<std::int32_t>(Now()) - 20;

@@ -105,9 +105,9 @@ class Board : public ::testing::Test {
     item->status = status;
     if (info->isSource) ApplySourceTuning(*item, *info);
     if (id.find("box") != std::string::npos) {
-      item->mystery_data = std::make_shared<MysteryData>(timers);
-      item->mystery_data->isLocked = true;
-      item->mystery_data->cooldown = 30;
+      item->mysteryData = std::make_shared<MysteryData>(timers);
+      item->mysteryData->isLocked = true;
+      item->mysteryData->cooldown = 30;
     }
     board.elements.push_back(item);
     board.tableIds(x, y) = boardId;

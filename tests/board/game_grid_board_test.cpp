@@ -76,7 +76,7 @@ TEST_F(BoardLife, QueuedItemComesUpIntoTheTopLeftFreeCellWithThunderAndIsSelecte
   ElementPtr crateItem = At(1, 8);
   ASSERT_TRUE(crateItem);
   EXPECT_EQ(crateItem->key, ElementKey::FoodCrate);
-  EXPECT_EQ(crateItem->spawnSourceType, SpawnSorceType::FromBottom);
+  EXPECT_EQ(crateItem->spawnSourceType, SpawnSourceType::FromBottom);
   EXPECT_TRUE(playerData.state.extraData->availableElementsPool->empty());
   EXPECT_FALSE(view->QueueSlot().ActiveSelf());
   EXPECT_EQ(ViewAt(1, 8)->Parts().animator->CurrentState(), BoardElement::thunderAnimName);

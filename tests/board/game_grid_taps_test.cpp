@@ -75,11 +75,11 @@ TEST_F(Taps, MysteryBoxUnlocksOnTheSecondTapAndThenSpawnsWithoutEnergy) {
   });
   Start();
   TapCell(3, 3);
-  EXPECT_FALSE(box->mystery_data->isUnlocking);
+  EXPECT_FALSE(box->mysteryData->isUnlocking);
   const int dirtyBefore = playerData.dirtyMarks;
   TapCell(3, 3);
-  EXPECT_TRUE(box->mystery_data->isUnlocking);
-  EXPECT_EQ(box->mystery_data->unlockingStartTime, Now());
+  EXPECT_TRUE(box->mysteryData->isUnlocking);
+  EXPECT_EQ(box->mysteryData->unlockingStartTime, Now());
   EXPECT_EQ(doubleTaps, 1);
   EXPECT_GT(playerData.dirtyMarks, dirtyBefore);
   TapCell(3, 3);
@@ -87,7 +87,7 @@ TEST_F(Taps, MysteryBoxUnlocksOnTheSecondTapAndThenSpawnsWithoutEnergy) {
   EXPECT_EQ(doubleTaps, 1);
   EXPECT_EQ(ItemCount(), 1) << "nothing comes out of a box that is still unlocking";
   Wait(31);
-  EXPECT_FALSE(box->mystery_data->isLocked);
+  EXPECT_FALSE(box->mysteryData->isLocked);
   TapCell(3, 3);
   EXPECT_EQ(ItemCount(), 2);
   EXPECT_EQ(host.Count(Audio::source_tap_spawn), 1);

@@ -59,15 +59,15 @@ TEST_F(ItemChainControllerTest, AYellowBoxShowsTheTableOfTheLevelItWasEarnedAtUp
   auto box = std::make_shared<ElementData>();
   box->key = ElementKey::YellowMysteryBox;
   box->level = 1;
-  box->mystery_data = std::make_shared<MysteryData>();
+  box->mysteryData = std::make_shared<MysteryData>();
   auto model = Model(ItemInfoType::Box, ElementKey::YellowMysteryBox, 1, 1);
   model.elementData = box;
-  box->mystery_data->level = 20;
+  box->mysteryData->level = 20;
   auto view = chain.Present(model);
   EXPECT_EQ(view.boxPicture, "items/YellowMysteryBox.1");
   EXPECT_TRUE(view.chain.empty());
   EXPECT_EQ(view.creates, (std::vector<std::string>{"items/Fruits.7", "items/Fruits.8"}));
-  box->mystery_data->level = 5;
+  box->mysteryData->level = 5;
   EXPECT_EQ(chain.Present(model).creates, (std::vector<std::string>{"items/Fruits.5"}));
   EXPECT_EQ(ItemChainController::MysteryTableName(ElementKey::RedMysteryBox, 20), "red_mystery_box_explevel_20");
 }

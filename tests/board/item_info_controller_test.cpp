@@ -119,7 +119,7 @@ TEST_F(ItemInfoControllerTest, BreakingABubbleWantsFifteenGems) {
 TEST_F(ItemInfoControllerTest, CoolingSourceOffersAVideoThenGemsInTurn) {
   playerData.settings.elementInfos.push_back(test::MakeInfo("bakery1", ElementKey::Bakery, 1, 5));
   const auto source = Place(ElementKey::Bakery, 1, 3, 3);
-  source->gems_to_speedupt = 6;
+  source->gemsToSpeedUp = 6;
   source->StartCoolDown();
   shared.showAd = true;
   bar.Show(source, playerData.settings.FindInfoWithKeyLevel(ElementKey::Bakery, 1));
@@ -149,10 +149,10 @@ TEST_F(ItemInfoControllerTest, FirstMysteryBoxPulsesThenUnlocksAndItsSpeedUpWant
   playerData.settings.elementInfos.push_back(test::MakeInfo("yellow1", ElementKey::YellowMysteryBox, 1, 1));
   auto makeBox = [&](int x) {
     const auto box = Place(ElementKey::YellowMysteryBox, 1, x, 0);
-    box->mystery_data = std::make_shared<MysteryData>(timers);
-    box->mystery_data->isLocked = true;
-    box->mystery_data->cooldown = 3600;
-    box->mystery_data->gems_to_speedupt = 10;
+    box->mysteryData = std::make_shared<MysteryData>(timers);
+    box->mysteryData->isLocked = true;
+    box->mysteryData->cooldown = 3600;
+    box->mysteryData->gemsToSpeedUp = 10;
     return box;
   };
   const auto box = makeBox(0);
@@ -164,8 +164,8 @@ TEST_F(ItemInfoControllerTest, FirstMysteryBoxPulsesThenUnlocksAndItsSpeedUpWant
   EXPECT_TRUE(bar.Panel().blueFace);
   EXPECT_TRUE(bar.Panel().pulse);
   bar.Act();
-  EXPECT_TRUE(box->mystery_data->isUnlocking);
-  EXPECT_EQ(box->mystery_data->unlockingStartTime, 1767225600);
+  EXPECT_TRUE(box->mysteryData->isUnlocking);
+  EXPECT_EQ(box->mysteryData->unlockingStartTime, 1767225600);
   EXPECT_EQ(bar.Panel().action, InfoAction::SpeedUpBox);
   EXPECT_EQ(bar.Panel().amount, "10");
   playerData.state.IncrementGemsCash(9);

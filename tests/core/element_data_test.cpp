@@ -38,11 +38,11 @@ struct ElementDataTest : ::testing::Test {
 TEST_F(ElementDataTest, ConstructionDefaults) {
   const ElementData fresh;
   EXPECT_EQ(fresh.cooldown, 2100);
-  EXPECT_EQ(fresh.gems_to_speedupt, 4);
+  EXPECT_EQ(fresh.gemsToSpeedUp, 4);
   EXPECT_EQ(fresh.level, 0);
   EXPECT_EQ(fresh.status, ElementStatus::enabled);
-  EXPECT_EQ(fresh.spawnSourceType, SpawnSorceType::FromNowhere);
-  EXPECT_EQ(fresh.mystery_data, nullptr);
+  EXPECT_EQ(fresh.spawnSourceType, SpawnSourceType::FromNowhere);
+  EXPECT_EQ(fresh.mysteryData, nullptr);
   EXPECT_TRUE(fresh.crateLinkedTable.empty());
   EXPECT_FALSE(fresh.isCoolingDown);
   EXPECT_EQ(fresh.timeLeft.Value(), 0);
@@ -76,7 +76,7 @@ TEST_F(ElementDataTest, ATapOnAnUnchargedIdleItemStartsACoolDown) {
 
 TEST_F(ElementDataTest, CoolDownTicksEverySecondFromTheStoredStartAndRefillsAtTheEnd) {
   item.cooldown = 3;
-  item.spawns_to_cooldown = 7;
+  item.spawnsToCooldown = 7;
   item.availableTaps = 1;
   item.DecrementTaps();
   scheduler.Advance(0.99);
@@ -102,14 +102,14 @@ TEST_F(ElementDataTest, EveryTickNotifiesEvenWhenTheValueStaysTheSame) {
 
 TEST_F(ElementDataTest, AFinishedChargeWithoutTapsPerChargeGivesForty) {
   item.cooldown = 1;
-  item.spawns_to_cooldown = 0;
+  item.spawnsToCooldown = 0;
   item.DecrementTaps();
   Seconds(1);
   EXPECT_EQ(item.availableTaps, 40);
 }
 
 TEST_F(ElementDataTest, SpeedUpEndsTheCoolDownAndStopsTheTicker) {
-  item.spawns_to_cooldown = 5;
+  item.spawnsToCooldown = 5;
   item.DecrementTaps();
   item.SpeedUpTimer();
   EXPECT_FALSE(item.isCoolingDown);
@@ -126,7 +126,7 @@ TEST_F(ElementDataTest, SpeedUpWorksWithoutACoolDown) {
 }
 
 TEST_F(ElementDataTest, AListenerStartingTheNextCoolDownKeepsItsTicker) {
-  item.spawns_to_cooldown = 1;
+  item.spawnsToCooldown = 1;
   subscriptions.Add(item.cooledDown.Subscribe([this](bool) { item.DecrementTaps(); }));
   item.SpeedUpTimer();
   EXPECT_TRUE(item.isCoolingDown);
@@ -146,7 +146,7 @@ TEST_P(ElementDataReload, CheckTimerResumesOrFinishesACoolDownAcrossALoad) {
   // As read from a save: cooling down, started a while ago, no ticker yet.
   item.isCoolingDown = true;
   item.cooldown = 2100;
-  item.spawns_to_cooldown = 12;
+  item.spawnsToCooldown = 12;
   item.unlockingStartTime = Now() - c.startedSecondsAgo;
   EXPECT_EQ(item.CheckTimer(), c.expectedRemaining);
   EXPECT_EQ(item.isCoolingDown, c.stillCooling);
@@ -244,7 +244,7 @@ TEST_F(ElementDataTest, SetElementTakesPlaceAndIdentityWithDefaultsForEmptyCharg
   target.yIndex = 6;
   target.boardId = 30;
   target.availableTaps = 0;
-  target.gems_to_speedupt = 0;
+  target.gemsToSpeedUp = 0;
   target.cooldown = 0;
   target.parentX = 1;
   item.elementSpawnedCount = 4;
@@ -258,16 +258,16 @@ TEST_F(ElementDataTest, SetElementTakesPlaceAndIdentityWithDefaultsForEmptyCharg
   EXPECT_EQ(item.yIndex, 6);
   EXPECT_EQ(item.boardId, 30);
   EXPECT_EQ(item.availableTaps, 40);
-  EXPECT_EQ(item.gems_to_speedupt, 4);
+  EXPECT_EQ(item.gemsToSpeedUp, 4);
   EXPECT_EQ(item.cooldown, 2100);
   EXPECT_EQ(item.parentX, 0);  // not copied
   EXPECT_EQ(item.elementSpawnedCount, 4);
   target.availableTaps = 3;
-  target.gems_to_speedupt = 9;
+  target.gemsToSpeedUp = 9;
   target.cooldown = 60;
   item.SetElement(target);
   EXPECT_EQ(item.availableTaps, 3);
-  EXPECT_EQ(item.gems_to_speedupt, 9);
+  EXPECT_EQ(item.gemsToSpeedUp, 9);
   EXPECT_EQ(item.cooldown, 60);
 }
 
@@ -388,10 +388,10 @@ TEST(ElementData, AttachTimersReachesTheMysteryState) {
   FakeClock clock(1000);
   rx::Scheduler scheduler;
   ElementData item;
-  item.mystery_data = std::make_shared<MysteryData>();
+  item.mysteryData = std::make_shared<MysteryData>();
   item.AttachTimers({&scheduler, &clock});
   EXPECT_EQ(item.Timers().clock, &clock);
-  EXPECT_EQ(item.mystery_data->Timers().scheduler, &scheduler);
+  EXPECT_EQ(item.mysteryData->Timers().scheduler, &scheduler);
   item.isBubble = true;
   item.bubbleStartTime = 1000;
   EXPECT_EQ(item.CheckBubbleTime(), 60);

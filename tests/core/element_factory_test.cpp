@@ -23,7 +23,7 @@ TEST(ElementFactory, CreateElementByKeyCopiesTheEntryAndKeepsItemDefaults) {
   EXPECT_EQ(item->boardId, 21);
   EXPECT_EQ(item->status, ElementStatus::enabled);
   EXPECT_EQ(item->availableTaps, 0);
-  EXPECT_EQ(item->spawns_to_cooldown, 0);
+  EXPECT_EQ(item->spawnsToCooldown, 0);
   EXPECT_EQ(item->cooldown, 2100);
   EXPECT_EQ(item->Timers().scheduler, &scheduler);
 }

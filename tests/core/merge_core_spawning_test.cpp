@@ -65,7 +65,7 @@ TEST_F(SpawningTest, ItemsOfASourceLandInTheNearestEmptyCellsAndFlyFromIt) {
   EXPECT_EQ((CellIndex{first->xIndex, first->yIndex}), (CellIndex{0, 1}));
   EXPECT_EQ((CellIndex{second->xIndex, second->yIndex}), (CellIndex{1, 1}));
   EXPECT_EQ((CellIndex{first->parentX, first->parentY}), (CellIndex{0, 0}));
-  EXPECT_EQ(first->spawnSourceType, SpawnSorceType::FromAnotherElement);
+  EXPECT_EQ(first->spawnSourceType, SpawnSourceType::FromAnotherElement);
   EXPECT_EQ(first->status, ElementStatus::enabled);
   EXPECT_EQ(first->boardId, 1);
   EXPECT_EQ(board.tableIds(0, 1), 1);
@@ -106,8 +106,8 @@ TEST_F(SpawningTest, AMysteryBoxSpawnsFromTheTableItsStateNames) {
   auto box = Box(ElementKey::RedMysteryBox, {{"a", 5}});
   box->AddDropTable("red_explevel_3", {{"c", 2}});
   auto item = Place(ElementKey::RedMysteryBox, 1, 0, 0, ElementStatus::enabled, 1);
-  item->mystery_data = std::make_shared<MysteryData>();
-  item->mystery_data->linkedTable = "red_explevel_3";
+  item->mysteryData = std::make_shared<MysteryData>();
+  item->mysteryData->linkedTable = "red_explevel_3";
   EXPECT_EQ(Tap(item), "c");
   EXPECT_EQ(Tap(item), "c");
   EXPECT_EQ(board.elements.size(), 2u);  // two items handed out, the box gone
@@ -117,7 +117,7 @@ TEST_F(SpawningTest, ACrateWithAnEmptyMysteryStateUsesItsFirstTableAndNotItsCrat
   auto crate = Box(ElementKey::Crate, {{"a", 1}}, true);
   crate->AddDropTable("crate_b", {{"b", 1}});
   auto reloaded = Place(ElementKey::Crate, 1, 0, 0, ElementStatus::enabled, 1);
-  reloaded->mystery_data = std::make_shared<MysteryData>();  // every item read from a save has one
+  reloaded->mysteryData = std::make_shared<MysteryData>();  // every item read from a save has one
   reloaded->crateLinkedTable = "crate_b";
   EXPECT_EQ(Tap(reloaded), "a");
   auto fresh = Place(ElementKey::Crate, 1, 6, 8, ElementStatus::enabled, 1);
@@ -168,7 +168,7 @@ TEST_F(SpawningTest, ACrateThatIsNoBoxIsRemovedOnceItsTableIsSpent) {
 TEST_F(SpawningTest, ASatelliteIsRemovedOnItsLastSpawn) {
   Add(test::MakeSource("sat", ElementKey::Satellite, 1, {{"a", 1}}));
   auto satellite = Place(ElementKey::Satellite, 1, 3, 3);
-  satellite->spawns_to_cooldown = 3;
+  satellite->spawnsToCooldown = 3;
   ASSERT_EQ(Tap(satellite), "a");
   ASSERT_EQ(Tap(satellite), "a");
   events.clear();
@@ -180,7 +180,7 @@ TEST_F(SpawningTest, ASatelliteIsRemovedOnItsLastSpawn) {
 TEST_F(SpawningTest, ASatelliteBoxIsRemovedOnlyOnce) {
   auto entry = Box(ElementKey::Satellite, {{"a", 2}});
   auto satellite = Place(ElementKey::Satellite, 1, 3, 3, ElementStatus::enabled, 1);
-  satellite->spawns_to_cooldown = 2;
+  satellite->spawnsToCooldown = 2;
   Tap(satellite);
   events.clear();
   Tap(satellite);
@@ -202,7 +202,7 @@ TEST_F(SpawningTest, DuringTheTutorialABoxIsRemovedWhenExactlySpent) {
   EXPECT_EQ(board.tableIds(3, 1), kEmptyCell);
   Add(test::MakeSource("sat", ElementKey::Satellite, 1, {{"a", 1}}));
   auto satellite = Place(ElementKey::Satellite, 1, 5, 5);
-  satellite->spawns_to_cooldown = 1;
+  satellite->spawnsToCooldown = 1;
   Tap(satellite, true);
   EXPECT_EQ(board.tableIds(5, 5), satellite->boardId);  // satellites stay during the tutorial
 }
@@ -248,22 +248,22 @@ TEST_F(SpawningTest, TheNextItemOfABoxFollowsTheCountsInTableOrder) {
 }
 
 TEST_F(SpawningTest, SpawnElementWithStatusSetsTheParentByOrigin) {
-  auto fromNowhere = core.SpawnElementWithStatus(*a, 2, 3, ElementStatus::hidden, SpawnSorceType::FromNowhere);
-  auto fromBottom = core.SpawnElementWithStatus(*a, 4, 5, ElementStatus::enabled, SpawnSorceType::FromBottom);
-  auto fromItem = core.SpawnElementWithStatus(*a, 6, 7, ElementStatus::disabled, SpawnSorceType::FromAnotherElement);
+  auto fromNowhere = core.SpawnElementWithStatus(*a, 2, 3, ElementStatus::hidden, SpawnSourceType::FromNowhere);
+  auto fromBottom = core.SpawnElementWithStatus(*a, 4, 5, ElementStatus::enabled, SpawnSourceType::FromBottom);
+  auto fromItem = core.SpawnElementWithStatus(*a, 6, 7, ElementStatus::disabled, SpawnSourceType::FromAnotherElement);
   EXPECT_EQ((CellIndex{fromNowhere->parentX, fromNowhere->parentY}), (CellIndex{2, 3}));
   EXPECT_EQ((CellIndex{fromBottom->parentX, fromBottom->parentY}), (CellIndex{3, -1}));
   EXPECT_EQ((CellIndex{fromItem->parentX, fromItem->parentY}), (CellIndex{0, 0}));
   EXPECT_EQ(fromNowhere->status, ElementStatus::hidden);
-  EXPECT_EQ(fromBottom->spawnSourceType, SpawnSorceType::FromBottom);
+  EXPECT_EQ(fromBottom->spawnSourceType, SpawnSourceType::FromBottom);
   EXPECT_EQ(board.tableIds(6, 7), fromItem->boardId);
   EXPECT_EQ(events, (Strings{"spawn:0", "spawn:1", "spawn:2"}));
-  EXPECT_EQ(fromNowhere->mystery_data, nullptr);
+  EXPECT_EQ(fromNowhere->mysteryData, nullptr);
 }
 
 TEST_F(SpawningTest, SpawnInitElementIsPlacedFromNowhere) {
   auto item = core.SpawnInitElement(*b, 5, 8, ElementStatus::disabled);
-  EXPECT_EQ(item->spawnSourceType, SpawnSorceType::FromNowhere);
+  EXPECT_EQ(item->spawnSourceType, SpawnSourceType::FromNowhere);
   EXPECT_EQ((CellIndex{item->parentX, item->parentY}), (CellIndex{5, 8}));
   EXPECT_EQ(item->status, ElementStatus::disabled);
   EXPECT_EQ(item->key, ElementKey::Garden);
@@ -276,9 +276,9 @@ TEST_F(SpawningTest, ASpawnedSourceGetsItsChargeAndTuning) {
   source->cooldown_timer = "300";
   auto item = core.SpawnInitElement(*source, 0, 0, ElementStatus::enabled);
   EXPECT_TRUE(item->isSource);
-  EXPECT_EQ(item->spawns_to_cooldown, 15);
+  EXPECT_EQ(item->spawnsToCooldown, 15);
   EXPECT_EQ(item->availableTaps, 15);
-  EXPECT_EQ(item->gems_to_speedupt, 4);
+  EXPECT_EQ(item->gemsToSpeedUp, 4);
   EXPECT_EQ(item->cooldown, 300);
   source->spawns_to_cooldown = "";
   EXPECT_EQ(core.SpawnInitElement(*source, 1, 0, ElementStatus::enabled)->availableTaps, 40);
@@ -297,12 +297,12 @@ TEST_P(SpawningMysteryTables, AMysteryBoxLinksTheTableOfTheLevelItWasEarnedAt) {
   box->isBox = true;
   for (const auto& name : GetParam().tables) box->AddDropTable(name, {{"a", 1}});
   box->OnPlayerLevelReceived = GetParam().level;
-  auto item = core.SpawnElementWithStatus(*box, 0, 0, ElementStatus::enabled, SpawnSorceType::FromBottom);
-  ASSERT_TRUE(item->mystery_data);
-  EXPECT_EQ(item->mystery_data->linkedTable, GetParam().expected);
-  EXPECT_EQ(item->mystery_data->level, GetParam().level);
-  EXPECT_TRUE(item->mystery_data->isLocked);
-  EXPECT_FALSE(item->mystery_data->isUnlocking);
+  auto item = core.SpawnElementWithStatus(*box, 0, 0, ElementStatus::enabled, SpawnSourceType::FromBottom);
+  ASSERT_TRUE(item->mysteryData);
+  EXPECT_EQ(item->mysteryData->linkedTable, GetParam().expected);
+  EXPECT_EQ(item->mysteryData->level, GetParam().level);
+  EXPECT_TRUE(item->mysteryData->isLocked);
+  EXPECT_FALSE(item->mysteryData->isUnlocking);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -319,13 +319,13 @@ TEST_F(SpawningTest, AMysteryBoxTakesUnlockTimeAndPriceFromItsLevelRow) {
   box->isBox = true;
   box->mysteryBoxLevel = MysteryBoxLevel{4, 3600, 12};
   auto item = core.SpawnInitElement(*box, 0, 0, ElementStatus::enabled);
-  EXPECT_EQ(item->mystery_data->cooldown, 3600);
-  EXPECT_EQ(item->mystery_data->gems_to_speedupt, 12);
-  EXPECT_EQ(item->mystery_data->Timers().scheduler, &scheduler);
+  EXPECT_EQ(item->mysteryData->cooldown, 3600);
+  EXPECT_EQ(item->mysteryData->gemsToSpeedUp, 12);
+  EXPECT_EQ(item->mysteryData->Timers().scheduler, &scheduler);
   box->mysteryBoxLevel.reset();
   auto bare = core.SpawnInitElement(*box, 1, 0, ElementStatus::enabled);
-  EXPECT_EQ(bare->mystery_data->cooldown, 0);
-  EXPECT_EQ(bare->mystery_data->gems_to_speedupt, 0);
+  EXPECT_EQ(bare->mysteryData->cooldown, 0);
+  EXPECT_EQ(bare->mysteryData->gemsToSpeedUp, 0);
 }
 
 TEST_F(SpawningTest, CratesAndPiggyBanksCarryTheirHandedOverTable) {
@@ -335,7 +335,7 @@ TEST_F(SpawningTest, CratesAndPiggyBanksCarryTheirHandedOverTable) {
     box->crateLinkedTable = "level_3_crate";
     auto item = core.SpawnInitElement(*box, static_cast<int>(key) % 7, 0, ElementStatus::enabled);
     EXPECT_EQ(item->crateLinkedTable, key == ElementKey::FoodCrate ? "" : "level_3_crate") << ToString(key);
-    EXPECT_EQ(item->mystery_data, nullptr);
+    EXPECT_EQ(item->mysteryData, nullptr);
   }
 }
 
@@ -348,26 +348,26 @@ TEST_F(SpawningTest, SpawnElementSetFillsFromTheTopLeftAndReturnsTheLastItem) {
       break;
     }
   events.clear();
-  auto last = core.SpawnElementSet(*c, 2, ElementStatus::enabled, SpawnSorceType::FromBottom);
+  auto last = core.SpawnElementSet(*c, 2, ElementStatus::enabled, SpawnSourceType::FromBottom);
   ASSERT_TRUE(last);
   EXPECT_EQ((CellIndex{last->xIndex, last->yIndex}), (CellIndex{0, 0}));
   ASSERT_EQ(noted.size(), 2u + 2u);
   EXPECT_EQ((CellIndex{noted[2]->xIndex, noted[2]->yIndex}), (CellIndex{6, 8}));
-  EXPECT_EQ(last->spawnSourceType, SpawnSorceType::FromBottom);
+  EXPECT_EQ(last->spawnSourceType, SpawnSourceType::FromBottom);
 }
 
 TEST_F(SpawningTest, SpawnElementSetOnATooFullBoardKeepsWhatItPlacedAndReturnsNull) {
   FillBoard();
   core.ConsumeElement(board.elements.back());
-  EXPECT_EQ(core.SpawnElementSet(*c, 2, ElementStatus::enabled, SpawnSorceType::FromBottom), nullptr);
+  EXPECT_EQ(core.SpawnElementSet(*c, 2, ElementStatus::enabled, SpawnSourceType::FromBottom), nullptr);
   EXPECT_EQ(EmptyCells(), 0);
-  EXPECT_EQ(core.SpawnElementSet(*c, 1, ElementStatus::enabled, SpawnSorceType::FromBottom), nullptr);
-  EXPECT_EQ(core.SpawnElementSet(*c, 0, ElementStatus::enabled, SpawnSorceType::FromBottom), nullptr);
+  EXPECT_EQ(core.SpawnElementSet(*c, 1, ElementStatus::enabled, SpawnSourceType::FromBottom), nullptr);
+  EXPECT_EQ(core.SpawnElementSet(*c, 0, ElementStatus::enabled, SpawnSourceType::FromBottom), nullptr);
 }
 
 TEST_F(SpawningTest, SpawnElementSetOfOneTakesTheTopLeftMostEmptyCell) {
   Place(ElementKey::Gem, 1, 0, 8);
-  auto item = core.SpawnElementSet(*c, 1, ElementStatus::enabled, SpawnSorceType::FromBottom);
+  auto item = core.SpawnElementSet(*c, 1, ElementStatus::enabled, SpawnSourceType::FromBottom);
   EXPECT_EQ((CellIndex{item->xIndex, item->yIndex}), (CellIndex{1, 8}));
 }
 
@@ -428,7 +428,7 @@ TEST_F(SpawningTest, TheLastTapOfABoxHeldOnlyByTheBoardListRemovesIt) {
 TEST_F(SpawningTest, TheLastSpawnOfASatelliteHeldOnlyByTheBoardListRemovesIt) {
   Add(test::MakeSource("satellite", ElementKey::Satellite, 1, {{"a", 1}}));
   auto satellite = Place(ElementKey::Satellite, 1, 0, 0);
-  satellite->spawns_to_cooldown = 1;
+  satellite->spawnsToCooldown = 1;
   satellite.reset();
   board.elements.shrink_to_fit();
   ASSERT_TRUE(core.SpawnFromSource(board.elements.front(), 1, false));

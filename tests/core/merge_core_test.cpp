@@ -51,7 +51,7 @@ TEST_F(MergeCoreTest, MergeAboveLevelThreePlacesExperienceAndABubbleCopyAndRepor
   EXPECT_TRUE(experience->isConsumable);
   EXPECT_EQ((CellIndex{experience->xIndex, experience->yIndex}), (CellIndex{0, 1}));  // first empty cell of the ring
   EXPECT_EQ((CellIndex{experience->parentX, experience->parentY}), (CellIndex{1, 0}));
-  EXPECT_EQ(experience->spawnSourceType, SpawnSorceType::FromAnotherElement);
+  EXPECT_EQ(experience->spawnSourceType, SpawnSourceType::FromAnotherElement);
   const ElementPtr bubble = noted[2];
   EXPECT_TRUE(bubble->isBubble);
   EXPECT_EQ(bubble->key, ElementKey::Fruits);
@@ -118,9 +118,9 @@ TEST_F(MergeCoreTest, AMergeIntoASourceTakesItsTuningAndEndsAnyCoolDown) {
   ASSERT_EQ(core.MergeElements(from, to, 0), MergeResult::success);
   EXPECT_TRUE(from->isSource);
   EXPECT_FALSE(from->isCoolingDown);
-  EXPECT_EQ(from->spawns_to_cooldown, 12);
+  EXPECT_EQ(from->spawnsToCooldown, 12);
   EXPECT_EQ(from->availableTaps, 12);
-  EXPECT_EQ(from->gems_to_speedupt, 9);
+  EXPECT_EQ(from->gemsToSpeedUp, 9);
   EXPECT_EQ(from->cooldown, 600);
   EXPECT_EQ(from->timeLeft.Value(), 0);
   EXPECT_EQ(cooled, std::vector<bool>{true});
@@ -137,9 +137,9 @@ TEST_F(MergeCoreTest, SourceTextsThatAreMissingOrZeroGiveTheDefaults) {
   auto to = Place(ElementKey::Cafe, 4, 1, 0, ElementStatus::enabled, 6);
   ASSERT_EQ(core.MergeElements(from, to, 0), MergeResult::success);
   EXPECT_EQ(from->level, 5);
-  EXPECT_EQ(from->spawns_to_cooldown, 40);
+  EXPECT_EQ(from->spawnsToCooldown, 40);
   EXPECT_EQ(from->availableTaps, 40);
-  EXPECT_EQ(from->gems_to_speedupt, 4);
+  EXPECT_EQ(from->gemsToSpeedUp, 4);
   EXPECT_EQ(from->cooldown, 2100);
 }
 
@@ -421,12 +421,12 @@ TEST_F(MergeCoreTest, InitReadsTheSizeAndAttachesTimersToSavedItems) {
   GameBoardState saved;
   saved.tableIds = BoardGrid(4, 3);
   saved.elements.push_back(std::make_shared<ElementData>());
-  saved.elements.back()->mystery_data = std::make_shared<MysteryData>();
+  saved.elements.back()->mysteryData = std::make_shared<MysteryData>();
   core.Init(saved, settings);
   EXPECT_EQ(core.xMatrixDim, 4);
   EXPECT_EQ(core.yMatrixDim, 3);
   EXPECT_EQ(saved.elements[0]->Timers().scheduler, &scheduler);
-  EXPECT_EQ(saved.elements[0]->mystery_data->Timers().clock, &clock);
+  EXPECT_EQ(saved.elements[0]->mysteryData->Timers().clock, &clock);
 }
 
 // ---- Merge hint search ----

@@ -29,7 +29,7 @@ struct BoardRulesTest : ::testing::Test, test::BoardFixture {
     auto item = Place(info->key, 1, 3, 3);
     item->isSource = true;
     item->availableTaps = taps;
-    item->spawns_to_cooldown = 10;
+    item->spawnsToCooldown = 10;
     item->cooldown = 100;
     return item;
   }
@@ -91,15 +91,15 @@ TEST_F(BoardRulesTest, ACrateHandsOutWithNoEnergyAndChargesAPointWhenItPlaces) {
 
 TEST_F(BoardRulesTest, ALockedMysteryBoxStartsOnASecondTapOnlyAndGivesNothingUntilOpen) {
   auto item = PlaceSource(box);
-  item->mystery_data = std::make_shared<MysteryData>(timers);
-  item->mystery_data->isLocked = true;
-  item->mystery_data->cooldown = 30;
+  item->mysteryData = std::make_shared<MysteryData>(timers);
+  item->mysteryData->isLocked = true;
+  item->mysteryData->cooldown = 30;
   EXPECT_FALSE(rules.TapSource(item, *box, false).boxStartedOpening);
   const TapOutcome second = rules.TapSource(item, *box, true);
   EXPECT_TRUE(second.boxStartedOpening);
   EXPECT_FALSE(second.spawned);
-  EXPECT_TRUE(item->mystery_data->isUnlocking);
-  EXPECT_EQ(item->mystery_data->unlockingStartTime, clock.NowUtcSeconds());
+  EXPECT_TRUE(item->mysteryData->isUnlocking);
+  EXPECT_EQ(item->mysteryData->unlockingStartTime, clock.NowUtcSeconds());
   EXPECT_FALSE(rules.TapSource(item, *box, true).boxStartedOpening);  // already unlocking
   EXPECT_EQ(state.energy.Value(), 100);
 }
@@ -141,8 +141,8 @@ TEST_F(BoardRulesTest, TheQueueSaysWhyNothingWasPlacedAndABoxCarriesItsLevel) {
   ASSERT_EQ(placed.kind, QueueOutcome::Kind::Placed);
   EXPECT_EQ(placed.placed->xIndex, 0);
   EXPECT_EQ(placed.placed->yIndex, 8);
-  ASSERT_TRUE(placed.placed->mystery_data);
-  EXPECT_EQ(placed.placed->mystery_data->cooldown, 900);
+  ASSERT_TRUE(placed.placed->mysteryData);
+  EXPECT_EQ(placed.placed->mysteryData->cooldown, 900);
   EXPECT_FALSE(state.PeekAvailableElement());
 }
 
@@ -153,13 +153,13 @@ TEST_F(BoardRulesTest, AnItemBackOnTheBoardCatchesUpWithTheClockAndTheCatalogue)
   auto cooled = PlaceSource(source, 0);  // went on cool-down 400 s ago, when the cool-down was 100 s
   cooled->isCoolingDown = true;
   cooled->unlockingStartTime = static_cast<std::int32_t>(clock.NowUtcSeconds()) - 400;
-  cooled->spawns_to_cooldown = 0;
+  cooled->spawnsToCooldown = 0;
   EXPECT_EQ(rules.ResumeItem(*cooled), -300);
   EXPECT_FALSE(cooled->isCoolingDown);
-  EXPECT_EQ(cooled->spawns_to_cooldown, 40);  // the entry's charge where the item had none
+  EXPECT_EQ(cooled->spawnsToCooldown, 40);  // the entry's charge where the item had none
   EXPECT_EQ(cooled->availableTaps, 40);
   EXPECT_EQ(cooled->cooldown, 300);
-  EXPECT_EQ(cooled->gems_to_speedupt, 7);
+  EXPECT_EQ(cooled->gemsToSpeedUp, 7);
 
   auto empty = Place(ElementKey::ToolBox, 1, 0, 0);  // an idle source saved with no taps
   empty->isSource = true;
@@ -238,7 +238,7 @@ TEST_F(BoardRulesTest, ABubbleBreaksOnlyForItsPriceAndThePaymentIsHeardBeforeThe
 
 TEST_F(BoardRulesTest, SpeedUpsEndACoolDownForGemsOrAVideoAndAnUnlockForGems) {
   auto cooling = PlaceSource(source, 1);
-  cooling->gems_to_speedupt = 6;
+  cooling->gemsToSpeedUp = 6;
   cooling->DecrementTaps();
   ASSERT_TRUE(cooling->isCoolingDown);
   state.gems = 5;
@@ -257,13 +257,13 @@ TEST_F(BoardRulesTest, SpeedUpsEndACoolDownForGemsOrAVideoAndAnUnlockForGems) {
   EXPECT_FALSE(cooling->isCoolingDown);
 
   auto item = Place(ElementKey::YellowMysteryBox, 1, 5, 5);
-  item->mystery_data = std::make_shared<MysteryData>(timers);
-  item->mystery_data->isLocked = true;
-  item->mystery_data->gems_to_speedupt = 2;
+  item->mysteryData = std::make_shared<MysteryData>(timers);
+  item->mysteryData->isLocked = true;
+  item->mysteryData->gemsToSpeedUp = 2;
   ASSERT_TRUE(rules.StartOpeningBox(*item));
   EXPECT_FALSE(rules.SpeedUp(*item, SpeedUpPayment::Video).done) << "a box opens early for gems only";
   EXPECT_TRUE(rules.SpeedUp(*item, SpeedUpPayment::Gems).done);
-  EXPECT_FALSE(item->mystery_data->isLocked);
+  EXPECT_FALSE(item->mysteryData->isLocked);
   EXPECT_EQ(state.gems.Value(), 0);
 }
 

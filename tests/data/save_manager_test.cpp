@@ -91,9 +91,9 @@ TEST_F(SaveManagerTest, BoardItemIsWrittenWithEveryFieldInOrderAndDefaultMystery
   source->parentX = 2;
   source->parentY = 3;
   source->elementSpawnedCount = 5;
-  source->spawns_to_cooldown = 24;
+  source->spawnsToCooldown = 24;
   source->availableTaps = 19;
-  source->spawnSourceType = SpawnSorceType::FromAnotherElement;
+  source->spawnSourceType = SpawnSourceType::FromAnotherElement;
   source->cooldown = 600;
   source->unlockingStartTime = 1'773'143'000;
   source->isCoolingDown = true;
@@ -110,14 +110,14 @@ TEST_F(SaveManagerTest, BoardItemIsWrittenWithEveryFieldInOrderAndDefaultMystery
 
 TEST_F(SaveManagerTest, MysteryBoxStateIsWrittenInOrder) {
   auto box = MakeItem(ElementKey::YellowMysteryBox, 1, 0, 0, 1);
-  box->mystery_data = std::make_shared<MysteryData>();
-  box->mystery_data->linkedTable = "yellow_mystery_box_explevel_7";
-  box->mystery_data->level = 7;
-  box->mystery_data->cooldown = 300;
-  box->mystery_data->gems_to_speedupt = 3;
-  box->mystery_data->unlockingStartTime = 1'773'000'000;
-  box->mystery_data->isLocked = true;
-  box->mystery_data->isUnlocking = true;
+  box->mysteryData = std::make_shared<MysteryData>();
+  box->mysteryData->linkedTable = "yellow_mystery_box_explevel_7";
+  box->mysteryData->level = 7;
+  box->mysteryData->cooldown = 300;
+  box->mysteryData->gemsToSpeedUp = 3;
+  box->mysteryData->unlockingStartTime = 1'773'000'000;
+  box->mysteryData->isLocked = true;
+  box->mysteryData->isUnlocking = true;
   EXPECT_EQ(save_format::WriteElement(*box)["mystery_data"].dump(),
             R"({"linkedTable":"yellow_mystery_box_explevel_7","level":7,"cooldown":300,"gems_to_speedupt":3,)"
             R"("unlockingStartTime":1773000000,"isLocked":true,"isUnlocking":true})");
@@ -181,9 +181,9 @@ TEST_F(SaveManagerTest, StateSurvivesAWriteAndARead) {
   crate->isConsumable = true;
   crate->availableTaps = 3;
   auto box = MakeItem(ElementKey::RedMysteryBox, 1, 0, 0, 4);
-  box->mystery_data = std::make_shared<MysteryData>();
-  box->mystery_data->isLocked = true;
-  box->mystery_data->linkedTable = "red_mystery_box_explevel_4";
+  box->mysteryData = std::make_shared<MysteryData>();
+  box->mysteryData->isLocked = true;
+  box->mysteryData->linkedTable = "red_mystery_box_explevel_4";
   state.gameBoard->elements = {crate, box};
   state.extraData = std::make_shared<PlayerExtraData>();
   state.extraData->availableElementsPool = std::vector<AvailableElement>{{4, "gold_level_1", ""}};
@@ -203,10 +203,10 @@ TEST_F(SaveManagerTest, StateSurvivesAWriteAndARead) {
   EXPECT_EQ(readCrate.availableTaps, 3);
   EXPECT_TRUE(readCrate.isConsumable);
   // A crate's written default mystery state reads back as none, so its own table still decides what it gives.
-  EXPECT_FALSE(readCrate.mystery_data);
-  ASSERT_TRUE(read->gameBoard->elements[1]->mystery_data);
-  EXPECT_TRUE(read->gameBoard->elements[1]->mystery_data->isLocked);
-  EXPECT_EQ(read->gameBoard->elements[1]->mystery_data->linkedTable, "red_mystery_box_explevel_4");
+  EXPECT_FALSE(readCrate.mysteryData);
+  ASSERT_TRUE(read->gameBoard->elements[1]->mysteryData);
+  EXPECT_TRUE(read->gameBoard->elements[1]->mysteryData->isLocked);
+  EXPECT_EQ(read->gameBoard->elements[1]->mysteryData->linkedTable, "red_mystery_box_explevel_4");
   EXPECT_EQ(read->extraData->availableElementsPool, (std::vector<AvailableElement>{{4, "gold_level_1", ""}}));
   ASSERT_TRUE(read->extraData->unlockedElementsList);  // an absent list is written, and read back, empty
   EXPECT_THAT(*read->extraData->unlockedElementsList, IsEmpty());
@@ -627,9 +627,9 @@ TEST_F(SaveManagerTest, SavedTextsAreExactlyTheJsonLibrarysOwn) {
   for (const std::string& text : texts) {
     auto item = MakeItem(ElementKey::Bakery, 1 + id % 5, id % 7, id / 7, id);
     item->crateLinkedTable = text;
-    item->mystery_data = std::make_shared<MysteryData>();
-    item->mystery_data->linkedTable = text;
-    item->mystery_data->unlockingStartTime = -2'000'000'000 + id;
+    item->mysteryData = std::make_shared<MysteryData>();
+    item->mysteryData->linkedTable = text;
+    item->mysteryData->unlockingStartTime = -2'000'000'000 + id;
     item->status = ElementStatus::hidden;
     item->isBubble = id % 2 == 0;
     board.elements.push_back(item);

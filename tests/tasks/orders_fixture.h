@@ -76,7 +76,7 @@ struct OrdersFixture : BoardFixture {
   // An item arriving through the rules (spawn event) in the first free cell.
   ElementPtr Spawn(ElementKey key, int level) {
     return core.SpawnElementSet(*settings.FindInfoWithKeyLevel(key, level), 1, ElementStatus::enabled,
-                                SpawnSorceType::FromAnotherElement);
+                                SpawnSourceType::FromAnotherElement);
   }
 
   PlayerTaskData store;

@@ -207,9 +207,9 @@ TEST_F(TasksCoreTest, AMissingOrUnreadableNextDayIsLoggedAndTheRecordStaysAsItWa
 TEST_F(TasksCoreTest, SpawnsOfEnabledItemsReachTheInfoBarButHiddenLockedAndBubbleItemsDoNot) {
   tasks.Init(state);
   const auto& info = *settings.FindInfoWithKeyLevel(ElementKey::Fruits, 2);
-  core.SpawnElementWithStatus(info, 0, 0, ElementStatus::enabled, SpawnSorceType::FromNowhere);
-  core.SpawnElementWithStatus(info, 1, 0, ElementStatus::hidden, SpawnSorceType::FromNowhere);
-  core.SpawnElementWithStatus(info, 2, 0, ElementStatus::disabled, SpawnSorceType::FromNowhere);
+  core.SpawnElementWithStatus(info, 0, 0, ElementStatus::enabled, SpawnSourceType::FromNowhere);
+  core.SpawnElementWithStatus(info, 1, 0, ElementStatus::hidden, SpawnSourceType::FromNowhere);
+  core.SpawnElementWithStatus(info, 2, 0, ElementStatus::disabled, SpawnSourceType::FromNowhere);
   auto bubble = Place(ElementKey::Fruits, 3, 3, 0);
   bubble->isBubble = true;
   core.OnSpawnNewElement.OnNext(bubble);

@@ -425,7 +425,7 @@ class Bot {
         _w.state.DequeueAvailableElement();
         return true;
       case QueueOutcome::Kind::Placed:
-        if (outcome.placed->mystery_data && outcome.placed->mystery_data->linkedTable.empty()) {
+        if (outcome.placed->mysteryData && outcome.placed->mysteryData->linkedTable.empty()) {
           Note(outcome.itemId + " earned at level " + std::to_string(earnedAt) +
                " has no table for that level and opens into its first table");
         }
@@ -448,8 +448,8 @@ class Bot {
       const auto info = Info(*item);
       if (!info || !info->isBox) continue;
       if (_w.FreeCells() == 0) return false;
-      if (IsMysteryBoxFamily(item->key) && item->mystery_data) {
-        auto& box = *item->mystery_data;
+      if (IsMysteryBoxFamily(item->key) && item->mysteryData) {
+        auto& box = *item->mysteryData;
         if (box.isLocked && !box.isUnlocking) {
           // Two taps in a row start a locked box.
           Tap(item);
@@ -578,8 +578,8 @@ class Bot {
       }
     }
     for (const auto& item : Items()) {
-      if (item->mystery_data && item->mystery_data->isUnlocking) {
-        const auto& box = *item->mystery_data;
+      if (item->mysteryData && item->mysteryData->isUnlocking) {
+        const auto& box = *item->mysteryData;
         wait = std::min<std::int64_t>(wait, std::max<std::int64_t>(1, box.cooldown + box.unlockingStartTime - now));
       }
       if (item->isBubble) wait = std::min<std::int64_t>(wait, std::max(1, item->CheckBubbleTime()));

@@ -116,7 +116,7 @@ void OrderRequirements::Notify() {
   panelChanged.Raise();
 }
 
-bool OrderRequirements::CheckRequirenmentMet(ElementKey key, int level) const {
+bool OrderRequirements::CheckRequirementMet(ElementKey key, int level) const {
   for (const auto& [id, satisfied] : _satisfiedList)
     for (const Requirement& r : satisfied)
       if (r.elementKey == key && r.level == level) return true;

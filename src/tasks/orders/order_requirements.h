@@ -1,6 +1,6 @@
 // The order bookkeeping of the item info bar: for every open order the entries it waits for and the entries
 // the board (and, for gold, the balance) currently satisfies. It answers the board's order-match marks
-// (`CheckRequirenmentMet`) and the bottom bar's badge (`CheckAllRequirementsMet`), pops the merge word when a
+// (`CheckRequirementMet`) and the bottom bar's badge (`CheckAllRequirementsMet`), pops the merge word when a
 // wanted item arrives, and describes the order panel: one open order at a time, cycled by its next button.
 #pragma once
 
@@ -53,7 +53,7 @@ class OrderRequirements {
   // The next button: the following open order, wrapping round.
   void RenderNextTask();
 
-  bool CheckRequirenmentMet(ElementKey key, int level) const;
+  bool CheckRequirementMet(ElementKey key, int level) const;
   int CheckAllRequirementsMet() const;
 
   OrderPanel CurrentPanel() const;

@@ -32,8 +32,8 @@ TEST_F(OrderRequirementsTest, BoardItemsFillSlotsOneForOneAndMergeWordPopsForArr
   EXPECT_EQ(panel.characterName, "VALERY");
   EXPECT_EQ(panel.backgroundIndex, 1);
   EXPECT_EQ(Met(), (std::vector<bool>{true, false}));
-  EXPECT_TRUE(bar.CheckRequirenmentMet(ElementKey::Fruits, 3));
-  EXPECT_FALSE(bar.CheckRequirenmentMet(ElementKey::Fruits, 2));
+  EXPECT_TRUE(bar.CheckRequirementMet(ElementKey::Fruits, 3));
+  EXPECT_FALSE(bar.CheckRequirementMet(ElementKey::Fruits, 2));
   EXPECT_EQ(bar.CheckAllRequirementsMet(), 0);
 
   const ElementPtr second = Spawn(ElementKey::Fruits, 3);
@@ -51,7 +51,7 @@ TEST_F(OrderRequirementsTest, BoardItemsFillSlotsOneForOneAndMergeWordPopsForArr
 TEST_F(OrderRequirementsTest, BubblesNeverCount) {
   Place(ElementKey::Fruits, 3, 0, 0)->isBubble = true;
   bar.SetRequirements();
-  EXPECT_FALSE(bar.CheckRequirenmentMet(ElementKey::Fruits, 3));
+  EXPECT_FALSE(bar.CheckRequirementMet(ElementKey::Fruits, 3));
   EXPECT_EQ(Met(), (std::vector<bool>{false, false}));
 }
 
