@@ -227,6 +227,7 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* target)
 
 SdlRenderer::~SdlRenderer() {
   *_self = nullptr;
+  if (_resampled) SDL_FreeSurface(_resampled);
   if (_software && !_target) SDL_DelEventWatch(&SdlRenderer::WatchWindow, this);
   SDL_DestroyRenderer(_renderer);
   if (_target) SDL_FreeSurface(_target);
@@ -467,8 +468,9 @@ void SdlRenderer::Execute(const DrawCommand& c, const PixelRect& limit) {
       break;
     }
     case DrawCommand::Kind::Copy:
-      if (_direct && c.readable && (c.r & c.g & c.b & c.a) != 255 && CopyDirectly(c, clip)) {
+      if (_direct && c.readable && CopyDirectly(c, clip)) {
         _stats.copiedPixels += area;
+        if (c.stretched) _stats.stretchedPixels += area;
         break;
       }
       SDL_SetTextureColorMod(c.texture, c.r, c.g, c.b);
@@ -723,7 +725,7 @@ constexpr unsigned Div255(unsigned x) { return (x + 1 + (x >> 8)) >> 8; }
 static_assert(Div255(255 * 255) == 255 && Div255(254) == 0 && Div255(255) == 1 && Div255(65024) == 254);
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#define PLUMBELLE_TINT_AVX2 1
+#define PLUMBELLE_AVX2 1
 // Eight pixels at a time where the processor has AVX2 (each half of a register works as the SSE2 loop does).
 __attribute__((target("avx2"))) int TintEight(const std::uint32_t* from, std::uint32_t* to, int count,
                                               const VeilBlend& v, std::uint32_t keep) {
@@ -752,7 +754,7 @@ __attribute__((target("avx2"))) int TintEight(const std::uint32_t* from, std::ui
 void Tint(const std::uint32_t* from, std::uint32_t* to, int count, const VeilBlend& v) {
   const std::uint32_t keep = v.alpha ? 0xFFFFFFFFu : 0x00FFFFFFu;
   int i = 0;
-#ifdef PLUMBELLE_TINT_AVX2
+#ifdef PLUMBELLE_AVX2
   static const bool wide = __builtin_cpu_supports("avx2");
   if (wide) i = TintEight(from, to, count, v, keep);
 #endif
@@ -799,9 +801,48 @@ struct CopyBlend {
   bool swapped = false;  // the picture's red and blue change places (ABGR pixels)
 };
 
+#ifdef PLUMBELLE_AVX2
+// Eight pixels at a time where the processor has AVX2 (each half of a register works as the SSE2 loop does).
+__attribute__((target("avx2"))) int BlendCopyEight(const std::uint32_t* from, std::uint32_t* to, int count,
+                                                   const CopyBlend& m, std::uint32_t keep) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i one = _mm256_set1_epi16(1);
+  const __m256i full = _mm256_set1_epi16(255);
+  const short r = static_cast<short>(m.r), g = static_cast<short>(m.g), b = static_cast<short>(m.b),
+              a = static_cast<short>(m.a);
+  const __m256i scale = _mm256_set_epi16(a, r, g, b, a, r, g, b, a, r, g, b, a, r, g, b);
+  const __m256i alphaLane = _mm256_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0);
+  const __m256i mask = _mm256_set1_epi32(static_cast<int>(keep));
+  const auto div255 = [&](__m256i x) __attribute__((target("avx2"))) {
+    return _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(x, one), _mm256_srli_epi16(x, 8)), 8);
+  };
+  const auto blend = [&](__m256i s, __m256i d) __attribute__((target("avx2"))) {
+    if (m.swapped) s = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s, 0xC6), 0xC6);
+    s = div255(_mm256_mullo_epi16(s, scale));
+    const __m256i alpha = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s, 0xFF), 0xFF);
+    const __m256i times = _mm256_or_si256(_mm256_andnot_si256(alphaLane, alpha), _mm256_and_si256(alphaLane, full));
+    s = div255(_mm256_mullo_epi16(s, times));
+    return _mm256_add_epi16(s, div255(_mm256_mullo_epi16(d, _mm256_sub_epi16(full, alpha))));
+  };
+  int i = 0;
+  for (; i + 8 <= count; i += 8) {
+    const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + i));
+    const __m256i q = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(to + i));
+    const __m256i lo = blend(_mm256_unpacklo_epi8(p, zero), _mm256_unpacklo_epi8(q, zero));
+    const __m256i hi = blend(_mm256_unpackhi_epi8(p, zero), _mm256_unpackhi_epi8(q, zero));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + i), _mm256_and_si256(_mm256_packus_epi16(lo, hi), mask));
+  }
+  return i;
+}
+#endif
+
 void BlendCopy(const std::uint32_t* from, std::uint32_t* to, int count, const CopyBlend& m) {
   const std::uint32_t keep = m.alpha ? 0xFFFFFFFFu : 0x00FFFFFFu;
   int i = 0;
+#ifdef PLUMBELLE_AVX2
+  static const bool wide = __builtin_cpu_supports("avx2");
+  if (wide) i = BlendCopyEight(from, to, count, m, keep);
+#endif
 #ifdef __SSE2__
   // Two pixels a register, each channel in a 16-bit lane (pixels are B, G, R, A bytes in memory).
   const __m128i zero = _mm_setzero_si128();
@@ -895,8 +936,7 @@ void SdlRenderer::BlendDirectly(const DrawCommand& c, const PixelRect& clip) {
 }
 
 bool SdlRenderer::CopyDirectly(const DrawCommand& c, const PixelRect& clip) {
-  void* pixels = nullptr;
-  int pitch = 0, w = 0, h = 0;
+  int w = 0, h = 0;
   Uint32 format = 0;
   SDL_BlendMode mode = SDL_BLENDMODE_NONE;
   if (SDL_QueryTexture(c.texture, &format, nullptr, &w, &h) != 0 ||
@@ -904,22 +944,57 @@ bool SdlRenderer::CopyDirectly(const DrawCommand& c, const PixelRect& clip) {
       SDL_GetTextureBlendMode(c.texture, &mode) != 0 || mode != SDL_BLENDMODE_BLEND)
     return false;
   const SDL_Rect src = c.wholeSource ? SDL_Rect{0, 0, w, h} : c.src;
-  // Unscaled only: the renderer resamples a scaled copy first.
-  if (src.w != static_cast<int>(c.dst.w) || src.h != static_cast<int>(c.dst.h) || src.x < 0 || src.y < 0 ||
-      src.x + src.w > w || src.y + src.h > h)
+  const PixelRect dst{static_cast<int>(c.dst.x), static_cast<int>(c.dst.y), static_cast<int>(c.dst.w),
+                      static_cast<int>(c.dst.h)};
+  const bool scaled = src.w != dst.w || src.h != dst.h;
+  // A scaled copy is resampled whole (cut, the renderer resamples a cut part of the picture).
+  if (src.x < 0 || src.y < 0 || src.x + src.w > w || src.y + src.h > h || dst.IsEmpty() ||
+      (scaled && !clip.Contains(dst)))
     return false;
-  const PixelRect dst{static_cast<int>(c.dst.x), static_cast<int>(c.dst.y), src.w, src.h};
+  const bool tinted = (c.r & c.g & c.b & c.a) != 255;
+  if (!scaled && !tinted) return false;
   const PixelRect rect = dst.Intersect(clip);
   if (rect.IsEmpty()) return true;
+  void* pixels = nullptr;
+  int pitch = 0;
   if (SDL_LockTexture(c.texture, nullptr, &pixels, &pitch) != 0) return false;
   SDL_RenderFlush(_renderer);
+  // What the renderer does with a scaled copy: the picture resampled to the size it is drawn at (into a
+  // picture kept for it rather than a new one each time), then copied unscaled.
+  const std::uint8_t* from = static_cast<const std::uint8_t*>(pixels);
+  SDL_Rect picked = src;
+  if (scaled) {
+    if (!_resampled || _resampled->format->format != format || _resampled->w < dst.w || _resampled->h < dst.h) {
+      const int rw = std::max(dst.w, _resampled ? _resampled->w : 0), rh = std::max(dst.h, _resampled ? _resampled->h : 0);
+      if (_resampled) SDL_FreeSurface(_resampled);
+      _resampled = SDL_CreateRGBSurfaceWithFormat(0, rw, rh, 32, format);
+    }
+    SDL_Surface* in = SDL_CreateRGBSurfaceWithFormatFrom(pixels, w, h, 32, pitch, format);
+    SDL_Rect out{0, 0, dst.w, dst.h};
+    const bool ok = _resampled && in && SDL_SoftStretchLinear(in, &picked, _resampled, &out) == 0;
+    SDL_FreeSurface(in);
+    if (!ok) {
+      SDL_UnlockTexture(c.texture);
+      return false;
+    }
+    from = static_cast<const std::uint8_t*>(_resampled->pixels);
+    pitch = _resampled->pitch;
+    picked = out;
+  }
+  if (!tinted) {
+    // The resampled picture as it is: the renderer's own blend, quick already.
+    SDL_SetSurfaceBlendMode(_resampled, SDL_BLENDMODE_BLEND);
+    SDL_Rect part{rect.x - dst.x, rect.y - dst.y, rect.w, rect.h}, to{rect.x, rect.y, rect.w, rect.h};
+    const bool ok = SDL_LowerBlit(_resampled, &part, _direct, &to) == 0;
+    SDL_UnlockTexture(c.texture);
+    return ok;
+  }
   const CopyBlend blend{c.r, c.g, c.b, c.a, _direct->format->format == SDL_PIXELFORMAT_ARGB8888,
                         format == SDL_PIXELFORMAT_ABGR8888};
   for (int y = rect.y; y < rect.Bottom(); ++y) {
-    const auto* from = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(pixels) +
-                                                              static_cast<std::ptrdiff_t>(src.y + y - dst.y) * pitch) +
-                       (src.x + rect.x - dst.x);
-    BlendCopy(from, Row(_direct, y) + rect.x, rect.w, blend);
+    const auto* row = reinterpret_cast<const std::uint32_t*>(from + static_cast<std::ptrdiff_t>(picked.y + y - dst.y) * pitch) +
+                      (picked.x + rect.x - dst.x);
+    BlendCopy(row, Row(_direct, y) + rect.x, rect.w, blend);
   }
   SDL_UnlockTexture(c.texture);
   return true;

@@ -104,8 +104,9 @@ class SdlRenderer final : public Renderer {
   void ShowUnder(SDL_Surface* out, const PixelRect& rect, const DrawCommand* veil);
   // A translucent fill blended straight into the output's pixels, exactly as the renderer blends it.
   void BlendDirectly(const DrawCommand& fill, const PixelRect& clip);
-  // An unscaled copy of a picture with its colour or alpha scaled, blended straight into the output's pixels
-  // as the renderer blends it; false when the renderer has to draw it (another format or blend).
+  // A copy of a picture scaled in size (resampled whole) or in colour or alpha, blended straight into the
+  // output's pixels as the renderer blends it; false when the renderer has to draw it (another format or
+  // blend, a scaled copy cut by the clip).
   bool CopyDirectly(const DrawCommand& copy, const PixelRect& clip);
   bool SameDraw(const DrawCommand& a, const std::vector<SDL_Vertex>& aVertices, const std::vector<int>& aIndices,
                 const DrawCommand& b, const std::vector<SDL_Vertex>& bVertices,
@@ -140,6 +141,7 @@ class SdlRenderer final : public Renderer {
   // What lies beneath the last frame's veil, one ARGB pixel per output pixel, and where the veil was.
   std::vector<std::uint32_t> _under;
   SDL_Surface* _direct = nullptr;  // the output's pixels while a kept frame is drawn, when writable
+  SDL_Surface* _resampled = nullptr;  // a scaled copy's picture at the size it is drawn at (grows as needed)
   bool _underValid = false;
   std::ptrdiff_t _lastVeil = -1;
   std::shared_ptr<SdlRenderer*> _self;  // textures reach their renderer through it while it lives

@@ -311,6 +311,15 @@ TEST(KeptPictures, TintedAndFadedPicturesAreBlendedAsTheRendererBlendsThem) {
       for (std::size_t t = 0; t < textures.size(); ++t)
         g.DrawImage(Affine{}, {40.0f + 520 * t, 60.0f + 260 * i, 512, 128}, textures[t].get(), tints[i]);
     g.PopClip();
+    // Scaled (resampled as they are drawn), as they are and tinted; the last one cut by a clip.
+    for (std::size_t t = 0; t < textures.size(); ++t) {
+      g.DrawImage(Affine{}, {40.0f + 520 * t, 1880, 300, 90}, textures[t].get(), Color::White());
+      g.DrawImage(Affine{}, {60.0f + 520 * t, 1900, 422, 150}, textures[t].get(), tints[0]);
+      g.DrawImage(Affine{}, {80.0f + 520 * t, 1960, 150, 46}, textures[t].get(), tints[4]);
+    }
+    g.PushClip({0, 0, 1080, 1880});
+    g.DrawImage(Affine{}, {300, 1800, 500, 160}, textures[0].get(), tints[3]);
+    g.PopClip();
     g.EndFrame();
     return Scene::Pixels(g);
   };
