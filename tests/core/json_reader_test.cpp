@@ -25,6 +25,7 @@ TEST(ReadJson, TakesATextRightAtEachLimitAndRefusesOneBeyond) {
       {"objects count as levels", std::string(R"({"a":)") + Nested(limits.maxDepth - 1) + "}", ""},
       {"one object level deeper", std::string(R"({"a":)") + Nested(limits.maxDepth) + "}", "nested deeper"},
       {"brackets in a string do not count", "[\"" + std::string(100, '[') + "\"]", ""},
+      {"nor after an escaped quote in it", "[\"\\\"" + std::string(100, '[') + "\"]", ""},
       {"largest allowed", OfSize(limits.maxBytes), ""},
       {"one byte larger", OfSize(limits.maxBytes + 1), "larger than 4194304 bytes"},
   };

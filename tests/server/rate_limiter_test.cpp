@@ -25,5 +25,14 @@ TEST(RateLimiter, ABurstNeverExceedsItsSizeHoweverLongTheClientWasIdle) {
   EXPECT_EQ(AllowedInARow(limiter, start + 1s + 24h + 500ms), 1);
 }
 
+TEST(RateLimiter, AFullLimiterForgetsIdleClientsNeverOneStillHeldBack) {
+  RateLimiter limiter(/*rate=*/1, /*burst=*/3, /*maxNames=*/2);
+  const auto start = RateLimiter::Clock::time_point{} + 1000h;
+  ASSERT_EQ(AllowedInARow(limiter, start), 3);  // "client" spends its burst...
+  ASSERT_TRUE(limiter.Allow("idle", start - 1h));  // ...and another was last seen long ago
+  ASSERT_TRUE(limiter.Allow("newcomer", start));    // full: someone is forgotten
+  EXPECT_FALSE(limiter.Allow("client", start)) << "the client held back is remembered";
+}
+
 }  // namespace
 }  // namespace plumbelle::server
