@@ -129,9 +129,10 @@ TEST_F(ScreenOpenerTest, AHandleOutlivingTheOpenerEndsQuietly) {
   EXPECT_TRUE(opener.Open<screen::TestGreet>({"hello"}));
   env.h.Wait(0.4);
   EXPECT_EQ(heard, (std::vector<std::string>{"live: hello"}));
-  // Ending a handle that reached into the gone opener would touch freed memory: the sanitizer run reports it.
+  // Ending the handle now leaves the live opener's registration as it was (both openers counted theirs from 1).
   registration.Dispose();
   EXPECT_FALSE(registration.Active());
+  EXPECT_EQ(opener.Find<screen::TestGreet>(), &first.Presenter());
 }
 
 }  // namespace
