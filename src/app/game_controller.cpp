@@ -76,11 +76,7 @@ int GameController::SecondsToNextEnergyPoint() const {
 }
 
 void GameController::TutorialCheck() {
-  auto& state = _playerData->GetCurrentState();
-  const TaskGameState* story = state.taskGameState.get();
-  const bool pastFirstOrders = story && (story->currentDay.id != "1" || story->currentCompleted > 0 ||
-                                         !story->currentCompletedTasks.empty());
-  if (pastFirstOrders) {
+  if (PlayedPastTheTutorial(_playerData->GetCurrentState())) {
     _preferences.SaveTutorFinished();
     _shared.tutorialStep.SetValueAndForceNotify(15);
     return;

@@ -119,6 +119,12 @@ void PlayerData::SetAnalyticsUserIds() {
 
 void PlayerData::OnStateLoaded(GameStatePtr state) {
   _creditNewGameEnergy = _saveManager.StartedNewGame();
+  if (!_creditNewGameEnergy && !_preferences.IsTutorFinished() && PlayedPastTheTutorial(*state)) {
+    // The preferences were lost or damaged; the saved game knows better than to start the tutorial again.
+    log::Warning("The preferences do not say the tutorial is over, but the saved game was played past it; "
+                 "the tutorial stays finished");
+    _preferences.SaveTutorFinished();
+  }
   _currentGameState = state;
   _gameStates.push_back(state);
   ConnectState(*state);

@@ -8,6 +8,7 @@
 #include "data/game_state.h"
 #include "data/global_constant.h"
 #include "engine/log/log.h"
+#include "tasks/task_game_state.h"
 
 namespace plumbelle {
 
@@ -54,6 +55,13 @@ int SecondsToNextEnergyPoint(std::int64_t energyTime, std::int64_t now) {
   energyTime = SoundTime(energyTime, "energy time", now);
   const std::int64_t left = GlobalConstant::timeToRechargeEnergy + energyTime - now;
   return static_cast<int>(std::max<std::int64_t>(left, 0));
+}
+
+bool PlayedPastTheTutorial(const GameState& state) {
+  const TaskGameState* story = state.taskGameState.get();
+  const bool pastFirstOrders = story && (story->currentDay.id != "1" || story->currentCompleted > 0 ||
+                                         !story->currentCompletedTasks.empty());
+  return pastFirstOrders || state.level.Value() > 1;
 }
 
 void CheckNewLevelReached(GameState& state, const GameSettings& settings) {

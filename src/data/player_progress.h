@@ -27,6 +27,10 @@ EnergyRefill CatchUpEnergy(int energy, std::int64_t energyTime, std::int64_t now
 EnergyRefill TickEnergy(int energy, std::int64_t energyTime, std::int64_t now);
 int SecondsToNextEnergyPoint(std::int64_t energyTime, std::int64_t now);
 
+// Whether a saved game was played past the tutorial: its story is past the first orders, or the player rose a
+// level (a save is written only once the tutorial is over, but for a new game's first state).
+bool PlayedPastTheTutorial(const GameState& state);
+
 // Levels rise while the experience exceeds what the current level asks for; each level spends its share.
 void CheckNewLevelReached(GameState& state, const GameSettings& settings);
 

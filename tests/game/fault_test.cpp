@@ -226,6 +226,33 @@ TEST_F(Faults, ASecondInstanceIsRefusedAlsoWhenTheLockFileIsNotWritable) {
   EXPECT_EQ(first.ExitCode(30), 0) << ReadWholeFile(dir / "stay.log");
 }
 
+// The preferences lost or damaged under a player who is past the tutorial (level 2, still on the first
+// orders): the saved game says so, and the tutorial does not start again.
+TEST_F(Faults, LostOrDamagedPreferencesNeverSendAPlayedGameBackIntoTheTutorial) {
+  FirstStart();
+  SetSavedEntry("level", "2");
+  const fs::path prefs = Data() / FilePreferenceStore::kFileName;
+  for (const char* damage : {"lost", "damaged"}) {
+    if (std::string(damage) == "lost") {
+      fs::remove(prefs);
+    } else {
+      std::ofstream(prefs, std::ios::trunc) << "{\"key_tutor_finished\": ";
+    }
+    // The terms were agreed to on this device as a preference too: they are asked for again.
+    const fs::path dumpFile = dir / (std::string(damage) + ".json");
+    ASSERT_EQ(Run(damage, "wait 2\npress Screens/ConsentDialog/Panel/Accept\nwait 4\ndump " + dumpFile.string() +
+                              "\nquit\n"),
+              0)
+        << Log(damage);
+    const auto dump = nlohmann::json::parse(ReadWholeFile(dumpFile));
+    EXPECT_EQ(dump["scene"], "GameScene") << damage << "\n" << Log(damage);
+    EXPECT_NE(dump["tutorialStep"], 1) << damage << "\n" << Log(damage);
+    EXPECT_EQ(dump["counters"]["level"], 2) << damage;
+    FakeClock clock(kGameStart);
+    EXPECT_EQ(FilePreferenceStore(prefs, clock).GetInt(PreferenceHelper::kTutorFinished, 0), 1) << damage;
+  }
+}
+
 // Values play never makes, in a save or the preferences: each is logged as damaged and clamped, and the
 // energy counts on from a sound value (the game starts 600 s after the energy time of the first case).
 TEST_F(Faults, OutOfRangeEnergyAndEnergyTimeAreLoggedAndClamped) {
