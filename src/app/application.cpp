@@ -1,5 +1,11 @@
 #include "app/application.h"
 
+#include <utility>
+
+#include <thread>
+
+#include <chrono>
+
 #include <algorithm>
 #include <system_error>
 
@@ -205,6 +211,16 @@ void Application::RegisterScriptCommands() {
     const std::string error = orders->Give(family, args.Integer(1), count);
     if (!error.empty()) throw runtime::ScriptError(error);
   });
+  // Lets a test change the machine under a running game at a known moment (fill its disk, take its folder).
+  _runtime.RegisterScriptCommand("await-file", "await-file PATH [SECONDS]", [](const runtime::ScriptArgs& args) {
+    args.ExpectCount(1, 2);
+    const double seconds = args.Count() > 1 ? args.Number(1) : 30.0;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!std::filesystem::exists(args.String(0))) {
+      if (std::chrono::steady_clock::now() >= until) throw runtime::ScriptError("no file \"" + args.String(0) + "\"");
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  });
   _runtime.RegisterScriptCommand("follow-arrow", "follow-arrow", [this](const runtime::ScriptArgs& args) {
     args.ExpectCount(0, 0);
     TutorialPart* tutorial = _gameScene ? _gameScene->Tutorial() : nullptr;
@@ -212,6 +228,13 @@ void Application::RegisterScriptCommands() {
     const std::string error = tutorial->FollowArrow();
     if (!error.empty()) throw runtime::ScriptError(error);
   });
+}
+
+std::string Application::TakeDamagedSaveMessage() {
+  const auto* local = dynamic_cast<const LocalBackend*>(_backend.get());
+  if (!local || local->DamagedDatabaseKeptAs().empty() || std::exchange(_damagedSaveMessageTaken, true)) return "";
+  return "Your saved game was damaged and could not be read, so a new game has started. The old one is kept as " +
+         local->DamagedDatabaseKeptAs().string();
 }
 
 void Application::SaveBeforeLeaving() {

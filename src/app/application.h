@@ -103,6 +103,9 @@ class Application {
   FilePreferenceStore& PreferenceStore() { return *_preferenceStore; }
   SharedValues& Shared() { return *_shared; }
   PlayerData& GetPlayerData() { return *_playerData; }
+  // Once: the message that a damaged saved game was replaced by a new one and where it was kept ("" after
+  // that, and when nothing was replaced).
+  std::string TakeDamagedSaveMessage();
   PlayerDataAdapter& PlayerDataView() { return *_playerDataView; }
   NavigationSystem& Navigation() { return *_navigationSystem; }
   MySceneManager& SceneLoader() { return *_sceneManager; }
@@ -160,6 +163,7 @@ class Application {
   GameScene* _gameScene = nullptr;
   std::map<std::string, std::function<nlohmann::ordered_json()>> _dumpSections;
   rx::Disposable _quitSubscription;
+  bool _damagedSaveMessageTaken = false;
   rx::Disposable _pauseSubscription;
   rx::Disposable _focusSubscription;
 };

@@ -1,5 +1,7 @@
 #include "app/game_scene.h"
 
+#include "app/save_notice.h"
+
 #include "analytics/analytics_manager.h"
 #include "app/application.h"
 #include "app/economy_part.h"
@@ -119,6 +121,10 @@ void GameScene::OnLoad(ui::Node& root) {
                            *_screens, *_header, *_sound, *_controller, _sceneBoard.get()};
   BuildParts(context);
 
+  // Last, so that it lies over everything; it takes no touches.
+  _saveNotice = std::make_unique<SaveNotice>(root, _app.GetPlayerData().SaveProblem(), _app.TakeDamagedSaveMessage(),
+                                             rt.GetScheduler());
+
   _notices.Add(rt.OnApplicationPause.Subscribe([this](const bool& paused) { _controller->OnApplicationPause(paused); }));
   _notices.Add(rt.OnApplicationFocus.Subscribe([this](const bool& focused) { _controller->OnApplicationFocus(focused); }));
   _controller->Start();
@@ -187,6 +193,7 @@ void GameScene::BuildPlaceholderBoard() {
 
 void GameScene::OnUnload() {
   _notices.Clear();
+  _saveNotice.reset();
   _tutorial.reset();
   _orders.reset();
   _economy.reset();

@@ -77,6 +77,7 @@ class GameScene final : public runtime::Scene {
   rx::CompositeDisposable _tasksReady;
   std::unique_ptr<EconomyPart> _economy;
   std::unique_ptr<OrdersPart> _orders;
+  std::unique_ptr<class SaveNotice> _saveNotice;
   std::unique_ptr<TutorialPart> _tutorial;
   ui::Node* _boardRoot = nullptr;
   rx::CompositeDisposable _notices;

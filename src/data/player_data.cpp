@@ -310,18 +310,27 @@ void PlayerData::SaveCurrentData() {
   const bool durably = std::exchange(_durableSaveDue, false);
   auto waiting = std::make_shared<std::vector<std::function<void()>>>();
   if (durably) waiting->swap(_afterDurableSave);
-  auto committed = [waiting] {
+  auto committed = Guard([this, waiting] {
+    if (!_saveProblem.Value().empty()) _saveProblem = std::string();
     for (const auto& then : *waiting) then();
-  };
+  });
   // A save that fails leaves the state due, so the next tick tries again instead of losing the changes.
   auto failed = Guard([this, durably, waiting] {
     _needSave = true;
+    _saveProblem = std::string(kSaveProblemLead) + SaveFailureReason(_saveManager.LastSaveError());
     if (!durably) return;
     _durableSaveDue = true;
     _afterDurableSave.insert(_afterDurableSave.begin(), waiting->begin(), waiting->end());
   });
-  _saveManager.SaveCurrentData(*_gameStates.front(), durably ? std::function<void()>(committed) : nullptr,
-                               std::move(failed), durably);
+  _saveManager.SaveCurrentData(*_gameStates.front(), std::move(committed), std::move(failed), durably);
+}
+
+std::string PlayerData::SaveFailureReason(const BackendError& error) {
+  // A storage error ends with its reason in plain words, after the last "; ".
+  const auto last = error.Message.rfind("; ");
+  if (error.Code == BackendErrorCode::StorageFailure && last != std::string::npos) return error.Message.substr(last + 2);
+  if (error.Code == BackendErrorCode::ServiceUnavailable) return "the game's server does not answer";
+  return "the saved game cannot be written";
 }
 
 void PlayerData::SaveDurably(std::function<void()> onCommitted) {

@@ -86,6 +86,11 @@ class PlayerData final : public IPurchaseLedger {
   // or folder; empty while nothing failed (and again once the failed step passed).
   rx::ReactiveProperty<std::string>& StartupProblem() { return _startupProblem; }
   static std::string StartupProblemText(const BackendError& error);
+  // While saves fail: "Progress isn't being saved: " and why ("the disk is full"); "" once a save succeeds.
+  static constexpr const char* kSaveProblemLead = "Progress isn't being saved: ";
+  rx::ReactiveProperty<std::string>& SaveProblem() { return _saveProblem; }
+  // "the disk is full": the plain reason at the end of a storage error's message, or a general one.
+  static std::string SaveFailureReason(const BackendError& error);
   rx::Disposable SubscribeAnalyticsReady(std::function<void(bool)> handler);
 
   // The current state; null before the login read delivered one and after ClearState.
@@ -175,6 +180,7 @@ class PlayerData final : public IPurchaseLedger {
 
   std::vector<GameStatePtr> _gameStates;
   bool _durableSaveDue = false;
+  rx::ReactiveProperty<std::string> _saveProblem{std::string()};
   std::vector<std::function<void()>> _afterDurableSave;
   GameStatePtr _currentGameState;
   std::vector<GameSettings*> _gameSettings;

@@ -259,7 +259,10 @@ void SaveManager::SetUserData(const UserData& data, std::function<void()> onFail
   std::weak_ptr<bool> alive = _alive;
   auto failed = [this, alive, onFailure](const BackendError& error) {
     log::Error("Got error saving user data: " + error.Report());
-    if (!alive.expired()) _stored.clear();
+    if (!alive.expired()) {
+      _stored.clear();
+      _lastSaveError = error;
+    }
     if (onFailure) onFailure();
   };
   auto written = [this, alive, onCommitted = std::move(onCommitted), onFailure, durably] {
@@ -273,8 +276,10 @@ void SaveManager::SetUserData(const UserData& data, std::function<void()> onFail
 }
 
 void SaveManager::MakeSavesDurable(std::function<void()> onDone, std::function<void()> onFailure) {
-  _backend.MakeSavesDurable(std::move(onDone), [onFailure = std::move(onFailure)](const BackendError& error) {
+  std::weak_ptr<bool> alive = _alive;
+  _backend.MakeSavesDurable(std::move(onDone), [this, alive, onFailure = std::move(onFailure)](const BackendError& error) {
     log::Error("Got error making the saves durable: " + error.Report());
+    if (!alive.expired()) _lastSaveError = error;
     if (onFailure) onFailure();
   });
 }

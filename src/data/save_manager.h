@@ -86,6 +86,9 @@ class SaveManager {
   // Whether the last login read found no save and started a new game.
   bool StartedNewGame() const { return _startedNewGame; }
 
+  // Why the last save failed (kept until the next failure).
+  const BackendError& LastSaveError() const { return _lastSaveError; }
+
   // The player whose entries this manager reads and writes; empty until GetUserData.
   const std::string& PlayerId() const { return _playerId; }
 
@@ -102,6 +105,7 @@ class SaveManager {
   // What the backend holds, as far as this manager knows: the entries read at login and every write since.
   // Forgotten when a write fails, since it may then hold anything.
   UserData _stored;
+  BackendError _lastSaveError;
   std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 };
 

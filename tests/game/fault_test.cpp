@@ -178,6 +178,52 @@ TEST_F(Faults, ADatabaseReplacedByGarbageIsKeptAsideAndANewGameStartsFull) {
     }
   }
   EXPECT_EQ(kept, 1);
+  // Said once, with where the old file is.
+  const std::string notice = dump["texts"].value("SaveNotice/Text", "");
+  EXPECT_NE(notice.find("could not be read, so a new game has started"), std::string::npos) << notice;
+  EXPECT_NE(notice.find((Data() / "plumbelle.db.damaged-").string()), std::string::npos) << notice;
+  EXPECT_FALSE(RunAndDump("garbage-again", 8)["texts"].contains("SaveNotice/Text"));
+}
+
+// The disk fills up during play: a small notice says that progress is not being saved and why, play goes
+// on, and the notice goes once a save passes again. PLUMBELLE_SAVE_NOTICE_SHOTS=FOLDER:WIDTHxHEIGHT takes a
+// screenshot of the notice.
+TEST_F(Faults, WhileSavesFailASmallNoticeSaysWhyAndGoesOnceASavePasses) {
+  if (!MountSmallDisk("8m")) GTEST_SKIP() << "SKIPPED LOUDLY: this machine does not let the test mount a tmpfs";
+  FirstStart();
+  const fs::path full = dir / "full", freed = dir / "freed";
+  const fs::path before = dir / "before.json", failing = dir / "failing.json", after = dir / "after.json";
+  std::string shots;
+  std::vector<std::string> extra;
+  if (const char* folder = std::getenv("PLUMBELLE_SAVE_NOTICE_SHOTS")) {  // FOLDER:WIDTHxHEIGHT
+    const std::string spec = folder;
+    const std::string size = spec.substr(spec.rfind(':') + 1);
+    shots = "screenshot " + (fs::path(spec.substr(0, spec.rfind(':'))) / ("save_notice_disk_full_" + size + ".png")).string() + "\n";
+    extra = {"--screenshot-size", size};
+  }
+  std::ofstream(dir / "play.txt") << "wait 3\ndump " << before.string() << "\nawait-file " << full.string()
+                                   << "\ngive Cafe 1\nwait 4\ndump " << failing.string() << "\n" << shots
+                                   << "await-file " << freed.string() << "\nwait 4\ndump " << after.string()
+                                   << "\nquit\n";
+  GameProcess game(Data(), dir / "play.txt", kGameStart + 600, dir / "play.log", extra);
+  ASSERT_TRUE(WaitForFile(before, 60)) << ReadWholeFile(dir / "play.log");
+  FillDisk();
+  std::ofstream(full) << "\n";
+  ASSERT_TRUE(WaitForFile(failing, 60)) << ReadWholeFile(dir / "play.log");
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the dump is written whole
+  fs::remove(Data() / "filler");
+  std::ofstream(freed) << "\n";
+  ASSERT_EQ(game.ExitCode(60), 0) << ReadWholeFile(dir / "play.log");
+
+  const auto shown = nlohmann::json::parse(ReadWholeFile(failing));
+  EXPECT_EQ(shown["texts"].value("SaveNotice/Text", ""), "Progress isn't being saved: the disk is full")
+      << ReadWholeFile(dir / "play.log");
+  EXPECT_EQ(shown["scene"], "GameScene");
+  EXPECT_EQ(shown["screens"], nlohmann::json::array()) << "nothing stops play";
+  EXPECT_NE(ReadWholeFile(dir / "play.log").find("the disk is full"), std::string::npos);
+  const auto passed = nlohmann::json::parse(ReadWholeFile(after));
+  EXPECT_FALSE(passed["texts"].contains("SaveNotice/Text")) << passed["texts"].dump();
+  EXPECT_EQ(passed["saveDue"], false);
 }
 
 TEST_F(Faults, ASecondInstanceOnTheSameDataSaysSoAndStops) {

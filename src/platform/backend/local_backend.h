@@ -61,6 +61,7 @@ class LocalBackend final : public IBackend {
   void SyncSavesNow();
 
   const std::filesystem::path& DatabasePath() const { return _database.Path(); }
+  const std::filesystem::path& DamagedDatabaseKeptAs() const { return _database.KeptDamagedFileAs(); }
   // On the way out no frame is left to keep smooth: the last save may wait as long as the start-up does.
   void SetSaveBusyTimeout(int milliseconds) { _saveBusyTimeoutMs = milliseconds; }
 

@@ -3,6 +3,7 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
 #include <chrono>
 #include <utility>
 
@@ -69,12 +70,32 @@ void PlayerDatabase::Close() {
   _db = nullptr;
 }
 
+namespace {
+
+// Said last in every storage error, for the player: a full disk is a full disk, whatever SQLite made of the
+// failed write.
+std::string PlainReason(int code, int systemError) {
+  const int primary = code & 0xff;
+  if (systemError == ENOSPC || primary == SQLITE_FULL) return "the disk is full";
+  if (systemError == EROFS || systemError == EACCES || systemError == EPERM || primary == SQLITE_READONLY ||
+      primary == SQLITE_CANTOPEN || primary == SQLITE_PERM) {
+    return "the folder it is kept in cannot be written to";
+  }
+  if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) return "another program is holding the saved game";
+  return "the saved game cannot be written";
+}
+
+}  // namespace
+
 BackendError PlayerDatabase::StorageError(const std::string& doing, int code) const {
   std::string detail = _db ? sqlite3_errmsg(_db) : sqlite3_errstr(code);
   const std::string codeText = sqlite3_errstr(code);
   if (detail != codeText) detail += " (" + codeText + ")";
+  const int systemError = _db ? sqlite3_system_errno(_db) : 0;
+  if (systemError == ENOSPC) detail = "the disk is full (" + detail + ")";
   BackendError error{BackendErrorCode::StorageFailure,
-                     "Player database '" + _path.string() + "': cannot " + doing + ": " + detail};
+                     "Player database '" + _path.string() + "': cannot " + doing + ": " + detail + "; " +
+                         PlainReason(code, systemError)};
   log::Error(error.Message);
   return error;
 }
@@ -107,6 +128,7 @@ std::optional<BackendError> PlayerDatabase::EnsureOpen() {
   }
   log::Error("The player database '" + _path.string() + "' is not a database; kept it as '" + movedTo.string() +
              "' and started a new one");
+  _keptDamagedAs = movedTo;
   return OpenOnce(notADatabase);
 }
 

@@ -50,6 +50,8 @@ class PlayerDatabase {
                                               std::int64_t nowUtcSeconds);
 
   const std::filesystem::path& Path() const { return _path; }
+  // Where a file that was no database was kept when a new one replaced it; empty when none was.
+  const std::filesystem::path& KeptDamagedFileAs() const { return _keptDamagedAs; }
 
  private:
   std::optional<BackendError> EnsureOpen();
@@ -62,6 +64,7 @@ class PlayerDatabase {
   int _busyTimeoutMs;
   const Clock* _clock;
   sqlite3* _db = nullptr;
+  std::filesystem::path _keptDamagedAs;
 };
 
 }  // namespace plumbelle
