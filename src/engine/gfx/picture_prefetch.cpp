@@ -7,6 +7,7 @@
 #include <map>
 #include <mutex>
 
+#include "engine/gfx/gfx_target.h"
 #include "engine/gfx/surfaces.h"
 
 namespace plumbelle::gfx {
@@ -56,7 +57,7 @@ Prefetched& Store() {
 }  // namespace
 
 void PrefetchPictures(const std::vector<std::string>& paths) {
-#ifndef __EMSCRIPTEN__
+  if (!MayDecodeOnThreads()) return;
   IMG_Init(IMG_INIT_PNG);  // here, not on the worker: it sets up shared state
   auto& store = Store();
   std::lock_guard lock(store.mutex);
@@ -67,9 +68,6 @@ void PrefetchPictures(const std::vector<std::string>& paths) {
     job->thread = SDL_CreateThread(Decode, "picture decode", job.get());
     store.pending[path] = std::move(job);
   }
-#else
-  (void)paths;
-#endif
 }
 
 std::vector<SDL_Surface*> TakePrefetchedPicture(const std::string& path) {

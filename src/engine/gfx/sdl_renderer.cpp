@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <string_view>
 
+#include "engine/gfx/gfx_target.h"
 #include "engine/log/log.h"
 
 namespace plumbelle::gfx {
@@ -144,23 +145,6 @@ std::string OpenGlRendererOf(SDL_Renderer* renderer) {
   return name ? reinterpret_cast<const char*>(name) : "";
 }
 
-// Whether this machine may have a graphics card to draw with. On desktop Linux one shows as a device node (a
-// DRM node, or NVIDIA's control device); without any, OpenGL could only be drawn by the CPU, and making a
-// context just to find that out costs a large part of the first frame's time. Phones and browsers always
-// have one.
-bool MayHaveGpu() {
-#if defined(__linux__) && !defined(__ANDROID__) && !defined(__EMSCRIPTEN__)
-  std::error_code ec;
-  if (std::filesystem::exists("/dev/nvidiactl", ec)) return true;
-  for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec)) {
-    const std::string name = entry.path().filename().string();
-    if (name.starts_with("renderD") || name.starts_with("card")) return true;
-  }
-  return false;
-#else
-  return true;
-#endif
-}
 }  // namespace
 
 std::unique_ptr<SdlRenderer> SdlRenderer::ForWindow(SDL_Window* window, bool vsync) {
@@ -178,18 +162,16 @@ std::unique_ptr<SdlRenderer> SdlRenderer::ForWindow(SDL_Window* window, bool vsy
     log::Warning(std::string("No accelerated renderer (") + SDL_GetError() + "), using the software one");
     r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
   }
-#ifndef __EMSCRIPTEN__
   // OpenGL drawn by the CPU redraws the whole window every frame on a thread per core, each with its own
   // buffers (hundreds of megabytes), where SDL's software renderer draws only what changed. Unless a
   // renderer was asked for by name, the software one draws then, straight into the window's own pixels.
-  if (const std::string gl = r && !named ? OpenGlRendererOf(r) : std::string();
+  if (const std::string gl = r && !named && MaySwapCpuDrawnOpenGl() ? OpenGlRendererOf(r) : std::string();
       IsSoftwareRasteriser(gl)) {
     log::Info("OpenGL here is drawn by the CPU (" + gl + "): drawing with the software renderer instead");
     SDL_DestroyRenderer(r);
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
   }
-#endif
   if (!r) {
     log::Error(std::string("Cannot create a renderer: ") + SDL_GetError());
     return nullptr;

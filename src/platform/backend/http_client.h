@@ -54,6 +54,8 @@ class HttpTransport {
 
 // The platform's transport to `url`: HttpClient on a native build, fetch() in the browser.
 std::unique_ptr<HttpTransport> MakeHttpTransport(const HttpUrl& url, int timeoutSeconds);
+// Whether the platform's transport blocks its caller until the answer (natively) or answers later (fetch()).
+bool HttpTransportBlocks();
 
 // Native builds only.
 class HttpClient {

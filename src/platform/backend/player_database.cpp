@@ -167,24 +167,16 @@ std::optional<BackendError> PlayerDatabase::OpenOnce(bool& notADatabase) {
     return error;
   }
 
-#if defined(__EMSCRIPTEN__)
-  // In the browser a flush is what writes the data directory out to IndexedDB (web/data_sync_library.js):
-  // without one per commit, a save made just before the page goes away is not kept.
-  constexpr CommitFlush kFlush = CommitFlush::Always;
-#else
-  // Saved every 3 s without a sync; the local backend's sync worker makes commits durable within seconds.
-  constexpr CommitFlush kFlush = CommitFlush::OnlyWithoutWal;
-#endif
   std::string journal;
-  code = UseWalJournal(_db, kFlush, journal);
+  code = UseWalJournal(_db, PlayerDatabaseFlush(), journal);
   if (code != SQLITE_OK) return fail("set it up");
   if (journal != "wal") {
     log::Warning("The player database '" + _path.string() + "' cannot use WAL here; using " + journal);
   }
-#if !defined(__EMSCRIPTEN__)
-  // A checkpoint syncs the disk: it is the local backend's sync worker's job, never a save's in a frame.
-  sqlite3_exec(_db, "PRAGMA wal_autocheckpoint = 0", nullptr, nullptr, nullptr);
-#endif
+  if (PlayerDatabaseSyncsOnAWorker()) {
+    // A checkpoint syncs the disk: it is the local backend's sync worker's job, never a save's in a frame.
+    sqlite3_exec(_db, "PRAGMA wal_autocheckpoint = 0", nullptr, nullptr, nullptr);
+  }
 
   if (version < kSchemaVersion) {
     WriteTransaction transaction(_db);

@@ -1,6 +1,6 @@
 // RemoteBackend: calls run one at a time through an HttpTransport, their answers wait in an inbox the main
-// thread empties every frame. Natively the calls run on a worker thread (the transport blocks it); in the
-// browser they run on the main thread and go on whenever fetch() answers.
+// thread empties every frame. A transport that blocks (natively) runs the calls on a worker thread; one that
+// answers later (the browser's fetch()) runs them on the main thread, going on whenever an answer comes.
 //
 // Every step that talks to the server takes the rest of its call as a continuation (`then`), so the same
 // code serves a transport that answers before it returns and one that answers later.
@@ -12,9 +12,7 @@
 #include <deque>
 #include <mutex>
 #include <nlohmann/json.hpp>
-#ifndef __EMSCRIPTEN__
 #include <thread>
-#endif
 
 #include "engine/log/log.h"
 #include "engine/rx/scheduler.h"
@@ -66,11 +64,9 @@ struct RemoteBackend::Impl {
   int outstanding = 0;
   bool stopping = false;
   std::atomic<bool> hasPending{false};
-#ifndef __EMSCRIPTEN__
-  std::thread worker;
-#else
-  bool busy = false;  // a call waits for fetch()
-#endif
+  const bool onWorker = HttpTransportBlocks();
+  std::thread worker;  // when the transport blocks
+  bool busy = false;   // otherwise: a call waits for its answer
   rx::Disposable drain;
 
   // The calls' own (the worker's, natively).
@@ -108,23 +104,18 @@ struct RemoteBackend::Impl {
 
   // Main thread, every frame.
   void Drain() {
-#ifdef __EMSCRIPTEN__
-    Pump();
-#endif
+    if (!onWorker) Pump();
     std::vector<Delivery> ready;
     {
       std::unique_lock lock(mutex);
-#ifndef __EMSCRIPTEN__
-      if (options.WaitForAnswers) {
+      if (onWorker && options.WaitForAnswers) {
         answered.wait_for(lock, std::chrono::seconds(options.TimeoutSeconds * 4 + 5), [&] { return outstanding == 0; });
       }
-#endif
       ready.swap(inbox);
     }
     for (auto& delivery : ready) delivery();
   }
 
-#ifndef __EMSCRIPTEN__
   // The worker: the transport blocks, so each call is over when it returns.
   void Run() {
     for (;;) {
@@ -151,8 +142,8 @@ struct RemoteBackend::Impl {
       }
     }
   }
-#else
-  // The main thread: starts the next call (or a due retry) when none waits for fetch().
+
+  // The main thread: starts the next call (or a due retry) when none waits for its answer.
   void Pump() {
     while (!busy) {
       Work work;
@@ -173,7 +164,6 @@ struct RemoteBackend::Impl {
       });
     }
   }
-#endif
 
   // ---- the calls ----
 
@@ -328,9 +318,7 @@ RemoteBackend::RemoteBackend(rx::Scheduler& scheduler, RemoteBackendOptions opti
   impl.linkCode = impl.options.LinkCode;
   impl.LoadPendingFromDisk();
   impl.drain = scheduler.EveryUpdate([impl = _impl.get()](double) { impl->Drain(); });
-#ifndef __EMSCRIPTEN__
-  impl.worker = std::thread([impl = _impl.get()] { impl->Run(); });
-#endif
+  if (impl.onWorker) impl.worker = std::thread([impl = _impl.get()] { impl->Run(); });
 }
 
 RemoteBackend::~RemoteBackend() {
@@ -339,10 +327,8 @@ RemoteBackend::~RemoteBackend() {
     _impl->stopping = true;
   }
   _impl->wake.notify_all();
-#ifndef __EMSCRIPTEN__
   // What is queued (the save made on the way out) is still sent; an undelivered save stays on disk.
-  _impl->worker.join();
-#endif
+  if (_impl->worker.joinable()) _impl->worker.join();
   _impl->drain.Dispose();
 }
 

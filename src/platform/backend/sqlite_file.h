@@ -45,5 +45,9 @@ enum class CommitFlush { Always, OnlyWithoutWal };
 // Sets the journal and sync; `mode` is the journal SQLite took ("wal", or what the file system allowed).
 // SQLITE_OK or the failing code.
 int UseWalJournal(sqlite3* db, CommitFlush flush, std::string& mode);
+// How the player's own database flushes on this target (sqlite_file_native.cpp, sqlite_file_web.cpp), and
+// whether a worker thread of its own syncs and checkpoints it (WalSyncer) or every commit is flushed as made.
+CommitFlush PlayerDatabaseFlush();
+bool PlayerDatabaseSyncsOnAWorker();
 
 }  // namespace plumbelle

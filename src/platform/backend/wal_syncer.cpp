@@ -11,9 +11,7 @@ namespace plumbelle {
 
 WalSyncer::WalSyncer(std::filesystem::path database, bool waitForAnswers)
     : _path(std::move(database)), _waitForAnswers(waitForAnswers) {
-#ifndef __EMSCRIPTEN__
-  _worker = std::thread([this] { Run(); });
-#endif
+  if (PlayerDatabaseSyncsOnAWorker()) _worker = std::thread([this] { Run(); });
 }
 
 WalSyncer::~WalSyncer() {
@@ -27,18 +25,18 @@ WalSyncer::~WalSyncer() {
 }
 
 void WalSyncer::Request(Done done) {
-#ifdef __EMSCRIPTEN__
-  // No threads in the browser; every commit there is flushed as it is made.
-  std::lock_guard lock(_mutex);
-  _finished.emplace_back(std::move(done), std::nullopt);
-#else
+  if (!_worker.joinable()) {
+    // No worker (the browser): every commit there is flushed as it is made.
+    std::lock_guard lock(_mutex);
+    _finished.emplace_back(std::move(done), std::nullopt);
+    return;
+  }
   {
     std::lock_guard lock(_mutex);
     _requested.push_back(std::move(done));
     ++_outstanding;
   }
   _wake.notify_all();
-#endif
 }
 
 void WalSyncer::DeliverFinished() {

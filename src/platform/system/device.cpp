@@ -1,4 +1,4 @@
-// Device id and platform name.
+// Device id (the platform's name: device_native.cpp, device_web.cpp).
 #include "platform/system/device.h"
 
 #include "engine/log/log.h"
@@ -7,20 +7,6 @@
 #include "platform/system/random_id.h"
 
 namespace plumbelle {
-
-std::string PlatformName() {
-#if defined(__EMSCRIPTEN__)
-  return "Web";
-#elif defined(__ANDROID__)
-  return "Android";
-#elif defined(_WIN32)
-  return "Windows";
-#elif defined(__APPLE__)
-  return "macOS";
-#else
-  return "Linux";
-#endif
-}
 
 namespace {
 

@@ -1,6 +1,5 @@
 // The browser's transport: each request goes through the page's fetch() (web/backend_fetch_library.js) and
 // its answer comes back on the main thread through plumbelle_web_fetch_done.
-#ifdef __EMSCRIPTEN__
 #include <emscripten/emscripten.h>
 
 #include <map>
@@ -75,6 +74,8 @@ std::unique_ptr<HttpTransport> MakeHttpTransport(const HttpUrl& url, int timeout
   return std::make_unique<FetchTransport>(url, timeoutSeconds);
 }
 
+bool HttpTransportBlocks() { return false; }
+
 }  // namespace plumbelle
 
 // fetch() is over: `status` 0 means no answer, and the text is then why. The text (`length` bytes of UTF-8)
@@ -94,4 +95,3 @@ extern "C" EMSCRIPTEN_KEEPALIVE void plumbelle_web_fetch_done(int id, int status
   (status == 0 ? reply.Error : reply.Body) = std::move(text);
   entry.onReply(std::move(reply));
 }
-#endif

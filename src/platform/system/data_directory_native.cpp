@@ -6,9 +6,6 @@
 namespace plumbelle {
 
 std::filesystem::path DefaultDataDirectory() {
-#if defined(__EMSCRIPTEN__)
-  return "/plumbelle";
-#else
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
     std::filesystem::path base(xdg);
     if (base.is_absolute()) return base / "plumbelle";
@@ -17,7 +14,6 @@ std::filesystem::path DefaultDataDirectory() {
     return std::filesystem::path(home) / ".local" / "share" / "plumbelle";
   }
   return std::filesystem::current_path() / "plumbelle-data";
-#endif
 }
 
 }  // namespace plumbelle

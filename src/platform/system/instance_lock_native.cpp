@@ -1,4 +1,4 @@
-// POSIX advisory locks (flock) on the lock file; the browser build has one page per data store and needs none.
+// POSIX advisory locks (flock) on the lock file (the browser's is in instance_lock_web.cpp).
 #include "platform/system/instance_lock.h"
 
 #include <fcntl.h>
@@ -11,10 +11,6 @@
 namespace plumbelle {
 
 InstanceLock::InstanceLock(const std::filesystem::path& dataDirectory) {
-#ifdef __EMSCRIPTEN__
-  (void)dataDirectory;
-  _held = true;
-#else
   const std::filesystem::path path = dataDirectory / kFileName;
   _fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
   bool writable = _fd >= 0;
@@ -49,7 +45,6 @@ InstanceLock::InstanceLock(const std::filesystem::path& dataDirectory) {
     [[maybe_unused]] const ssize_t written = ::pwrite(_fd, pid.data(), pid.size(), 0);
   }
   _held = true;
-#endif
 }
 
 InstanceLock::~InstanceLock() {
