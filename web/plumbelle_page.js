@@ -61,6 +61,19 @@
   }
   var backend = chooseBackend();
 
+  // Filling every pixel of a 3x phone screen costs the frame rate far more than it adds sharpness: the game
+  // draws its canvas at most at 2x the page's pixels ("?pixelRatio=N" asks for another limit).
+  (function capDrawingResolution() {
+    var asked = Number(new URLSearchParams(window.location.search).get('pixelRatio'));
+    var limit = asked > 0 ? asked : 2;
+    var own = Object.getOwnPropertyDescriptor(window, 'devicePixelRatio') ||
+              Object.getOwnPropertyDescriptor(Object.getPrototypeOf(window), 'devicePixelRatio');
+    if (!own || !own.get) return;
+    Object.defineProperty(window, 'devicePixelRatio', {
+      configurable: true, get: function () { return Math.min(limit, own.get.call(window)); }
+    });
+  })();
+
   var ready = {};
   ready.promise = new Promise(function (resolve) { ready.resolve = resolve; });
   var startedAt = null;
@@ -140,16 +153,45 @@
     script.async = true;
     document.body.appendChild(script);
   }
+  // Before the game starts: a newer build on the server (or one found on an earlier visit) is fetched whole
+  // and takes over, then the page starts again on it. Offline, or when the server takes long to answer, the
+  // kept build starts.
   function takeOverOrStart() {
     if (!offline || !navigator.serviceWorker.controller) return startTheGame();
-    navigator.serviceWorker.getRegistration().then(function (registration) {
-      var waiting = registration && registration.waiting;
-      if (!waiting || sessionStorage.getItem('plumbelle-took-over') === waiting.scriptURL) return startTheGame();
-      sessionStorage.setItem('plumbelle-took-over', waiting.scriptURL);
-      statusLine.textContent = 'Updating Plumbelle…';
+    var settled = false;
+    function start() {
+      if (settled) return;
+      settled = true;
+      startTheGame();
+    }
+    function takeOver(worker) {
+      if (settled) return;
+      settled = true;
+      var last = Number(sessionStorage.getItem('plumbelle-took-over') || 0);
+      if (Date.now() - last < 10000) return startTheGame();  // it did not take: play the kept build
+      sessionStorage.setItem('plumbelle-took-over', String(Date.now()));
       navigator.serviceWorker.addEventListener('controllerchange', function () { window.location.reload(); });
-      waiting.postMessage('take-over');
-    }, startTheGame);
+      worker.postMessage('take-over');
+    }
+    navigator.serviceWorker.getRegistration().then(function (registration) {
+      if (!registration) return start();
+      if (registration.waiting) return takeOver(registration.waiting);
+      var patience = setTimeout(start, 3000);
+      registration.update().then(function () {
+        clearTimeout(patience);
+        var next = registration.installing || registration.waiting;
+        if (!next || settled) return start();
+        statusLine.textContent = 'Updating Plumbelle…';
+        if (next.state === 'installed') return takeOver(next);
+        next.addEventListener('statechange', function () {
+          if (next.state === 'installed') takeOver(next);
+          else if (next.state === 'redundant') start();
+        });
+      }, function () {
+        clearTimeout(patience);
+        start();
+      });
+    }, start);
   }
   if (backend.error) {
     Module.noInitialRun = true;
@@ -189,6 +231,8 @@
     },
     // Centre of the active UI node at a path such as "ConsentDialog/Accept", in page coordinates, or null.
     nodeCenter: function (path) { return toPage(callJson('plumbelle_web_node_center', ['string'], [path])); },
+    // The words of the active text node at a path, or null.
+    nodeText: function (path) { return callJson('plumbelle_web_node_text', ['string'], [path]); },
     // The box the active UI node at a path covers, in page coordinates ({x, y, width, height}), or null.
     nodeRect: function (path) {
       var rect = callJson('plumbelle_web_node_rect', ['string'], [path]);

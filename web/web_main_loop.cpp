@@ -20,6 +20,7 @@
 #include "engine/runtime/runtime.h"
 #include "engine/ui/render_list.h"
 #include "engine/ui/slider.h"
+#include "engine/ui/text.h"
 #include "engine/ui/ui_helpers.h"
 
 using plumbelle::runtime::Runtime;
@@ -189,6 +190,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* plumbelle_web_node_center(const char
   if (!g_runtime) return "null";
   const auto* node = g_runtime->Find(path);
   return node && node->ActiveInHierarchy() ? CssPoint(node->CanvasCenter()) : "null";
+}
+
+// The words of the active text node at `path`, as JSON text; "null" when there is none.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* plumbelle_web_node_text(const char* path) {
+  const auto* node = g_runtime ? dynamic_cast<const plumbelle::ui::Text*>(g_runtime->Find(path)) : nullptr;
+  if (!node || !node->ActiveInHierarchy()) return "null";
+  return Keep(nlohmann::json(node->GetText()).dump());
 }
 
 // The box the active node at `path` covers on the canvas element, in CSS pixels ({x, y, width, height}, from

@@ -196,6 +196,10 @@ Application::Application(runtime::Runtime& runtime, AppOptions options)
   _focusSubscription = _runtime.OnApplicationFocus.Subscribe([this](const bool& focused) {
     if (!focused) _playerData->SaveDurably();
   });
+  // Back closes the screen on top, as its own close button would; a screen without one stays.
+  _backSubscription = _runtime.OnBack.Subscribe([this](const bool&) {
+    if (ScreenPresenter* top = Navigation().GetNavigationPeek(); top && top->OnClose) top->OnClose();
+  });
   if (_options.scriptCommands) RegisterScriptCommands();
 }
 
@@ -251,6 +255,7 @@ Application::~Application() {
   if (_purchaser) _purchaser->SetLedger(nullptr);
   _pauseSubscription.Dispose();
   _focusSubscription.Dispose();
+  _backSubscription.Dispose();
   // Scenes hold references into the services below; they go first.
   _runtime.SetDumpProvider(nullptr);
   for (const auto& name : _runtime.Scenes().LoadedScenes()) _runtime.Scenes().UnloadScene(name);

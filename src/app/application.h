@@ -166,6 +166,7 @@ class Application {
   bool _damagedSaveMessageTaken = false;
   rx::Disposable _pauseSubscription;
   rx::Disposable _focusSubscription;
+  rx::Disposable _backSubscription;
 };
 
 }  // namespace plumbelle

@@ -1,6 +1,6 @@
 // Handing the player to the system: links and mail open through SDL_OpenURL (the browser, the mail app; on
-// the web a new tab), and the clipboard is the system's through SDL. Headless runs only log and remember the
-// links and keep the clipboard in memory.
+// the web a new tab), and the clipboard is the system's through SDL (system_links_native.cpp) or the page's
+// (system_links_web.cpp). Headless runs only log and remember the links and keep the clipboard in memory.
 #pragma once
 
 #include <string>

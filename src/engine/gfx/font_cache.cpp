@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "engine/gfx/gfx_target.h"
 #include "engine/log/log.h"
 
 namespace plumbelle::gfx {
@@ -77,7 +78,12 @@ TTF_Font* FontCache::Get(FontWeight weight, int pixelSize) {
 TTF_Font* FontCache::Emoji() {
   if (!_emojiTried) {
     _emojiTried = true;
-    _emoji = Open(EmojiFontPath(), kEmojiStrikeSize, "NotoColorEmoji.ttf");
+    const std::string path = EmojiFontPath();
+    if (path.empty() && !EmojiFontShipped()) {
+      log::Info("This build has no colour emoji font: emoji come from the game's pictures only");
+    } else {
+      _emoji = Open(path, kEmojiStrikeSize, "NotoColorEmoji.ttf");
+    }
   }
   return _emoji;
 }

@@ -252,6 +252,9 @@ void Runtime::HandleEvent(const SDL_Event& e) {
       if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) NotifyPause(true);
       if (e.window.event == SDL_WINDOWEVENT_RESTORED) NotifyPause(false);
       break;
+    case SDL_KEYDOWN:
+      if (!e.key.repeat && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)) OnBack.OnNext(true);
+      break;
     // Touches reach us as mouse events too (SDL's default), so one path serves mouse and finger.
     case SDL_MOUSEBUTTONDOWN:
       if (e.button.button == SDL_BUTTON_LEFT) {

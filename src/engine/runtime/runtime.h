@@ -89,6 +89,8 @@ class Runtime {
   rx::Subject<bool> OnApplicationPause;
   rx::Subject<bool> OnApplicationFocus;
   rx::Subject<bool> OnApplicationQuit;
+  // The player asked to go back: Escape, or a phone's back button or gesture (SDL reports both the same way).
+  rx::Subject<bool> OnBack;
   bool IsPaused() const { return _paused; }
   void NotifyPause(bool paused);
   void NotifyFocus(bool focused);
