@@ -18,8 +18,8 @@ const gameDir = process.env.PLUMBELLE_WEB_GAME_DIR;
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.png': 'image/png',
                 '.data': 'application/octet-stream', '.webmanifest': 'application/manifest+json', '.ttf': 'font/ttf' };
 
-// A copy of the build in a folder of its own, served on a free port until closed.
-async function serveCopy(t) {
+// A copy of the build in a folder of its own, served on a free port (or `port`) until closed.
+async function serveCopy(t, port = 0) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'plumbelle-app-'));
   t.after(() => fs.rmSync(dir, { recursive: true, force: true }));
   for (const name of ['index.html', 'plumbelle_page.js', 'plumbelle.js', 'plumbelle.wasm', 'plumbelle.data', 'sw.js',
@@ -36,9 +36,10 @@ async function serveCopy(t) {
                               'Cache-Control': 'no-cache' });
     fs.createReadStream(file).pipe(response);
   });
-  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-  const closing = () => new Promise((resolve) => { server.closeAllConnections(); server.close(resolve); });
-  t.after(() => (server.listening ? closing() : null));
+  await new Promise((resolve) => server.listen(port, '127.0.0.1', resolve));
+  const closing = () => (server.listening
+    ? new Promise((resolve) => { server.closeAllConnections(); server.close(resolve); }) : Promise.resolve());
+  t.after(closing);
   return { dir, url: `http://127.0.0.1:${server.address().port}/`, close: closing };
 }
 
@@ -136,24 +137,15 @@ test('the browser build installs as an app, plays offline and takes a new build 
   await t.test('a new build on the server replaces the kept one whole at the next start', async () => {
     const before = await kept(page);
     await page.close();
-    // The next build: another page text and script, and so another version.
-    const next = await serveCopy(t);
+    // The next build, on the same origin (the app's address does not change between builds): another page
+    // text and script, and so another version.
+    await served.close();  // already, since the offline start
+    const next = await serveCopy(t, Number(new URL(served.url).port));
     const mark = (file, text) => fs.appendFileSync(path.join(next.dir, file), text);
     mark('index.html', '\n<!-- the next build -->\n');
     mark('plumbelle_page.js', '\n// the next build\n');
     const sw = fs.readFileSync(path.join(next.dir, 'sw.js'), 'utf8');
     fs.writeFileSync(path.join(next.dir, 'sw.js'), sw.replace(/const VERSION = '([^']*)'/, "const VERSION = '$1-next'"));
-    // The same origin as before: the app's address does not change between builds.
-    const port = new URL(served.url).port;
-    await next.close();
-    const again = http.createServer((request, response) => {
-      const file = path.join(next.dir, new URL(request.url, 'http://x').pathname.replace(/^\/$/, '/index.html'));
-      if (!fs.existsSync(file) || fs.statSync(file).isDirectory()) return response.writeHead(404).end();
-      response.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-cache' });
-      fs.createReadStream(file).pipe(response);
-    });
-    await new Promise((resolve) => again.listen(Number(port), '127.0.0.1', resolve));
-    t.after(() => new Promise((resolve) => { again.closeAllConnections(); again.close(resolve); }));
 
     // Each start runs one build whole: its document, its scripts and its cache agree. The start that finds
     // the new build fetches it and hands over to it at once; one that gives up waiting (a slow answer) plays
