@@ -10,6 +10,7 @@
 #include <limits>
 #include <optional>
 #include <stdexcept>
+#include <tuple>
 
 namespace plumbelle::save_format {
 namespace {
@@ -58,13 +59,6 @@ void ReadText(const Json& j, const char* key, std::string& field) {
   field = text;
 }
 
-// Fields without which an item cannot be placed or named: leaving them to defaults would move or change it.
-void RequireFields(const Json& j, std::initializer_list<const char*> keys) {
-  for (const char* key : keys) {
-    if (!Find(j, key)) throw BadField(std::string("\"") + key + "\" is missing");
-  }
-}
-
 template <typename Enum>
 void ReadEnum(const Json& j, const char* key, Enum& field, std::int32_t count) {
   std::int32_t value = static_cast<std::int32_t>(field);
@@ -81,39 +75,6 @@ const Json* FindArray(const Json& j, const char* key) {
   const Json* v = Find(j, key);
   if (v && !v->is_array()) throw BadField(std::string("\"") + key + "\" is not a list");
   return v;
-}
-
-constexpr const char* kDefaultableElementFields[] = {
-    "maxLevel",     "isSource",         "isConsumable",  "parentX",          "parentY",
-    "elementSpawnedCount", "spawns_to_cooldown", "availableTaps", "spawnSourceType", "mystery_data",
-    "crateLinkedTable",    "cooldown",           "gems_to_speedupt", "unlockingStartTime", "bubbleStartTime",
-    "isCoolingDown",       "isBubble"};
-
-bool IsDefault(const MysteryData& m) {
-  return m.linkedTable.empty() && m.level == 0 && m.cooldown == 0 && m.gemsToSpeedUp == 0 &&
-         m.unlockingStartTime == 0 && !m.isLocked && !m.isUnlocking;
-}
-
-std::shared_ptr<MysteryData> ReadMysteryData(const Json& j) {
-  RequireObject(j, "\"mystery_data\"");
-  auto mystery = std::make_shared<MysteryData>();
-  ReadText(j, "linkedTable", mystery->linkedTable);
-  ReadInt(j, "level", mystery->level);
-  ReadInt(j, "cooldown", mystery->cooldown);
-  ReadInt(j, "gems_to_speedupt", mystery->gemsToSpeedUp);
-  ReadInt(j, "unlockingStartTime", mystery->unlockingStartTime);
-  ReadBool(j, "isLocked", mystery->isLocked);
-  ReadBool(j, "isUnlocking", mystery->isUnlocking);
-  return IsDefault(*mystery) ? nullptr : mystery;
-}
-
-AvailableElement ReadAvailableElement(const Json& j) {
-  RequireObject(j, "a queued item");
-  AvailableElement element;
-  ReadInt(j, "onPlayerLevelReceived", element.onPlayerLevelReceived);
-  ReadText(j, "itemId", element.itemId);
-  ReadText(j, "crateLinkedTable", element.crateLinkedTable);
-  return element;
 }
 
 }  // namespace
@@ -247,55 +208,129 @@ class TextWriter {
   bool _first = true;
 };
 
+// ---- The saved records' fields: one table each, read and written in this order ---------------------------
+
+template <typename Record, typename Value>
+struct SavedField {
+  const char* key;
+  Value Record::*member;
+  bool required = false;  // without it the record cannot be placed or named: it is not read at all
+};
+
+template <typename Record, typename Value>
+constexpr SavedField<Record, Value> Saved(const char* key, Value Record::*member, bool required = false) {
+  return {key, member, required};
+}
+
+constexpr bool kRequired = true;
+
+constexpr auto kMysteryFields = std::make_tuple(
+    Saved("linkedTable", &MysteryData::linkedTable), Saved("level", &MysteryData::level),
+    Saved("cooldown", &MysteryData::cooldown), Saved("gems_to_speedupt", &MysteryData::gemsToSpeedUp),
+    Saved("unlockingStartTime", &MysteryData::unlockingStartTime), Saved("isLocked", &MysteryData::isLocked),
+    Saved("isUnlocking", &MysteryData::isUnlocking));
+
+constexpr auto kElementFields = std::make_tuple(
+    Saved("key", &ElementData::key, kRequired), Saved("status", &ElementData::status, kRequired),
+    Saved("xIndex", &ElementData::xIndex, kRequired), Saved("yIndex", &ElementData::yIndex, kRequired),
+    Saved("level", &ElementData::level, kRequired), Saved("maxLevel", &ElementData::maxLevel),
+    Saved("isSource", &ElementData::isSource), Saved("isConsumable", &ElementData::isConsumable),
+    Saved("boardId", &ElementData::boardId, kRequired), Saved("parentX", &ElementData::parentX),
+    Saved("parentY", &ElementData::parentY), Saved("elementSpawnedCount", &ElementData::elementSpawnedCount),
+    Saved("spawns_to_cooldown", &ElementData::spawnsToCooldown), Saved("availableTaps", &ElementData::availableTaps),
+    Saved("spawnSourceType", &ElementData::spawnSourceType), Saved("mystery_data", &ElementData::mysteryData),
+    Saved("crateLinkedTable", &ElementData::crateLinkedTable), Saved("cooldown", &ElementData::cooldown),
+    Saved("gems_to_speedupt", &ElementData::gemsToSpeedUp),
+    Saved("unlockingStartTime", &ElementData::unlockingStartTime),
+    Saved("bubbleStartTime", &ElementData::bubbleStartTime), Saved("isCoolingDown", &ElementData::isCoolingDown),
+    Saved("isBubble", &ElementData::isBubble));
+
+constexpr auto kAvailableElementFields = std::make_tuple(
+    Saved("onPlayerLevelReceived", &AvailableElement::onPlayerLevelReceived),
+    Saved("itemId", &AvailableElement::itemId), Saved("crateLinkedTable", &AvailableElement::crateLinkedTable));
+
+template <typename Fields, typename Each>
+void ForEachField(const Fields& fields, Each&& each) {
+  std::apply([&](const auto&... field) { (each(field), ...); }, fields);
+}
+
+template <typename Enum>
+constexpr std::int32_t EnumCount() {
+  if constexpr (std::is_same_v<Enum, ElementKey>) return static_cast<std::int32_t>(kElementKeyNames.size());
+  else if constexpr (std::is_same_v<Enum, ElementStatus>) return static_cast<std::int32_t>(kElementStatusNames.size());
+  else return 3;  // SpawnSourceType
+}
+
+std::shared_ptr<MysteryData> ReadMysteryData(const Json& j);
+
+template <typename Value>
+void ReadValue(const Json& j, const char* key, Value& field) {
+  if constexpr (std::is_same_v<Value, bool>) {
+    ReadBool(j, key, field);
+  } else if constexpr (std::is_enum_v<Value>) {
+    ReadEnum(j, key, field, EnumCount<Value>());
+  } else if constexpr (std::is_same_v<Value, std::int32_t>) {
+    ReadInt(j, key, field);
+  } else if constexpr (std::is_same_v<Value, std::string>) {
+    ReadText(j, key, field);
+  } else {
+    if (const Json* nested = Find(j, key)) field = ReadMysteryData(*nested);
+  }
+}
+
+template <typename Record, typename Fields>
+void ReadFields(const Json& j, Record& record, const Fields& fields) {
+  ForEachField(fields, [&](const auto& field) { ReadValue(j, field.key, record.*field.member); });
+}
+
+// A mystery-box state holding only defaults is what is written for an item without one.
+bool IsDefault(const MysteryData& m) {
+  static const MysteryData defaults;
+  bool same = true;
+  ForEachField(kMysteryFields, [&](const auto& field) { same = same && m.*field.member == defaults.*field.member; });
+  return same;
+}
+
+std::shared_ptr<MysteryData> ReadMysteryData(const Json& j) {
+  RequireObject(j, "\"mystery_data\"");
+  auto mystery = std::make_shared<MysteryData>();
+  ReadFields(j, *mystery, kMysteryFields);
+  return IsDefault(*mystery) ? nullptr : mystery;
+}
+
+AvailableElement ReadAvailableElement(const Json& j) {
+  RequireObject(j, "a queued item");
+  AvailableElement element;
+  ReadFields(j, element, kAvailableElementFields);
+  return element;
+}
+
+void AppendMysteryData(TextWriter& w, const MysteryData* mystery);
+
+template <typename Record, typename Fields>
+void AppendFields(TextWriter& w, const Record& record, const Fields& fields) {
+  w.Open('{');
+  ForEachField(fields, [&](const auto& field) {
+    const auto& value = record.*field.member;
+    if constexpr (std::is_same_v<std::decay_t<decltype(value)>, std::shared_ptr<MysteryData>>) {
+      w.Key(field.key);
+      AppendMysteryData(w, value.get());
+    } else {
+      w.Field(field.key, value);
+    }
+  });
+  w.Close('}');
+}
+
 void AppendMysteryData(TextWriter& w, const MysteryData* mystery) {
   static const MysteryData defaults;
-  const MysteryData& m = mystery ? *mystery : defaults;
-  w.Open('{')
-      .Field("linkedTable", m.linkedTable)
-      .Field("level", m.level)
-      .Field("cooldown", m.cooldown)
-      .Field("gems_to_speedupt", m.gemsToSpeedUp)
-      .Field("unlockingStartTime", m.unlockingStartTime)
-      .Field("isLocked", m.isLocked)
-      .Field("isUnlocking", m.isUnlocking)
-      .Close('}');
+  AppendFields(w, mystery ? *mystery : defaults, kMysteryFields);
 }
 
-void AppendElement(TextWriter& w, const ElementData& e) {
-  w.Open('{')
-      .Field("key", e.key)
-      .Field("status", e.status)
-      .Field("xIndex", e.xIndex)
-      .Field("yIndex", e.yIndex)
-      .Field("level", e.level)
-      .Field("maxLevel", e.maxLevel)
-      .Field("isSource", e.isSource)
-      .Field("isConsumable", e.isConsumable)
-      .Field("boardId", e.boardId)
-      .Field("parentX", e.parentX)
-      .Field("parentY", e.parentY)
-      .Field("elementSpawnedCount", e.elementSpawnedCount)
-      .Field("spawns_to_cooldown", e.spawnsToCooldown)
-      .Field("availableTaps", e.availableTaps)
-      .Field("spawnSourceType", e.spawnSourceType);
-  w.Key("mystery_data");
-  AppendMysteryData(w, e.mysteryData.get());
-  w.Field("crateLinkedTable", e.crateLinkedTable)
-      .Field("cooldown", e.cooldown)
-      .Field("gems_to_speedupt", e.gemsToSpeedUp)
-      .Field("unlockingStartTime", e.unlockingStartTime)
-      .Field("bubbleStartTime", e.bubbleStartTime)
-      .Field("isCoolingDown", e.isCoolingDown)
-      .Field("isBubble", e.isBubble)
-      .Close('}');
-}
+void AppendElement(TextWriter& w, const ElementData& e) { AppendFields(w, e, kElementFields); }
 
 void AppendAvailableElement(TextWriter& w, const AvailableElement& element) {
-  w.Open('{')
-      .Field("onPlayerLevelReceived", element.onPlayerLevelReceived)
-      .Field("itemId", element.itemId)
-      .Field("crateLinkedTable", element.crateLinkedTable)
-      .Close('}');
+  AppendFields(w, element, kAvailableElementFields);
 }
 
 template <typename Append>
@@ -348,10 +383,6 @@ std::string WriteExtraDataText(const PlayerExtraData& extraData) {
   });
 }
 
-Json WriteMysteryData(const MysteryData* mystery) {
-  return Json::parse(TextOf(160, [&](TextWriter& w) { AppendMysteryData(w, mystery); }));
-}
-
 Json WriteElement(const ElementData& element) {
   return Json::parse(TextOf(kElementTextBytes, [&](TextWriter& w) { AppendElement(w, element); }));
 }
@@ -362,47 +393,25 @@ Json WriteAvailableElement(const AvailableElement& element) {
   return Json::parse(TextOf(96, [&](TextWriter& w) { AppendAvailableElement(w, element); }));
 }
 
-Json WriteExtraData(const PlayerExtraData& extraData) { return Json::parse(WriteExtraDataText(extraData)); }
-
 ElementPtr ReadElement(const Json& j, std::string& problem) {
   try {
     RequireObject(j, "the item");
     // The rest have sound defaults; the item stays, but the entry counts as damaged so its text is kept.
     std::string defaulted;
-    for (const char* key : kDefaultableElementFields) {
-      if (!Find(j, key)) defaulted += (defaulted.empty() ? "" : ", ") + std::string(key);
-    }
+    ForEachField(kElementFields, [&](const auto& field) {
+      if (!field.required && !Find(j, field.key)) defaulted += (defaulted.empty() ? "" : ", ") + std::string(field.key);
+    });
     if (!defaulted.empty()) problem = "missing " + defaulted + " (read as defaults)";
     auto e = std::make_shared<ElementData>();
-    ReadEnum(j, "key", e->key, static_cast<std::int32_t>(kElementKeyNames.size()));
-    ReadEnum(j, "status", e->status, static_cast<std::int32_t>(kElementStatusNames.size()));
-    ReadInt(j, "xIndex", e->xIndex);
-    ReadInt(j, "yIndex", e->yIndex);
-    ReadInt(j, "level", e->level);
-    ReadInt(j, "maxLevel", e->maxLevel);
-    ReadBool(j, "isSource", e->isSource);
-    ReadBool(j, "isConsumable", e->isConsumable);
-    ReadInt(j, "boardId", e->boardId);
-    ReadInt(j, "parentX", e->parentX);
-    ReadInt(j, "parentY", e->parentY);
-    ReadInt(j, "elementSpawnedCount", e->elementSpawnedCount);
-    ReadInt(j, "spawns_to_cooldown", e->spawnsToCooldown);
-    ReadInt(j, "availableTaps", e->availableTaps);
-    ReadEnum(j, "spawnSourceType", e->spawnSourceType, 3);
-    if (const Json* mystery = Find(j, "mystery_data")) e->mysteryData = ReadMysteryData(*mystery);
-    ReadText(j, "crateLinkedTable", e->crateLinkedTable);
-    ReadInt(j, "cooldown", e->cooldown);
-    ReadInt(j, "gems_to_speedupt", e->gemsToSpeedUp);
-    ReadInt(j, "unlockingStartTime", e->unlockingStartTime);
-    ReadInt(j, "bubbleStartTime", e->bubbleStartTime);
-    ReadBool(j, "isCoolingDown", e->isCoolingDown);
-    ReadBool(j, "isBubble", e->isBubble);
+    ReadFields(j, *e, kElementFields);
     if (e->xIndex < 0 || e->xIndex >= GameBoardState::kColumns || e->yIndex < 0 ||
         e->yIndex >= GameBoardState::kRows) {
       throw BadField("its cell (" + std::to_string(e->xIndex) + ", " + std::to_string(e->yIndex) +
                      ") is outside the board");
     }
-    RequireFields(j, {"key", "status", "xIndex", "yIndex", "level", "boardId"});
+    ForEachField(kElementFields, [&](const auto& field) {
+      if (field.required && !Find(j, field.key)) throw BadField(std::string("\"") + field.key + "\" is missing");
+    });
     return e;
   } catch (const BadField& bad) {
     problem = bad.what();

@@ -23,11 +23,9 @@ inline constexpr std::size_t kMaxSavedTextBytes = 256;
 std::string WriteBoardText(const GameBoardState& board);
 std::string WriteExtraDataText(const PlayerExtraData& extraData);
 // The same as JSON values (state dumps, tests).
-Json WriteMysteryData(const MysteryData* mystery);  // defaults when there is none
 Json WriteElement(const ElementData& element);
 Json WriteBoard(const GameBoardState& board);  // {"elements": [...]}; the cell grid is rebuilt on load
 Json WriteAvailableElement(const AvailableElement& element);
-Json WriteExtraData(const PlayerExtraData& extraData);
 
 // An item, or null when the object cannot be one (not an object, a field of the wrong type, a family,
 // state or origin out of range, a cell outside the board, its family, level, state, cell or id missing).
