@@ -4,6 +4,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 
+#include "core/item_kind.h"
 #include "core/json_reader.h"
 #include "engine/log/log.h"
 #include "platform/backend/content_reader.h"
@@ -17,24 +18,13 @@ using nlohmann::json;
 std::string TitleFile(const std::string& key) { return "title_data/" + key + ".json"; }
 
 FamilyRole RoleOf(ElementKey family) {
-  switch (family) {
-    case ElementKey::ToolBox: case ElementKey::Bakery: case ElementKey::Supermarket: case ElementKey::ShoppingBag:
-    case ElementKey::Electricity: case ElementKey::Hobbies: case ElementKey::Satellite:
-      return FamilyRole::Source;
-    case ElementKey::Tool: case ElementKey::Cleaning: case ElementKey::Cafe: case ElementKey::Fruits:
-    case ElementKey::Garden: case ElementKey::Groceries: case ElementKey::Clothes: case ElementKey::Accessories:
-    case ElementKey::Lights: case ElementKey::Technology: case ElementKey::Electronics: case ElementKey::Art:
-    case ElementKey::Sports:
-      return FamilyRole::Item;
-    case ElementKey::Energy: case ElementKey::Gold: case ElementKey::Gem: case ElementKey::Exps:
-      return FamilyRole::Collectable;
-    case ElementKey::EnergyChest: case ElementKey::YellowMysteryBox: case ElementKey::RedMysteryBox:
-    case ElementKey::GreenMysteryBox: case ElementKey::PiggyBank:
-      return FamilyRole::Box;
-    case ElementKey::FoodCrate: case ElementKey::ToolCrate: case ElementKey::TruckCrate: case ElementKey::Crate:
-      return FamilyRole::Crate;
-    default:
-      return FamilyRole::Other;
+  switch (ReturnType(family)) {
+    case ItemInfoType::Source: return FamilyRole::Source;
+    case ItemInfoType::Item: return FamilyRole::Item;
+    case ItemInfoType::Miscellaneous: return FamilyRole::Collectable;
+    case ItemInfoType::Box: return FamilyRole::Box;
+    case ItemInfoType::Crate: return FamilyRole::Crate;
+    default: return FamilyRole::Other;
   }
 }
 
