@@ -1,5 +1,6 @@
 // The board's surroundings as fakes, for the board tests and the board benchmark: player data with a small
-// settings record, a scene host that records sounds, order marks asked of a fixed list, and catalogue chains.
+// settings record, a scene host that records sounds, order marks asked of a fixed list, rewarded videos, and
+// catalogue chains.
 #pragma once
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include "core/core_test_support.h"
 #include "core/game_settings.h"
 #include "data/game_state.h"
+#include "economy/rewarded_ads.h"
 
 namespace plumbelle::boardtest {
 
@@ -69,6 +71,21 @@ class TestRequirements final : public IItemRequirements {
     return false;
   }
   std::vector<std::pair<ElementKey, int>> wanted;
+};
+
+// Rewarded videos that are always ready; the test announces how each one ended.
+class ScriptedAds final : public IRewardedAds {
+ public:
+  bool IsAdsReady() override { return true; }
+  rx::ReactiveProperty<bool>& IsAdsReadyRP() override { return ready; }
+  void ShowRewardedVideo() override { ++shows; }
+  using IRewardedAds::ShowRewardedVideo;
+  rx::Subject<RewardedVideoAdsState>& OnAdsChangedState() override { return states; }
+  void SetUserConsent(bool) override {}
+  bool HasUserConsent() const override { return true; }
+  rx::ReactiveProperty<bool> ready{true};
+  rx::Subject<RewardedVideoAdsState> states;
+  int shows = 0;
 };
 
 // Family at levels 1..maxLevel, ids "<prefix><level>".

@@ -51,19 +51,6 @@ class NoHeaderHost final : public IBoardHost {
   void PlaySound(Audio) override {}
 };
 
-class NoAds final : public IRewardedAds {
- public:
-  bool IsAdsReady() override { return false; }
-  rx::ReactiveProperty<bool>& IsAdsReadyRP() override { return ready; }
-  void ShowRewardedVideo() override {}
-  using IRewardedAds::ShowRewardedVideo;
-  rx::Subject<RewardedVideoAdsState>& OnAdsChangedState() override { return states; }
-  void SetUserConsent(bool) override {}
-  bool HasUserConsent() const override { return false; }
-  rx::ReactiveProperty<bool> ready{false};
-  rx::Subject<RewardedVideoAdsState> states;
-};
-
 // The game, moved by the bot's moves.
 class GameSide final : public storybot::BotWatcher {
  public:
@@ -182,7 +169,7 @@ class GameSide final : public storybot::BotWatcher {
   PreferenceHelper preferenceHelper{preferences, runtime.GetClock(), runtime.GetScheduler(), shared};
   MergeCore core{random, preferenceHelper, ItemTimers{&runtime.GetScheduler(), &runtime.GetClock()}};
   BoardEvents events;
-  NoAds ads;
+  boardtest::ScriptedAds ads;  // the bot watches no videos
   ItemInfoController itemBar{{playerData, core, preferenceHelper, shared, ads, runtime.GetClock(), nullptr, {}, {}, {}}};
   std::unique_ptr<BoardView> view;
 };

@@ -7,19 +7,7 @@
 namespace plumbelle {
 namespace {
 
-class ScriptedAds final : public IRewardedAds {
- public:
-  bool IsAdsReady() override { return true; }
-  rx::ReactiveProperty<bool>& IsAdsReadyRP() override { return ready; }
-  void ShowRewardedVideo() override { ++shows; }
-  using IRewardedAds::ShowRewardedVideo;
-  rx::Subject<RewardedVideoAdsState>& OnAdsChangedState() override { return states; }
-  void SetUserConsent(bool) override {}
-  bool HasUserConsent() const override { return true; }
-  rx::ReactiveProperty<bool> ready{true};
-  rx::Subject<RewardedVideoAdsState> states;
-  int shows = 0;
-};
+using boardtest::ScriptedAds;
 
 struct ItemInfoControllerTest : ::testing::Test {
   ItemInfoControllerTest() {
