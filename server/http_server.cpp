@@ -98,6 +98,7 @@ class WorkerPool {
     auto lastPurge = Clock::now();
     auto nextTry = Clock::now();
     auto retryAfter = std::chrono::milliseconds(500);
+    int reachedAtLastTry = _connections.load();
     std::vector<Job> jobs;
     std::vector<Deliver> answers;
     for (;;) {
@@ -111,11 +112,18 @@ class WorkerPool {
           _jobs.pop_front();
         } while (jobs.front().groupable && !_jobs.empty() && _jobs.front().groupable && jobs.size() < kMaxGroup);
       }
-      if (!store && Clock::now() >= nextTry) {
+      // Tried again when due, or at once when another worker has got through meanwhile (the database is
+      // back: no call should fail on a worker still waiting out its back-off).
+      const int reached = _connections.load();
+      if (!store && (Clock::now() >= nextTry || reached != reachedAtLastTry)) {
+        reachedAtLastTry = reached;
         store = _factory();
         nextTry = Clock::now() + retryAfter;
         retryAfter = std::min<std::chrono::milliseconds>(retryAfter * 2, std::chrono::seconds(4));
-        if (store) log::Info("A worker connected to the database");
+        if (store) {
+          ++_connections;
+          log::Info("A worker connected to the database");
+        }
       }
       PlayerStore& current = store ? *store : unavailable;
       if (jobs.size() == 1) {
@@ -141,6 +149,7 @@ class WorkerPool {
   StoreFactory _factory;
   Task _housekeeping;  // every few minutes on each worker
   std::function<void(std::size_t)> _onGroup;  // a group of saves committed
+  std::atomic<int> _connections{0};           // how often a worker without a database got one
   std::mutex _mutex;
   std::condition_variable _wake;
   std::deque<Job> _jobs;

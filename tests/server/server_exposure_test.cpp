@@ -135,10 +135,15 @@ TEST(ServerFlood, AnAddressGetsItsShareOfConnectionsAndSilentOrSlowOnesAreClosed
                        {"--max-connections-per-address", "4", "--header-timeout", "2"});
   std::vector<RawConnection> crowd;
   for (int i = 0; i < 6; ++i) crowd.emplace_back("127.0.0.2", server.Port());
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  int refusedAtOnce = 0;
-  for (auto& c : crowd) refusedAtOnce += c.Connected() && c.ClosedWithin(1) ? 1 : 0;
-  EXPECT_EQ(refusedAtOnce, 2) << "4 of 6 are kept";
+  // Looked at for 1.5 s: well before the kept ones' header timeout of 2 s.
+  std::vector<bool> closed(crowd.size(), false);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+  while (std::chrono::steady_clock::now() < until) {
+    for (std::size_t i = 0; i < crowd.size(); ++i)
+      if (!closed[i] && crowd[i].Connected() && crowd[i].ClosedWithin(1)) closed[i] = true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_EQ(std::count(closed.begin(), closed.end(), true), 2) << "4 of 6 are kept";
 
   HttpClient other(server.ParsedUrl(), 5);
   EXPECT_EQ(other.Send("GET", "/v1/health", "").Status, 200) << "other addresses are not held up";
