@@ -2,6 +2,8 @@
 #include "core/merge_core.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 
 namespace plumbelle {
 
@@ -222,13 +224,21 @@ CellIndex MergeCore::FindNearestEmptyPos(CellIndex startSearch) const {
 }
 
 int MergeCore::FindFreeBoardId() const {
+  // The lowest id below the number of cells that no cell holds, a bit for each: one word for a board of up
+  // to 64 cells (the 7 × 9 board), kept in a register.
   const auto& cells = _gameBoardState->tableIds.Cells();
   if (cells.empty()) return 0;
-  std::vector<bool> used(cells.size(), false);
-  for (const std::int32_t id : cells)
-    if (id >= 0 && static_cast<std::size_t>(id) < used.size()) used[id] = true;
-  const auto free = std::find(used.begin(), used.end(), false);
-  return free == used.end() ? -1 : static_cast<int>(free - used.begin());
+  const auto lowestFree = [&](std::size_t firstId, std::size_t count) {
+    std::uint64_t used = 0;
+    for (const std::int32_t id : cells)
+      if (id >= 0 && static_cast<std::size_t>(id) - firstId < count) used |= std::uint64_t{1} << (id - firstId);
+    return firstId + static_cast<std::size_t>(std::countr_one(used));
+  };
+  for (std::size_t first = 0; first < cells.size(); first += 64) {
+    const std::size_t id = lowestFree(first, std::min<std::size_t>(64, cells.size() - first));
+    if (id < cells.size() && id < first + 64) return static_cast<int>(id);
+  }
+  return -1;
 }
 
 ElementPtr MergeCore::FindElementWithBoardId(int boardId) const {

@@ -409,6 +409,33 @@ TEST_F(MergeCoreTest, FindFreeBoardIdOnAFullBoardOrABoardWithoutCells) {
   EXPECT_EQ(core.FindNearestEmptyPos({0, 0}), kNoCell);
 }
 
+TEST_F(MergeCoreTest, FindFreeBoardIdOnABoardOfMoreThanSixtyFourCells) {
+  GameBoardState large;
+  large.tableIds = BoardGrid(10, 13);  // 130 cells: ids 0 to 129
+  core.Init(large, settings);
+  struct Case {
+    const char* what;
+    std::vector<int> taken;
+    int expected;
+  };
+  std::vector<int> upTo70, all;
+  for (int id = 0; id < 130; ++id) (id < 70 ? upTo70 : all).push_back(id);
+  all.insert(all.end(), upTo70.begin(), upTo70.end());
+  std::vector<int> allBut64 = all;
+  std::erase(allBut64, 64);
+  const std::vector<Case> cases = {
+      {"the first 70 taken: the first free one is in the second word", upTo70, 70},
+      {"all but 64, the first of the second word", allBut64, 64},
+      {"all taken", all, -1},
+  };
+  for (const auto& c : cases) {
+    large.tableIds = BoardGrid(10, 13);
+    for (std::size_t i = 0; i < c.taken.size(); ++i)
+      large.tableIds(static_cast<int>(i / 13), static_cast<int>(i % 13)) = c.taken[i];
+    EXPECT_EQ(core.FindFreeBoardId(), c.expected) << c.what;
+  }
+}
+
 TEST_F(MergeCoreTest, NearestEmptyCellFromACorner) {
   Place(ElementKey::Gem, 1, 0, 1);
   Place(ElementKey::Gem, 1, 1, 1);
