@@ -628,11 +628,11 @@ void SdlRenderer::AddChanges(DirtyRegion& region, Span now, Span last) {
   std::size_t differing = 0;
   if (nowCount == lastCount)
     for (std::size_t i = 0; i < nowCount; ++i) differing += !same(head + i, head + i);
+  if (nowCount == lastCount && differing == 0) return;
   // Each unpaired draw costs a step of the search, so it gives up past a few hundred.
   constexpr std::size_t kMostUnpaired = 256;
   const std::size_t most = nowCount == lastCount ? std::min(2 * differing - 1, kMostUnpaired) : kMostUnpaired;
-  if ((nowCount != lastCount || differing > 0) &&
-      _matcher.Match(nowCount, lastCount, [&](std::size_t i, std::size_t j) { return same(head + i, head + j); }, most)) {
+  if (_matcher.Match(nowCount, lastCount, [&](std::size_t i, std::size_t j) { return same(head + i, head + j); }, most)) {
     for (std::size_t i = 0; i < nowCount; ++i)
       if (!_matcher.Paired(true, i)) mark(i, true);
     for (std::size_t j = 0; j < lastCount; ++j)
