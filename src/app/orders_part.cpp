@@ -175,8 +175,12 @@ class OrdersPart::Parts {
       open(screen::NextDay{}, day, std::move(done));
     };
     // The rate-us popup is the settings' own; without one nothing opens.
-    screens.showRateUs = [&opener] {
-      if (opener.Find<screen::RateUs>()) opener.ShowRateUsPopUp();
+    screens.showRateUs = [&opener](std::function<void()> done) {
+      if (!opener.Find<screen::RateUs>() || !opener.ShowRateUsPopUp(done)) done();
+    };
+    screens.popupAbove = [&opener, &navigation = c.app.Navigation()] {
+      const ScreenPresenter* top = navigation.GetNavigationPeek();
+      return navigation.WaitingCount() > 0 || (top && top != opener.Find<screen::TaskList>());
     };
     screens.playHandInSound = [&sound] { sound.PlaySound(Audio::task_completion, false, 1); };
     return screens;

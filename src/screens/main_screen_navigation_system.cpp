@@ -46,10 +46,11 @@ void MainScreenNavigationSystem::ShowLevelUpPopup(int level) { Open<screen::Leve
 
 void MainScreenNavigationSystem::ShowInitialTutorial() { Open<screen::Tutorial>(); }
 
-void MainScreenNavigationSystem::ShowRateUsPopUp() {
-  if (_preferences.IsRateUsShown()) return;
-  Open<screen::RateUs>();
+bool MainScreenNavigationSystem::ShowRateUsPopUp(std::function<void()> onDone) {
+  if (_preferences.IsRateUsShown()) return false;
+  if (!Open<screen::RateUs>({}, {.onDone = std::move(onDone)})) return false;
   _preferences.SaveRateUsShown();
+  return true;
 }
 
 void MainScreenNavigationSystem::ShowSimpleMessage(const std::string& message, float timeToShow,

@@ -38,7 +38,8 @@ class MainScreenNavigationSystem : public ScreenOpener {
   void HideTaskListPopup();
   void ShowLevelUpPopup(int level);
   void ShowInitialTutorial();
-  void ShowRateUsPopUp();
+  // Once per player; false (and `onDone` never called) when it was shown before.
+  bool ShowRateUsPopUp(std::function<void()> onDone = nullptr);
   void ShowSimpleMessage(const std::string& message, float timeToShow, std::function<void()> onDone = nullptr);
   void ShowLoading();
   void HideLoading();
@@ -46,8 +47,10 @@ class MainScreenNavigationSystem : public ScreenOpener {
   void ShowConfirmation(const std::string& toShow, const std::string& amount, ElementKey type,
                         const std::string& title, std::function<void()> toCall);
 
- private:
+  // An effect for a screen that has no sound player of its own (nothing before the scene is built).
   void Sound(Audio audio);
+
+ private:
   // Closes `screen` after `time` seconds of game time and lets the next simple message through.
   void DelayClose(ScreenPresenter* screen, double time);
 

@@ -36,19 +36,20 @@ std::string TaskListController::PercentageText(float progress) {
   return std::to_string(static_cast<int>(std::floor(progress * 100.0f + 1e-4f))) + " %";
 }
 
-void TaskListController::Later(double seconds, std::function<void()> action) {
+std::function<void()> TaskListController::WhileAlive(std::function<void()> action) const {
   std::weak_ptr<bool> alive = _alive;
-  _timers.Add(_services.scheduler.Timer(seconds, [alive, action = std::move(action)] {
-    if (auto a = alive.lock(); a && *a) action();
-  }));
+  return [alive, action = std::move(action)] {
+    if (auto a = alive.lock(); a && *a && action) action();
+  };
+}
+
+void TaskListController::Later(double seconds, std::function<void()> action) {
+  _timers.Add(_services.scheduler.Timer(seconds, WhileAlive(std::move(action))));
 }
 
 void TaskListController::Open(const std::function<void(const TaskData&, std::function<void()>)>& show,
                               const TaskData& task, std::function<void()> onClosed) {
-  std::weak_ptr<bool> alive = _alive;
-  auto guarded = [alive, onClosed = std::move(onClosed)] {
-    if (auto a = alive.lock(); a && *a && onClosed) onClosed();
-  };
+  auto guarded = WhileAlive(std::move(onClosed));
   if (show) {
     show(task, std::move(guarded));
   } else {
@@ -287,28 +288,45 @@ void TaskListController::EndDay(const TaskData& lastTask) {
   }
   ++_busy;
   const TaskData* finished = &lastTask;
-  Later(kShrinkSeconds, [this, finished, finishedDay, newDay] {
-    // The day's last order pays like any other before the day closes.
-    Open(_services.screens.showRewards, *finished, [this, finished, finishedDay, newDay] {
-      Later(kPaymentDelay, [this, finished] { RewardPlayer(*finished); });
-      Later(kNextDayDelay, [this, finishedDay, newDay] {
-        SetBackButton(true);
-        BuildDay();
-        std::weak_ptr<bool> alive = _alive;
-        auto onClosed = [this, alive] {
-          if (auto a = alive.lock(); !a || !*a) return;
-          --_busy;
-          scrollFromTop.Raise();
-        };
-        if (_services.screens.showNextDay) {
-          _services.screens.showNextDay(finishedDay, onClosed);
-        } else {
-          onClosed();
-        }
-        if (newDay == "2" && _services.screens.showRateUs) _services.screens.showRateUs();
+  // One popup at a time, each after the last closes: the day's end, then the last order's rewards, the
+  // level-up they may bring and, after the first day, the rating. The list turns to the new day once the
+  // player goes on from the day's end.
+  Later(kShrinkSeconds + kNextDayDelay, [this, finished, finishedDay, newDay] {
+    SetBackButton(true);
+    auto rating = [this, newDay] {
+      auto done = WhileAlive([this] {
+        --_busy;
+        scrollFromTop.Raise();
+      });
+      if (newDay == "2" && _services.screens.showRateUs) {
+        _services.screens.showRateUs(std::move(done));
+      } else {
+        done();
+      }
+    };
+    auto rewards = WhileAlive([this, finished, rating] {
+      BuildDay();
+      Open(_services.screens.showRewards, *finished, [this, finished, rating] {
+        Later(kPaymentDelay, [this, finished, rating] {
+          RewardPlayer(*finished);
+          WhenNoPopupAbove(rating);
+        });
       });
     });
+    if (_services.screens.showNextDay) {
+      _services.screens.showNextDay(finishedDay, std::move(rewards));
+    } else {
+      rewards();
+    }
   });
+}
+
+void TaskListController::WhenNoPopupAbove(std::function<void()> action) {
+  if (!_services.screens.popupAbove || !_services.screens.popupAbove()) {
+    action();
+    return;
+  }
+  Later(kPopupCheckSeconds, [this, action = std::move(action)] { WhenNoPopupAbove(action); });
 }
 
 void TaskListController::RewardPlayer(const TaskData& task) {

@@ -30,7 +30,9 @@ struct TaskListScreens {
   std::function<void(const TaskData& task, std::function<void()> onClosed)> showRewards;
   std::function<void(const TaskData& task, std::function<void()> onClosed)> showNextTask;
   std::function<void(const std::string& finishedDay, std::function<void()> onClosed)> showNextDay;
-  std::function<void()> showRateUs;
+  std::function<void(std::function<void()> onClosed)> showRateUs;
+  // Whether a popup is open above the list or waiting for its turn (a level-up the rewards brought).
+  std::function<bool()> popupAbove;
   std::function<void()> playHandInSound;
 };
 
@@ -41,6 +43,7 @@ class TaskListController {
   static constexpr double kBackButtonDelay = 0.5;
   static constexpr double kPaymentDelay = 0.4;
   static constexpr double kNextDayDelay = 1.0;
+  static constexpr double kPopupCheckSeconds = 0.1;
 
   struct Services {
     TasksCore& tasksCore;
@@ -117,7 +120,10 @@ class TaskListController {
   void Send(const std::string& name, EventValues values);
   const TaskData* FollowUpOf(const TaskData& task) const;
   int CardNumberOf(const TaskData& task) const;
+  // `action`, run only while the list is still there.
+  std::function<void()> WhileAlive(std::function<void()> action) const;
   void Later(double seconds, std::function<void()> action);
+  void WhenNoPopupAbove(std::function<void()> action);
   void Open(const std::function<void(const TaskData&, std::function<void()>)>& show, const TaskData& task,
             std::function<void()> onClosed);
   GameState& State() const { return _services.state(); }

@@ -15,7 +15,8 @@ struct TaskListControllerTest : ::testing::Test, test::OrdersFixture {
     screens.showRewards = [this](const TaskData& t, std::function<void()> done) { Opened("rewards:" + t.id, done); };
     screens.showNextTask = [this](const TaskData& t, std::function<void()> done) { Opened("next:" + t.id, done); };
     screens.showNextDay = [this](const std::string& d, std::function<void()> done) { Opened("day:" + d, done); };
-    screens.showRateUs = [this] { opened.push_back("rateus"); };
+    screens.showRateUs = [this](std::function<void()> done) { Opened("rateus", done); };
+    screens.popupAbove = [this] { return levelUpOpen; };
     screens.playHandInSound = [this] { opened.push_back("sound"); };
   }
   void Opened(std::string what, std::function<void()> done) {
@@ -51,6 +52,7 @@ struct TaskListControllerTest : ::testing::Test, test::OrdersFixture {
   TaskListScreens screens;
   std::vector<std::string> opened;
   std::function<void()> pending;
+  bool levelUpOpen = false;
   std::unique_ptr<TaskListController> list;
 };
 
@@ -82,26 +84,32 @@ TEST_F(TaskListControllerTest, AWholeDayByHandInsFollowUpsRewardsAndTheNextDay) 
   EXPECT_EQ(TaskListController::PercentageText(List().Progress()), "50 %");
   EXPECT_TRUE(List().BackButtonVisible());
 
-  // The last hand-in of the day still pays, then the day ends and the next one is built.
+  // The last hand-in of the day: the day's end comes first, over the finished day's list; going on turns the
+  // list to the new day and plays the last order's rewards, then (after day 1) the rating.
   Give(ElementKey::Cafe, 2);
   ASSERT_TRUE(List().HandIn(Character::Valery));
   EXPECT_EQ(state.taskGameState->currentDay.id, "2");
   EXPECT_FLOAT_EQ(List().Progress(), 1.0f);
-  scheduler.Advance(0.2);
+  scheduler.Advance(1.2);
+  EXPECT_EQ(opened.back(), "day:1");
+  EXPECT_EQ(List().Cards().size(), 1u) << "the finished day stays in the list until the player goes on";
+  EXPECT_FLOAT_EQ(List().Progress(), 1.0f);
+  Close();
   EXPECT_EQ(opened.back(), "rewards:Task2");
-  Close(1.0);
-  std::vector<std::string> queued;
-  for (const auto& e : *state.extraData->availableElementsPool) queued.push_back(e.itemId + "/" + e.crateLinkedTable);
-  EXPECT_EQ(queued, (std::vector<std::string>{"gold_level_2/", "fruits1/", "fruits1/", "crate1/crate_table"}));
-  EXPECT_EQ(opened.back(), "rateus");
-  EXPECT_EQ(opened[opened.size() - 2], "day:1");
   ASSERT_EQ(List().Cards().size(), 2u);
   EXPECT_EQ(List().DayTitle(), "DAY 2");
   EXPECT_FLOAT_EQ(List().Progress(), 0.0f);
   int scrolls = 0;
   auto sub = List().scrollFromTop.Subscribe([&] { ++scrolls; });
+  Close(1.0);
+  std::vector<std::string> queued;
+  for (const auto& e : *state.extraData->availableElementsPool) queued.push_back(e.itemId + "/" + e.crateLinkedTable);
+  EXPECT_EQ(queued, (std::vector<std::string>{"gold_level_2/", "fruits1/", "fruits1/", "crate1/crate_table"}));
+  EXPECT_EQ(opened.back(), "rateus");
+  EXPECT_EQ(scrolls, 0) << "the new day rolls down once the last popup is gone";
   Close();
   EXPECT_EQ(scrolls, 1);
+  EXPECT_FALSE(List().Busy());
 
   // From day 2 on an order is accepted first: its card opens and its dialog plays.
   EXPECT_EQ(StateOf(Character::Marcus), TaskState::Unknown);
@@ -138,6 +146,28 @@ TEST_F(TaskListControllerTest, AnOrdersExperienceRewardRaisesTheLevelOnceItIsPai
   Close(0.5);
   EXPECT_EQ(state.level.Value(), 2) << "the order's 5 experience pass level 1's 4";
   EXPECT_EQ(state.exp.Value(), 1);
+}
+
+TEST_F(TaskListControllerTest, AtTheDaysEndTheRatingWaitsForTheLevelUpTheRewardsBrought) {
+  state.taskGameState->currentCompleted = 1;
+  List().Start();
+  List().SetShown(true);
+  Give(ElementKey::Fruits, 3, 2);
+  ASSERT_TRUE(List().HandIn(Character::Valery));
+  scheduler.Advance(1.2);
+  ASSERT_EQ(opened.back(), "day:1");
+  Close();
+  ASSERT_EQ(opened.back(), "rewards:Task1");
+  levelUpOpen = true;  // the experience paid opens the level-up popup above the list
+  Close(0.5);
+  scheduler.Advance(3.0);
+  EXPECT_EQ(opened.back(), "rewards:Task1") << "nothing opens while the level-up is up";
+  EXPECT_TRUE(List().Busy());
+  levelUpOpen = false;
+  scheduler.Advance(0.2);
+  EXPECT_EQ(opened.back(), "rateus");
+  Close();
+  EXPECT_FALSE(List().Busy());
 }
 
 TEST_F(TaskListControllerTest, AFinishedButNotRolledDayMovesOnWhenTheListStarts) {
