@@ -136,18 +136,22 @@ void BoardElement::OnDespawned() {
 
 // ---- Gestures ----
 
-void BoardElement::SelectAction() {
+void BoardElement::SelectAction() { Select(true); }
+
+// Chosen for the player (an item placed from the queue): no finger holds it, so it stays in the board's layer,
+// below any screen that opens while it is selected.
+void BoardElement::SelectItem() { Select(false); }
+
+void BoardElement::Select(bool underFinger) {
   HideRememberedFrame();
   Remember();
   if (_elementData && _elementData->status != ElementStatus::enabled) _selectable->SetEnabled(false);
   if (IsPooled()) {
-    Node::SetSortingOrder(kSelectedSortingOrder);
+    if (underFinger) Node::SetSortingOrder(kSelectedSortingOrder);
     _events->OnSelectedItem.OnNext({_elementData, _elementInfo, id});
     KillHintAnim();
   }
 }
-
-void BoardElement::SelectItem() { SelectAction(); }
 
 void BoardElement::DeselectAction() {
   // The released item shows the shared selection frame.
@@ -190,6 +194,7 @@ void BoardElement::OnFingerAction() {
 }
 
 void BoardElement::ClearSelection() {
+  if (!_flying) ClearSortingOrder();
   HideRememberedFrame();
   _events->rememberedSelectionFrame.reset();
   selectedImage->SetActive(false);

@@ -149,6 +149,7 @@ class BoardElement : public ui::Node, private BoardElementParts {
  private:
   void Build();
   void SelectAction();
+  void Select(bool underFinger);
   void DeselectAction();
   void OnFingerAction();
   // The item went up a level: the view names its new board id and shows the new entry.

@@ -86,7 +86,26 @@ TEST_F(BoardLife, QueuedItemComesUpIntoTheTopLeftFreeCellWithThunderAndIsSelecte
   Wait(0.2);
   ASSERT_FALSE(selected.empty());
   EXPECT_EQ(selected.back().item, crateItem);
+  // No finger holds it: it stays in the board's layer, under any screen that opens over the board.
+  EXPECT_FALSE(ViewAt(1, 8)->OverridesSorting());
   sub.Dispose();
+}
+
+TEST_F(BoardLife, ItemsPlacedOneAfterAnotherFromTheQueueAllStayInTheBoardsLayer) {
+  for (int i = 0; i < 3; ++i) playerData.state.EnqueueAvailableElement("food_crate", "");
+  Start();
+  for (int i = 0; i < 3; ++i) {
+    harness.Tap(view->QueueSlot().CanvasCenter());
+    Wait(1.0);
+  }
+  int placed = 0;
+  for (int x = 0; x < 7; ++x)
+    for (int y = 0; y < 9; ++y)
+      if (const ElementPtr item = At(x, y); item && item->key == ElementKey::FoodCrate) {
+        ++placed;
+        EXPECT_FALSE(ViewAt(x, y)->OverridesSorting()) << "the crate in " << x << " " << y;
+      }
+  EXPECT_EQ(placed, 3);
 }
 
 TEST_F(BoardLife, TappingTheQueueSlotOnAFullBoardChangesNothing) {
