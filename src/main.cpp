@@ -28,6 +28,7 @@ constexpr const char* kUsage =
     "                 [--seed N] [--start-time UNIX] [--window WxH] [--screenshot-size WxH] [--no-vsync]\n"
     "                 [--ads-fail N]   (the simulated ads provider fails its next N loads; -1: every load)\n"
     "                 [--frame-stats FILE]   (what every frame cost, a line a frame, and a summary at the end)\n"
+    "                 [--log LEVEL]   (debug, info, warning or error; debug also names every sound played)\n"
     "                 [--backend URL [--insecure] [--link-code CODE]]\n"
     "  --backend URL   play against a plumbelle_server (http://127.0.0.1:8787) instead of the local backend\n";
 
@@ -120,6 +121,13 @@ int main(int argc, char** argv) {
       const auto* v = value("the code shown on the other device");
       if (!v) return 2;
       options.linkCode = *v;
+    } else if (arg == "--log") {
+      const auto* v = value("a level: debug, info, warning or error");
+      if (!v) return 2;
+      if (!log::SetMinimumLevel(*v)) {
+        std::fprintf(stderr, "--log wants debug, info, warning or error, got \"%s\"\n", v->c_str());
+        return 2;
+      }
     } else if (arg == "--start-time") {
       ++i;  // read by the runtime
     } else if (arg == "--help" || arg == "-h") {

@@ -80,6 +80,8 @@ void SoundManager::LoadEffects(const std::vector<AudioSettings>& soundList) {
 
 void SoundManager::PlaySound(Audio audio, bool /*preferEnginePlayer*/, float /*volume*/) {
   if (!IsSoundEnabled) return;
+  // Named whether or not a device plays it (headless runs have none), so a script's sounds can be checked.
+  log::Debug("sound " + std::string(AudioName(audio)));
   auto it = std::find_if(audioDataList.begin(), audioDataList.end(),
                          [audio](const AudioData& d) { return d.CurrentAudio == audio; });
   if (it == audioDataList.end() || !it->AudioPointer) return;

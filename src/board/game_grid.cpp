@@ -271,7 +271,9 @@ void GameGrid::TapSource(BoardElement& view, const ElementPtr& item) {
     _services->events.OnDoubleTapBox.OnNext(
         {item, Settings().FindInfoWithKeyLevel(item->key, item->level), item->boardId});
   }
-  if (outcome.spawned) _services->host.PlaySound(Audio::source_tap_spawn);
+  // A machine hums its item out; a box, crate, chest or piggy bank pops its contents out.
+  const bool container = entry->isBox || entry->isCrate || entry->isPiggyBank || item->key == ElementKey::EnergyChest;
+  if (outcome.spawned) _services->host.PlaySound(container ? Audio::source_tap_spawn_bubble : Audio::source_tap_spawn);
 }
 
 void GameGrid::CollectConsumable(BoardElement& view, const ElementPtr& item) {

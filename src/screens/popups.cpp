@@ -205,6 +205,7 @@ void LevelUpPopup::OnShow(int level) {
   }
   rewards.front()->Parent()->SetSize({190.0f * static_cast<float>(reached.sprites.size()), 170});
   if (_onLevelAchieved) _onLevelAchieved(level);
+  _navigation.Sound(Audio::level_up);
   PlayFireworks();
 }
 

@@ -90,7 +90,8 @@ TEST_F(Taps, MysteryBoxUnlocksOnTheSecondTapAndThenSpawnsWithoutEnergy) {
   EXPECT_FALSE(box->mysteryData->isLocked);
   TapCell(3, 3);
   EXPECT_EQ(ItemCount(), 2);
-  EXPECT_EQ(host.Count(Audio::source_tap_spawn), 1);
+  EXPECT_EQ(host.Count(Audio::source_tap_spawn_bubble), 1) << "a box pops its contents out";
+  EXPECT_EQ(host.Count(Audio::source_tap_spawn), 0);
   EXPECT_EQ(playerData.state.energy.Value(), 100);
   sub.Dispose();
 }
@@ -112,7 +113,7 @@ TEST_F(Taps, CrateHandsOutItsItemEvenWithoutEnergy) {
   EXPECT_EQ(host.outOfEnergyPopups, 0);
   EXPECT_EQ(ItemCount(), 2);
   EXPECT_EQ(playerData.state.energy.Value(), 0);
-  EXPECT_EQ(host.Count(Audio::source_tap_spawn), 1);
+  EXPECT_EQ(host.Count(Audio::source_tap_spawn_bubble), 1) << "a crate pops its item out";
 }
 
 TEST_F(Taps, LastTapOfAChargeSpawnsAndStartsTheCoolDown) {

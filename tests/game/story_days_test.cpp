@@ -53,9 +53,18 @@ std::string Accept(const std::string& character, int lines) {
   return s;
 }
 
-std::string EndOfDay(const std::string& finishedDay) {
-  return "wait 1.5\nexpect /texts/Screens~1NextDayPopup~1Panel~1Day \"END OF DAY " + finishedDay +
-         "\"\npress Screens/NextDayPopup/Panel/Continue\nwait 0.6\n";
+// The day's end shows alone over the finished day's list; going on turns the list to the next day and plays
+// the last order's rewards (`levelUp`: and the level-up they bring, alone too).
+std::string EndOfDay(const std::string& finishedDay, bool levelUp = false) {
+  const std::string nextDay = std::to_string(std::stoi(finishedDay) + 1);
+  std::string s = "expect /screens [\"TaskList\",\"NextDayPopup\"]\n";
+  s += "expect /texts/Screens~1NextDayPopup~1Panel~1Day \"END OF DAY " + finishedDay + "\"\n";
+  s += "expect /texts/Screens~1TaskList~1Panel~1Title \"DAY " + finishedDay + "\"\n";
+  s += "press Screens/NextDayPopup/Panel/Continue\nwait 0.6\n";
+  s += "expect /screens [\"TaskList\",\"RewardsPopup\"]\n";
+  s += "expect /texts/Screens~1TaskList~1Panel~1Title \"DAY " + nextDay + "\"\nwait 3.5\n";
+  if (levelUp) s += "expect /screens [\"TaskList\",\"LevelUpPopup\"]\npress Screens/LevelUpPopup/Panel/Collect\nwait 1\n";
+  return s;
 }
 
 class StoryDaysTest : public ::testing::Test {
@@ -77,7 +86,7 @@ class StoryDaysTest : public ::testing::Test {
     const std::string command = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy \"" PLUMBELLE_BINARY_DIR
                                 "/plumbelle\" --headless --data-dir \"" +
                                 (dir / "data").string() + "\" --content \"" PLUMBELLE_SOURCE_DIR
-                                "/content\" --assets \"" PLUMBELLE_BINARY_DIR "/assets\" --seed 3 --script \"" +
+                                "/content\" --assets \"" PLUMBELLE_BINARY_DIR "/assets\" --seed 3 --log debug --script \"" +
                                 (dir / (name + ".txt")).string() + "\" > \"" + (dir / "output.txt").string() +
                                 "\" 2>&1";
     const int status = std::system(command.c_str());
@@ -118,6 +127,15 @@ TEST_F(StoryDaysTest, DaysOneToThreeByTouchWithARestartInTheMiddleOfDayTwo) {
   first += HandIn("Marcus", {{"Tool", 3, 1}, {"Cleaning", 2, 1}}, true);
   first += "expect /story/currentTasks [\"Task9\",\"Task7\"]\nwait 4\ndump " + (dir / "left.json").string() + "\nquit\n";
   ASSERT_EQ(Play("first", first), 0) << output;
+  // Every sound the game plays is named in the debug log: the hand-ins, the list opening and the level-ups.
+  auto count = [this](const std::string& line) {
+    std::size_t n = 0;
+    for (std::size_t at = output.find(line + "\n"); at != std::string::npos; at = output.find(line + "\n", at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count("[debug] sound task_completion"), 6u) << "five hand-ins on day 1, one on day 2";
+  EXPECT_EQ(count("[debug] sound level_up"), 2u) << "day 1's third order and day 2's first each bring a level";
+  EXPECT_EQ(count("[debug] sound gameboard_transition"), 1u) << "the list opened once";
   const auto left = Dump("left.json");
   EXPECT_EQ(left["story"]["currentCompletedTasks"], nlohmann::json::array({"Task6"}));
 

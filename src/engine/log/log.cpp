@@ -15,6 +15,7 @@ LogLevel& MinimumLevel() {
 }
 const char* LevelName(LogLevel level) {
   switch (level) {
+    case LogLevel::Debug: return "debug";
     case LogLevel::Info: return "info";
     case LogLevel::Warning: return "warning";
     case LogLevel::Error: return "error";
@@ -32,6 +33,7 @@ void Write(LogLevel level, std::string_view message) {
   }
   std::fprintf(stderr, "[%s] %.*s\n", LevelName(level), static_cast<int>(message.size()), message.data());
 }
+void Debug(std::string_view message) { Write(LogLevel::Debug, message); }
 void Info(std::string_view message) { Write(LogLevel::Info, message); }
 void Warning(std::string_view message) { Write(LogLevel::Warning, message); }
 void Error(std::string_view message) { Write(LogLevel::Error, message); }
@@ -41,6 +43,14 @@ Sink SetSink(Sink sink) {
   return previous;
 }
 void SetMinimumLevel(LogLevel level) { MinimumLevel() = level; }
+bool SetMinimumLevel(std::string_view name) {
+  for (const LogLevel level : {LogLevel::Debug, LogLevel::Info, LogLevel::Warning, LogLevel::Error}) {
+    if (name != LevelName(level)) continue;
+    SetMinimumLevel(level);
+    return true;
+  }
+  return false;
+}
 }  // namespace log
 
 LogCapture::LogCapture() {

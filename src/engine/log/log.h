@@ -8,7 +8,7 @@
 
 namespace plumbelle {
 
-enum class LogLevel { Info, Warning, Error };
+enum class LogLevel { Debug, Info, Warning, Error };
 
 struct LogEntry {
   LogLevel level;
@@ -16,6 +16,7 @@ struct LogEntry {
 };
 
 namespace log {
+void Debug(std::string_view message);
 void Info(std::string_view message);
 void Warning(std::string_view message);
 void Error(std::string_view message);
@@ -26,6 +27,8 @@ using Sink = std::function<void(const LogEntry&)>;
 Sink SetSink(Sink sink);
 // Messages below this level are dropped (default Info).
 void SetMinimumLevel(LogLevel level);
+// "debug", "info", "warning" or "error"; false for any other name.
+bool SetMinimumLevel(std::string_view name);
 }  // namespace log
 
 // Collects every message logged while it lives, instead of printing it.
