@@ -132,7 +132,9 @@ class Bot {
         _result.stuckReason = "gave up after " + std::to_string(_options.maxActions) + " actions on day " + Day().id;
         break;
       }
+      const int waits = _waits;
       if (!Step()) break;
+      if (_waits == waits) _waitStretch = 0;  // a move ends a stretch of waiting
     }
     return Finish();
   }
@@ -590,6 +592,9 @@ class Bot {
     }
     _w.PassTime(wait);
     _day.secondsWaited += wait;
+    ++_waits;
+    _waitStretch += wait;
+    _day.longestWait = std::max(_day.longestWait, _waitStretch);
     return true;
   }
 
@@ -609,6 +614,8 @@ class Bot {
   DayFigures _day;
   std::int64_t _dayStart = 0;
   std::int64_t _shopDay = -1;
+  int _waits = 0;
+  std::int64_t _waitStretch = 0;
 };
 
 }  // namespace
@@ -616,14 +623,46 @@ class Bot {
 BotResult PlayStory(content::LoadedContent& content, const BotOptions& options) { return Bot(content, options).Play(); }
 
 std::string FormatDay(const DayFigures& f) {
-  char line[320];
+  char line[360];
   std::snprintf(line, sizeof line,
                 "day %2d: %4d taps, %4d merges, %4d energy (%4d min of refill), %3d hand-ins, %3d sold, "
-                "%5.1f h played, %5.1f h waited, %d chests, +%d gems, +%d gold, +%d exp -> level %d, %d gems, %d gold",
+                "%5.1f h played, %5.1f h waited (longest %.0f min), %d chests, +%d gems, +%d gold, +%d exp -> level %d, "
+                "%d gems, %d gold",
                 f.day, f.taps, f.merges, f.energySpent, f.energySpent * 2, f.handIns, f.sold, f.secondsPlayed / 3600.0,
-                f.secondsWaited / 3600.0, f.chestsBought, f.gemsEarned, f.goldEarned, f.expEarned, f.levelAtEnd, f.gemsAtEnd,
+                f.secondsWaited / 3600.0, f.longestWait / 60.0, f.chestsBought, f.gemsEarned, f.goldEarned, f.expEarned, f.levelAtEnd, f.gemsAtEnd,
                 f.goldAtEnd);
   return line;
+}
+
+std::string FormatWaitingReport(const std::vector<BotResult>& results) {
+  std::map<int, std::vector<std::int64_t>> longest, total;
+  for (const BotResult& result : results) {
+    for (const DayFigures& day : result.days) {
+      longest[day.day].push_back(day.longestWait);
+      total[day.day].push_back(day.secondsWaited);
+    }
+  }
+  // Minutes at a share of the sorted values (1: the worst).
+  auto at = [](const std::vector<std::int64_t>& sorted, double share) {
+    const auto index = static_cast<std::size_t>(share * static_cast<double>(sorted.size()));
+    return static_cast<double>(sorted[std::min(sorted.size() - 1, index)]) / 60.0;
+  };
+  std::string text = "waiting over " + std::to_string(results.size()) +
+                     " stories, minutes (median / 90th percentile / worst):\n";
+  for (auto& [day, longestWaits] : longest) {
+    auto& totals = total[day];
+    std::sort(longestWaits.begin(), longestWaits.end());
+    std::sort(totals.begin(), totals.end());
+    const auto waited = std::count_if(totals.begin(), totals.end(), [](std::int64_t s) { return s > 0; });
+    char line[200];
+    std::snprintf(line, sizeof line,
+                  "day %2d: longest wait %6.1f / %6.1f / %6.1f, total %6.1f / %6.1f / %6.1f, waited in %zu of %zu\n",
+                  day, at(longestWaits, 0.5), at(longestWaits, 0.9), at(longestWaits, 1.0), at(totals, 0.5),
+                  at(totals, 0.9), at(totals, 1.0),
+                  static_cast<std::size_t>(waited), totals.size());
+    text += line;
+  }
+  return text;
 }
 
 }  // namespace plumbelle::storybot

@@ -75,6 +75,7 @@ struct DayFigures {
   int chestsBought = 0;  // energy chests bought with gold in the shop
   std::int64_t secondsPlayed = 0;  // all time on the clock that day, waiting included
   std::int64_t secondsWaited = 0;  // time spent only waiting for energy, cool-downs or unlocks
+  std::int64_t longestWait = 0;    // the longest stretch of waiting without a move in between
   int gemsEarned = 0;
   int goldEarned = 0;
   int expEarned = 0;
@@ -122,5 +123,9 @@ BotResult PlayStory(content::LoadedContent& content, const BotOptions& options);
 
 // "day  3: 214 taps, 120 merges, ..." one line.
 std::string FormatDay(const DayFigures& figures);
+
+// The waiting of many played stories, day by day: how long the longest wait and the day's total waiting were
+// (median, 90th percentile, worst) and in how many stories the player waited at all.
+std::string FormatWaitingReport(const std::vector<BotResult>& results);
 
 }  // namespace plumbelle::storybot
