@@ -35,6 +35,21 @@ TEST_P(StoryBotSeed, CompletesAllTwelveDaysFromANewGame) {
   }
   // Every box is earned at a level its content has a table for.
   EXPECT_TRUE(result.notes.empty()) << result.notes.front();
+  // A player who plays well never waits on the first day and waits a few minutes at a time on the next two.
+  EXPECT_EQ(result.days[0].secondsWaited, 0) << FormatDay(result.days[0]);
+  for (std::size_t i = 1; i < 3; ++i) EXPECT_LE(result.days[i].longestWait, 5 * 60) << FormatDay(result.days[i]);
+}
+
+TEST(StoryBot, TheWaitingReportGivesEachDaysLongestAndTotalWaiting) {
+  BotResult calm, patient;
+  calm.days = {{.day = 1, .secondsWaited = 0, .longestWait = 0}, {.day = 2, .secondsWaited = 120, .longestWait = 60}};
+  patient.days = {{.day = 1, .secondsWaited = 600, .longestWait = 600}, {.day = 2, .secondsWaited = 180, .longestWait = 180}};
+  const std::string report = FormatWaitingReport({calm, patient});
+  EXPECT_NE(report.find("waiting over 2 stories"), std::string::npos) << report;
+  EXPECT_NE(report.find("day  1: longest wait   10.0 /   10.0 /   10.0, total   10.0 /   10.0 /   10.0, waited in 1 of 2"),
+            std::string::npos) << report;
+  EXPECT_NE(report.find("day  2: longest wait    3.0 /    3.0 /    3.0, total    3.0 /    3.0 /    3.0, waited in 2 of 2"),
+            std::string::npos) << report;
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, StoryBotSeed, ::testing::Values(1u, 2u, 3u));
