@@ -215,5 +215,19 @@ void BM_SaveOneChangedItemToSqlite(benchmark::State& st) {
 }
 BENCHMARK(BM_SaveOneChangedItemToSqlite)->Unit(benchmark::kMicrosecond);
 
+// A durable save, as after a purchase: the frame commits and hands the sync (the disk's flushes) to the sync
+// worker, which runs beside the frames; what is timed is the main thread's part.
+void BM_DurableSaveOnTheMainThread(benchmark::State& st) {
+  SavingLaunch saving;
+  ElementData& item = *saving.state->gameBoard->elements[30];
+  for (auto _ : st) {
+    item.level = item.level % 8 + 1;
+    saving.clock.Advance(1);
+    saving.launch.saveManager.SaveCurrentData(*saving.state, {}, {}, /*durably=*/true);
+    saving.scheduler.Advance(1.0 / 60.0);  // the answer of the write, and the sync asked for
+  }
+}
+BENCHMARK(BM_DurableSaveOnTheMainThread)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 }  // namespace plumbelle

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <limits>
+#include <memory>
 #include <thread>
 
 #include <nlohmann/json.hpp>
@@ -17,6 +18,7 @@
 #include "platform/backend/player_database.h"
 #include "platform/platform_test_support.h"
 #include "platform/prefs/file_preference_store.h"
+#include "platform/system/instance_lock.h"
 
 namespace plumbelle {
 namespace {
@@ -92,6 +94,25 @@ class Faults : public ::testing::Test {
     FilePreferenceStore prefs(Data() / FilePreferenceStore::kFileName, clock);
     prefs.SetInt(key, value);
     ASSERT_TRUE(prefs.Save());
+  }
+  // A game that stays on the data directory (paused) and holds its lock; null when it never took it.
+  std::unique_ptr<GameProcess> StartFirstInstance() {
+    FirstStart();
+    std::ofstream(dir / "stay.txt") << "pause\nwait 604800\n";
+    auto first = std::make_unique<GameProcess>(Data(), dir / "stay.txt", kGameStart + 600, dir / "stay.log");
+    const auto lock = Data() / InstanceLock::kFileName;
+    const std::string holder = std::to_string(first->Pid()) + "\n";
+    for (int i = 0; i < 1000 && ReadWholeFile(lock) != holder; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(ReadWholeFile(lock), holder);
+    return ReadWholeFile(lock) == holder ? std::move(first) : nullptr;
+  }
+  void ExpectSecondInstanceRefused(const GameProcess& first) {
+    EXPECT_EQ(Run("second", "wait 3\nquit\n"), 1) << Log("second");
+    EXPECT_NE(Log("second").find("Another Plumbelle (process " + std::to_string(first.Pid()) + ") is using"),
+              std::string::npos)
+        << Log("second");
   }
   static std::string ProblemShown(const nlohmann::json& dump) {
     const auto& texts = dump["texts"];
@@ -227,21 +248,11 @@ TEST_F(Faults, WhileSavesFailASmallNoticeSaysWhyAndGoesOnceASavePasses) {
 }
 
 TEST_F(Faults, ASecondInstanceOnTheSameDataSaysSoAndStops) {
-  FirstStart();
-  std::ofstream(dir / "stay.txt") << "pause\nwait 604800\n";
-  GameProcess first(Data(), dir / "stay.txt", kGameStart + 600, dir / "stay.log");
-  const auto lock = Data() / "plumbelle.lock";
-  for (int i = 0; i < 1000 && ReadWholeFile(lock) != std::to_string(first.Pid()) + "\n"; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  ASSERT_EQ(ReadWholeFile(lock), std::to_string(first.Pid()) + "\n");
-
-  EXPECT_EQ(Run("second", "wait 3\nquit\n"), 1);
-  EXPECT_NE(Log("second").find("Another Plumbelle (process " + std::to_string(first.Pid()) + ") is using"),
-            std::string::npos)
-      << Log("second");
-  first.Signal(SIGTERM);
-  EXPECT_EQ(first.ExitCode(30), 0) << ReadWholeFile(dir / "stay.log");
+  const auto first = StartFirstInstance();
+  ASSERT_TRUE(first);
+  ExpectSecondInstanceRefused(*first);
+  first->Signal(SIGTERM);
+  EXPECT_EQ(first->ExitCode(30), 0) << ReadWholeFile(dir / "stay.log");
   // Once the first is gone the data directory is free again.
   EXPECT_EQ(Run("third", "wait 3\nquit\n"), 0) << Log("third");
 }
@@ -249,27 +260,18 @@ TEST_F(Faults, ASecondInstanceOnTheSameDataSaysSoAndStops) {
 // A lock file the second instance may not write (here: bind-mounted read-only over itself, which refuses even
 // root) is still the first instance's lock.
 TEST_F(Faults, ASecondInstanceIsRefusedAlsoWhenTheLockFileIsNotWritable) {
-  FirstStart();
-  std::ofstream(dir / "stay.txt") << "pause\nwait 604800\n";
-  GameProcess first(Data(), dir / "stay.txt", kGameStart + 600, dir / "stay.log");
-  const auto lock = Data() / "plumbelle.lock";
-  for (int i = 0; i < 1000 && ReadWholeFile(lock) != std::to_string(first.Pid()) + "\n"; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  ASSERT_EQ(ReadWholeFile(lock), std::to_string(first.Pid()) + "\n");
+  const auto first = StartFirstInstance();
+  ASSERT_TRUE(first);
+  const auto lock = Data() / InstanceLock::kFileName;
   if (::mount(lock.c_str(), lock.c_str(), nullptr, MS_BIND, nullptr) != 0) {
     GTEST_SKIP() << "SKIPPED LOUDLY: this machine does not let the test bind-mount a file";
   }
   const bool readOnly = ::mount(nullptr, lock.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
-  const int second = readOnly ? Run("second", "wait 3\nquit\n") : -2;
+  if (readOnly) ExpectSecondInstanceRefused(*first);
   ::umount2(lock.c_str(), MNT_DETACH);
   ASSERT_TRUE(readOnly);
-  EXPECT_EQ(second, 1) << Log("second");
-  EXPECT_NE(Log("second").find("Another Plumbelle (process " + std::to_string(first.Pid()) + ") is using"),
-            std::string::npos)
-      << Log("second");
-  first.Signal(SIGTERM);
-  EXPECT_EQ(first.ExitCode(30), 0) << ReadWholeFile(dir / "stay.log");
+  first->Signal(SIGTERM);
+  EXPECT_EQ(first->ExitCode(30), 0) << ReadWholeFile(dir / "stay.log");
 }
 
 // The preferences lost or damaged under a player who is past the tutorial (level 2, still on the first

@@ -26,6 +26,7 @@
 #include "platform/platform_test_support.h"
 #include "platform/prefs/file_preference_store.h"
 #include "save_history.h"
+#include "support/saved_entries.h"
 
 namespace plumbelle {
 namespace {
@@ -38,29 +39,8 @@ int KillRuns() {
   return runs ? std::max(1, std::atoi(runs)) : 30;
 }
 
-// Every entry of the one player, read with the plain SQLite API; the integrity check's answer in `check`.
-UserData ReadEntries(const fs::path& database, std::string& check) {
-  UserData entries;
-  sqlite3* db = nullptr;
-  if (sqlite3_open_v2(database.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-    check = "cannot open";
-    sqlite3_close(db);
-    return entries;
-  }
-  sqlite3_stmt* statement = nullptr;
-  sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &statement, nullptr);
-  check = sqlite3_step(statement) == SQLITE_ROW ? reinterpret_cast<const char*>(sqlite3_column_text(statement, 0))
-                                                 : sqlite3_errmsg(db);
-  sqlite3_finalize(statement);
-  sqlite3_prepare_v2(db, "SELECT key, value FROM player_data", -1, &statement, nullptr);
-  while (sqlite3_step(statement) == SQLITE_ROW) {
-    entries[reinterpret_cast<const char*>(sqlite3_column_text(statement, 0))] =
-        reinterpret_cast<const char*>(sqlite3_column_text(statement, 1));
-  }
-  sqlite3_finalize(statement);
-  sqlite3_close(db);
-  return entries;
-}
+// Every entry of the one player; the integrity check's answer in `check`.
+UserData ReadEntries(const fs::path& database, std::string& check) { return test::ReadSavedEntries(database, check); }
 
 // The session a killed game plays: every change of the state is followed by a dump of what a save would write
 // then ("held/N.json"), so the test knows every state the game held. Each step is given an item (the board

@@ -18,6 +18,7 @@
 #include "platform/platform_test_support.h"
 #include "platform/prefs/file_preference_store.h"
 #include "platform/store/sandbox_store.h"
+#include "support/saved_entries.h"
 
 namespace plumbelle {
 namespace {
@@ -37,19 +38,12 @@ int Rounds() {
   return rounds ? std::max(1, std::atoi(rounds)) : 1;
 }
 
-// An entry of the one player, read with the plain SQLite API ("" when there is none).
+// An entry of the one player ("" when there is none).
 std::string SavedEntry(const fs::path& database, const std::string& key) {
-  sqlite3* db = nullptr;
-  std::string value;
-  if (sqlite3_open_v2(database.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-    sqlite3_stmt* query = nullptr;
-    sqlite3_prepare_v2(db, "SELECT value FROM player_data WHERE key = ?1", -1, &query, nullptr);
-    sqlite3_bind_text(query, 1, key.c_str(), -1, SQLITE_TRANSIENT);
-    if (sqlite3_step(query) == SQLITE_ROW) value = reinterpret_cast<const char*>(sqlite3_column_text(query, 0));
-    sqlite3_finalize(query);
-  }
-  sqlite3_close(db);
-  return value;
+  std::string integrity;
+  const auto entries = test::ReadSavedEntries(database, integrity);
+  const auto it = entries.find(key);
+  return it == entries.end() ? "" : it->second;
 }
 
 std::size_t UnfinishedPurchases(const fs::path& data) {

@@ -21,6 +21,7 @@
 #include "platform/backend/local_backend.h"
 #include "platform/backend/player_database.h"
 #include "platform/platform_test_support.h"
+#include "support/saved_entries.h"
 
 namespace plumbelle {
 namespace {
@@ -211,29 +212,6 @@ std::optional<std::string> FileAfterCut(const std::vector<FileOp>& ops, std::siz
   return file;
 }
 
-UserData ReadState(const fs::path& database, std::string& check) {
-  UserData entries;
-  sqlite3* db = nullptr;
-  if (sqlite3_open_v2(database.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-    check = "cannot open";
-    sqlite3_close(db);
-    return entries;
-  }
-  sqlite3_stmt* statement = nullptr;
-  sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &statement, nullptr);
-  check = sqlite3_step(statement) == SQLITE_ROW ? reinterpret_cast<const char*>(sqlite3_column_text(statement, 0))
-                                                 : sqlite3_errmsg(db);
-  sqlite3_finalize(statement);
-  if (sqlite3_prepare_v2(db, "SELECT key, value FROM player_data", -1, &statement, nullptr) == SQLITE_OK) {
-    while (sqlite3_step(statement) == SQLITE_ROW) {
-      entries[reinterpret_cast<const char*>(sqlite3_column_text(statement, 0))] =
-          reinterpret_cast<const char*>(sqlite3_column_text(statement, 1));
-    }
-  }
-  sqlite3_finalize(statement);
-  sqlite3_close(db);
-  return entries;
-}
 
 std::string Describe(const std::vector<Commit>& commits, std::size_t cut) {
   std::string text;
@@ -326,7 +304,7 @@ TEST(PowerLossTest, NoCommittedSaveOlderThanTenSecondsIsLostAndNoneIsMixed) {
     if (db) std::ofstream(database, std::ios::binary) << *db;
     if (wal) std::ofstream(database.string() + "-wal", std::ios::binary) << *wal;
     std::string check;
-    const UserData entries = ReadState(database, check);
+    const UserData entries = test::ReadSavedEntries(database, check, /*writable=*/true);
     ++tried;
     ASSERT_EQ(check, "ok") << "cut after op " << cut << ", mode " << mode;
     // Which commit is it? None when it is no whole committed save.
