@@ -122,6 +122,7 @@ TEST_F(StoryDaysTest, DaysOneToThreeByTouchWithARestartInTheMiddleOfDayTwo) {
            "press Screens/RateUsPopup/Panel/Page2/No\nwait 0.6\n";
   // Day 2: two characters; Marcus is accepted and his first order handed in, then the game is left.
   first += "expect /story/currentDay/id \"2\"\nexpect /texts/Screens~1TaskList~1Panel~1Title \"DAY 2\"\n";
+  first += "expect /texts/Screens~1TaskList~1Panel~1Cards~1Content~1Marcus~1Unknown~1Text \"Marcus has a new order for you!\"\n";
   first += Accept("Marcus", 5);
   first += "expect /story/acceptedCharacters [3]\n";
   first += HandIn("Marcus", {{"Tool", 3, 1}, {"Cleaning", 2, 1}}, true);

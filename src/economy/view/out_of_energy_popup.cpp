@@ -28,7 +28,7 @@ OutOfEnergyPopup::OutOfEnergyPopup(ui::Node& parent, OutOfEnergyOffer& offer, Sc
                               gfx::FontWeight::Medium);
   offerText.Place(ui::Anchor::Top, {0, 0}, {760, 150});
   offerText.SetWrap(true);
-  watchAd = &MakeButton(*showAd, "WatchAd", "Watch  +10", palette::Confirm, palette::ConfirmDark);
+  watchAd = &MakeButton(*showAd, "WatchAd", "Watch +10", palette::Confirm, palette::ConfirmDark);
   watchAd->Place(ui::Anchor::Top, {0, 190}, {520, 140});
   if (auto* caption = watchAd->FindChild("Label")) caption->Stretch(130, 0, 30, 0);
   auto* videoIcon = watchAd->AddChild<ui::Image>("Icon");

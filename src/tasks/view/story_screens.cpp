@@ -341,9 +341,10 @@ void RewardsPopup::Play() {
 NextDayPopup::NextDayPopup(ui::Node& parent, ScreenOpener& opener)
     : _popup(parent, kName, {.panelSize = {880, 820}}) {
   ui::Image* panel = &_popup.Panel();
-  auto* icon = panel->AddChild<ui::Image>("Calendar");
+  // A trophy for the day's work: a calendar would show a date that is not the player's.
+  auto* icon = panel->AddChild<ui::Image>("Trophy");
   icon->Place(ui::Anchor::Top, {0, 60}, {260, 260});
-  icon->SetSprite("icons/calendar").SetPreserveAspect(true);
+  icon->SetSprite("icons/trophy").SetPreserveAspect(true);
   _dayText = &MakeLabel(*panel, "Day", "", font::Title, palette::Title);
   _dayText->Place(ui::Anchor::Top, {0, 350}, {800, 100});
   _dayText->SetAutoShrink(40);

@@ -96,9 +96,9 @@ TaskCardView::TaskCardView(ui::Node& parent, TaskCardModel& model, Actions actio
   // Unknown: a new order waits to be heard.
   _unknown = _root->AddChild<ui::Node>("Unknown");
   _unknown->Stretch();
-  auto& news = MakeLabel(*_unknown, "Text", "has a new order for you!", font::Body, palette::Ink);
-  news.Place(ui::Anchor::TopLeft, {296, 50}, {660, 120});
-  news.SetWrap(true).SetAlignment(gfx::HAlign::Left).SetAutoShrink(32);
+  _news = &MakeLabel(*_unknown, "Text", "", font::Body, palette::Ink);
+  _news->Place(ui::Anchor::TopLeft, {296, 50}, {660, 120});
+  _news->SetWrap(true).SetAlignment(gfx::HAlign::Left).SetAutoShrink(32);
   _accept = &MakeButton(*_unknown, "Accept", "Let's hear it", palette::Accent, palette::AccentDark);
   _accept->Place(ui::Anchor::BottomRight, {-24, -24}, {400, 110});
   _accept->OnClick().AddListener([this] {
@@ -128,6 +128,7 @@ void TaskCardView::Refresh() {
   const Character character = _model.GetCharacter();
   _label->SetColor(Extension::GetCharacterColor(character));
   _name->SetText(_model.CharacterName());
+  _news->SetText(CharacterDisplayName(character, false) + " has a new order for you!");
   _portrait->SetSprite(orders::PortraitPicture(character));
   const TaskState state = _model.State();
   _unlocked->SetActive(state == TaskState::Unlocked);

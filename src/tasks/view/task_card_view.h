@@ -54,6 +54,7 @@ class TaskCardView {
   ui::Image* _portrait;
   ui::Node* _unlocked;
   ui::Node* _unknown;
+  ui::Text* _news;  // who has a new order
   ui::Node* _completed;
   ui::Node* _slotRow;
   std::vector<Slot> _slots;
