@@ -36,6 +36,7 @@
     running: false,    // a write-out's transaction is open
     restoredFrom: null, // where the folder came from at the start: "store", "way out", "old store" or "nothing"
     timings: [],       // milliseconds of the last write-outs, from the snapshot to the completed transaction
+    work: [],          // milliseconds of the same write-outs' own work: the snapshot and handing its chunks over
     _pending: false,
     _leaving: 0,       // way-out transactions not finished yet
     _waiters: [],
@@ -114,6 +115,8 @@
       });
       snapshot.chunks.forEach(function (c) { chunks.put(c[2], [c[0], c[1]]); });
       transaction.objectStore(STATE).put(record, 'sequence');
+      data.work.push(performance.now() - started);
+      if (data.work.length > 50) data.work.shift();
       transaction.oncomplete = function () {
         stored = snapshot.after;
         data.running = false;

@@ -6,7 +6,8 @@
 //     the CPU 4x slower;
 //   - a returning player (consent given, save in IndexedDB) from navigation to a playable board;
 //   - frames per second on the board, idle and while dragging, at full speed and with the CPU 4x slower;
-//   - one save written to IndexedDB: from the write-out's first transaction to everything stored.
+//   - one save written to IndexedDB: each writing transaction after a merge, from its start to its completion
+//     (the write-outs' own work; a write-out of the earlier build also read the whole store first).
 'use strict';
 const fs = require('node:fs');
 const path = require('node:path');
@@ -122,8 +123,7 @@ async function dragRound(page, cdp, seconds) {
   await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
 }
 
-// Merges a pair by touch and times the write-out that follows: from its first writing transaction until
-// everything is stored.
+// Merges a pair by touch and times the writing transactions that follow, each from its start to its end.
 async function timedSaves(page, cdp, count) {
   const timings = [];
   for (let i = 0; i < count; ++i) {
@@ -141,17 +141,12 @@ async function timedSaves(page, cdp, count) {
       await page.waitForTimeout(20);
     }
     await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
-    const ms = await page.evaluate(async (m) => {
-      const started = Date.now();
-      while (window.__storageLog.length <= m && Date.now() - started < 8000) await new Promise((r) => setTimeout(r, 2));
-      const first = window.__storageLog[m];
-      if (!first) return null;
-      await window.plumbelle.whenSaved();
-      const log = window.__storageLog.slice(m);
-      return Math.max(...log.map((e) => e.ended || performance.now())) - first.started;
-    }, mark);
-    if (ms !== null) timings.push(Math.round(ms));
-    await page.waitForTimeout(1500);
+    await page.waitForTimeout(4000);  // the save ticker comes round
+    await page.evaluate(() => window.plumbelle.whenSaved());
+    await page.waitForTimeout(200);
+    const durations = await page.evaluate((m) => window.__storageLog.slice(m).filter((e) => e.ended)
+      .map((e) => Math.round(e.ended - e.started)), mark);
+    timings.push(...durations);
   }
   return timings;
 }
@@ -179,9 +174,11 @@ async function returning(browser, url) {
   frames.idleCpu4 = await framesPerSecond(page, 3);
   frames.draggingCpu4 = await framesPerSecond(page, 3, () => dragRound(page, cdp, 2.8));
   await cdp.send('Emulation.setCPUThrottlingRate', { rate: 1 });
-  const saves = await timedSaves(page, cdp, 5);
+  const saves = await timedSaves(page, cdp, 4);
+  // The write-outs' own work (the snapshot and handing its chunks over), where the build keeps it.
+  const saveWork = await page.evaluate(() => (window.Module.plumbelleData.work || []).map((ms) => Math.round(ms * 10) / 10));
   await context.close();
-  return { boardMs: Math.min(...times), boardMsAll: times, frames, drawable: stats.drawable, saves };
+  return { boardMs: Math.min(...times), boardMsAll: times, frames, drawable: stats.drawable, saves, saveWork };
 }
 
 const mb = (bytes) => (bytes / 1e6).toFixed(2) + ' MB';
@@ -192,7 +189,9 @@ function rows(figures) {
   const first = figures.firstVisit['10 Mbit/s 40 ms'];
   const slow = figures.firstVisit['4 Mbit/s 150 ms'];
   const r = figures.returning;
-  const saves = r.saves.length ? `${Math.min(...r.saves)}–${Math.max(...r.saves)} ms (${r.saves.join(', ')})` : 'none';
+  const sorted = [...r.saves].sort((a, b) => a - b);
+  const saves = sorted.length
+    ? `median ${sorted[sorted.length >> 1]} ms, ${sorted[0]}–${sorted[sorted.length - 1]} ms over ${sorted.length}` : 'none';
   return [
     ['downloaded before the board is playable', `${mb(first.bytes.total)} (${kinds(first.bytes)})`],
     ['downloaded in all, first visit', mb(first.everything.total)],
@@ -203,6 +202,9 @@ function rows(figures) {
     ['frames idle / dragging, CPU 4x', `${r.frames.idleCpu4} / ${r.frames.draggingCpu4} fps`],
     ['drawing resolution', r.drawable.join(' x ')],
     ['one save written to IndexedDB', saves],
+    ['the same, the write-out\'s own work', r.saveWork.length
+      ? `median ${[...r.saveWork].sort((a, b) => a - b)[r.saveWork.length >> 1]} ms, max ${Math.max(...r.saveWork)} ms`
+      : 'not kept by this build'],
   ];
 }
 
