@@ -326,8 +326,7 @@ void GameGrid::DeselectElement(BoardElement& view, const ElementPtr& item, Vec2 
       other->CheckNeedMove();
     }
     view.SetInitialIndicesToTarget();
-  } else if (!cell.IsNone() && IsTutorFinished() && IsOnBoard(item)) {
-    core.MoveElementToEmptyPlace(*State().gameBoard, *item, cell);
+  } else if (_rules->MoveToEmptyCell(item, cell)) {
     view.SetInitialIndicesToTarget();
   }
   view.CheckNeedMove();

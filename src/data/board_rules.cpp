@@ -86,6 +86,15 @@ MergeOutcome BoardRules::Merge(const ElementPtr& from, const ElementPtr& to, int
   return outcome;
 }
 
+bool BoardRules::MoveToEmptyCell(const ElementPtr& item, CellIndex cell) {
+  GameBoardState* board = _core.Board();
+  if (cell.IsNone() || !_tutorial.IsTutorFinished() || !IsOnBoard(item) || !board->tableIds.Contains(cell.x, cell.y) ||
+      board->tableIds(cell.x, cell.y) != kEmptyCell)
+    return false;
+  _core.MoveElementToEmptyPlace(*board, *item, cell);
+  return true;
+}
+
 std::optional<int> BoardRules::SellPrice(const ElementData& item) {
   if (ReturnType(item.key) != ItemInfoType::Item || item.status != ElementStatus::enabled || item.isBubble)
     return std::nullopt;

@@ -81,6 +81,8 @@ class BoardRules {
 
   // `from` dropped on `to` at the tutorial's `step`: a merge, a swap or a refusal (MergeCore::MergeElements).
   MergeOutcome Merge(const ElementPtr& from, const ElementPtr& to, int step);
+  // An item dropped on an empty cell moves there once the tutorial is over; false when it stays.
+  bool MoveToEmptyCell(const ElementPtr& item, CellIndex cell);
 
   // What the item bar pays for an item: 2^level gold for an enabled plain item that is no bubble; none for
   // anything else.

@@ -160,6 +160,12 @@ class Bot {
 
   void Act() { _w.PassTime(_options.secondsPerAction); }
   static CellIndex CellOf(const ElementData& item) { return {item.xIndex, item.yIndex}; }
+  static BotMove MoveOf(BotMove::Kind kind, CellIndex at = kNoCell) {
+    BotMove move;
+    move.kind = kind;
+    move.at = at;
+    return move;
+  }
   // Plays a move, told to the watcher before and after.
   template <class Play>
   auto Move(const BotMove& move, Play&& play) {
@@ -170,7 +176,8 @@ class Bot {
   }
   // A drop of `from` on `to` at the tutorial's `step`.
   MergeResult Drop(const ElementPtr& from, const ElementPtr& to, int step) {
-    BotMove move{BotMove::Kind::Drop, CellOf(*from), CellOf(*to)};
+    BotMove move = MoveOf(BotMove::Kind::Drop, CellOf(*from));
+    move.onto = CellOf(*to);
     move.tutorialStep = step;
     return Move(move, [&] { return _w.Merge(from, to, step); });
   }
@@ -179,7 +186,7 @@ class Bot {
     const auto info = Info(*item);
     if (!info) return {};
     const int energyBefore = _w.state.energy.Value();
-    BotMove move{BotMove::Kind::Tap, CellOf(*item)};
+    BotMove move = MoveOf(BotMove::Kind::Tap, CellOf(*item));
     move.secondTap = secondTap;
     const TapOutcome outcome = Move(move, [&] { return _w.rules.TapSource(item, *info, secondTap); });
     _day.energySpent += energyBefore - _w.state.energy.Value();
@@ -336,7 +343,7 @@ class Bot {
       if (!Story().IsCharacterAccepted(task->character)) Story().AcceptCharacter(task->character);
       for (const auto& r : task->requirements)
         if (r.elementKey == ElementKey::Gold) _w.state.DecrementGold(r.quantity);
-      BotMove move{BotMove::Kind::HandIn};
+      BotMove move = MoveOf(BotMove::Kind::HandIn);
       for (const auto& item : *picked) move.handedIn.push_back(CellOf(*item));
       if (!Move(move, [&] { return _w.mergeCore.ConsumeForTask(*picked); })) {
         _result.stuckReason = "handing in " + task->id + " failed";
@@ -390,7 +397,7 @@ class Bot {
     for (const auto& item : Items()) {
       if (!Free(*item) || !item->isConsumable) continue;
       const auto reward = _w.rules.RewardOf(*item);
-      const BotMove move{BotMove::Kind::Collect, CellOf(*item)};
+      const BotMove move = MoveOf(BotMove::Kind::Collect, CellOf(*item));
       if (!reward) {
         Move(move, [&] {
           _w.mergeCore.ConsumeElement(item);
@@ -419,7 +426,7 @@ class Bot {
     const auto queued = _w.state.PeekAvailableElement();
     if (!queued || _w.FreeCells() < 2) return false;
     const int earnedAt = queued->onPlayerLevelReceived;
-    const QueueOutcome outcome = Move(BotMove{BotMove::Kind::PlaceQueued}, [&] { return _w.rules.PlaceQueuedItem(); });
+    const QueueOutcome outcome = Move(MoveOf(BotMove::Kind::PlaceQueued), [&] { return _w.rules.PlaceQueuedItem(); });
     switch (outcome.kind) {
       case QueueOutcome::Kind::UnknownItem:
         // The game keeps it queued for ever; the bot notes it and goes on.
@@ -521,7 +528,7 @@ class Bot {
       if (!pick || (forGold ? item->level > pick->level : item->level < pick->level)) pick = item;
     }
     if (!pick) return false;
-    const SellOutcome sold = Move(BotMove{BotMove::Kind::Sell, CellOf(*pick)}, [&] { return _w.rules.Sell(pick); });
+    const SellOutcome sold = Move(MoveOf(BotMove::Kind::Sell, CellOf(*pick)), [&] { return _w.rules.Sell(pick); });
     if (!sold.sold) return false;
     _day.goldEarned += sold.gold;
     ++_day.sold;
