@@ -72,7 +72,11 @@ class OrdersPart::Parts {
             c.runtime.GetClock(), &c.app.Analytics(),
             [this](const std::string& text, float seconds) { _screens.ShowSimpleMessage(text, seconds); },
             [this](const ItemChainModel& model) { ShowChain(model); },
-            [&sound = c.sound](Audio audio) { sound.PlaySound(audio, false, 1); }}) {
+            [&sound = c.sound](Audio audio) { sound.PlaySound(audio, false, 1); },
+            [this](const std::string& question, const std::string& picture, const std::string& gems,
+                   std::function<void()> yes) {
+              _screens.ShowConfirmation(picture, gems, ElementKey::Gem, question, std::move(yes));
+            }}) {
     auto settings = [this]() -> const ISettings& { return _playerData.GetCurrentGameSettings(); };
     TaskListView::Actions listActions;
     listActions.backToBoard = [this] { _nav->ToGameGrid(); };

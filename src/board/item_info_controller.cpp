@@ -64,17 +64,18 @@ void ItemInfoController::Refresh() {
       panel.description = item.isBubble ? "Use gems to break the bubble and get the item inside." : description;
       break;
     case ItemInfoType::Source:
-      if (item.isCoolingDown) {
-        if (_services.shared.showAd) {
-          panel.action = InfoAction::VideoSpeedUp;
-          panel.icon = "icons/video";
-        } else {
-          panel.action = InfoAction::GemSpeedUp;
-          panel.icon = "icons/gems";
-          panel.amount = std::to_string(item.gemsToSpeedUp);
-        }
-      }
       panel.description = description;
+      // A cooling source's button ends the wait; the text says how and for what.
+      if (item.isCoolingDown && _services.shared.showAd) {
+        panel.action = InfoAction::VideoSpeedUp;
+        panel.icon = "icons/video";
+        panel.description = "Cooling down. Watch a video to end the wait now.";
+      } else if (item.isCoolingDown) {
+        panel.action = InfoAction::GemSpeedUp;
+        panel.icon = "icons/gems";
+        panel.amount = std::to_string(item.gemsToSpeedUp);
+        panel.description = "Cooling down. End the wait now for " + panel.amount + " gems.";
+      }
       break;
     case ItemInfoType::Crate:
     case ItemInfoType::Box: {
@@ -161,6 +162,21 @@ void ItemInfoController::FlipSpeedUpOffer() {
 }
 
 void ItemInfoController::Act() {
+  if (!_item) return;
+  const InfoAction asked = _panel.action;
+  const bool spendsGems =
+      asked == InfoAction::BreakBubble || asked == InfoAction::GemSpeedUp || asked == InfoAction::SpeedUpBox;
+  if (!spendsGems || !_services.confirmGems) return Perform();
+  const char* question = asked == InfoAction::BreakBubble ? "Break the bubble?"
+                         : asked == InfoAction::SpeedUpBox ? "Open it now?"
+                                                           : "End the wait now?";
+  std::weak_ptr<ElementData> weak = _item;
+  _services.confirmGems(question, _panel.picture, _panel.amount, [this, weak, asked] {
+    if (const ElementPtr item = weak.lock(); item && item == _item && _panel.action == asked) Perform();
+  });
+}
+
+void ItemInfoController::Perform() {
   if (!_item) return;
   const ElementPtr item = _item;
   BoardRules rules = Rules();

@@ -55,6 +55,10 @@ class ItemInfoController {
     std::function<void(const std::string& message, float seconds)> showMessage;
     std::function<void(const ItemChainModel& model)> showChain;
     std::function<void(Audio sound)> playSound;
+    // Asks before gems are spent (`question`, the item's picture, the price); `yes` spends them. Empty: no asking.
+    std::function<void(const std::string& question, const std::string& picture, const std::string& gems,
+                       std::function<void()> yes)>
+        confirmGems;
   };
 
   explicit ItemInfoController(Services services);
@@ -81,6 +85,7 @@ class ItemInfoController {
   // The board's rules on the player's current state.
   BoardRules Rules() const;
   void FlipSpeedUpOffer();
+  void Perform();
   void FollowTimer(rx::ReactiveProperty<std::int32_t>& timeLeft);
   void SendGemsSpend(const std::string& reason, const std::string& amount);
   std::string Tag() const;

@@ -85,6 +85,10 @@ void ConfirmationPopup::OnShow(const ConfirmationModel& model) {
       itemToMove->SetSprite("icons/energy");
       _flightPrepared = true;
       break;
+    case ElementKey::Gem:  // gems spent on the board: the price only
+      amountIcon->SetSprite("icons/gems").SetActive(true);
+      amount->SetText(model.amount);
+      break;
     default:
       amount->SetText("FREE");
       amountIcon->SetActive(false);

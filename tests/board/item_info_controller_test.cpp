@@ -133,6 +133,36 @@ TEST_F(ItemInfoControllerTest, CoolingSourceOffersAVideoThenGemsInTurn) {
   EXPECT_TRUE(source->isCoolingDown);
 }
 
+TEST_F(ItemInfoControllerTest, ACoolingSourceSaysWhatItsButtonDoesAndAsksBeforeSpendingGems) {
+  std::vector<std::string> asked;
+  std::function<void()> yes;
+  ItemInfoController asking{{playerData, core, preferences, shared, ads, clock, nullptr, nullptr, nullptr, nullptr,
+                             [&](const std::string& question, const std::string&, const std::string& gems,
+                                 std::function<void()> spend) {
+                               asked.push_back(question + " " + gems);
+                               yes = std::move(spend);
+                             }}};
+  playerData.settings.elementInfos.push_back(test::MakeInfo("bakery1", ElementKey::Bakery, 1, 5));
+  const auto source = Place(ElementKey::Bakery, 1, 3, 3);
+  source->gemsToSpeedUp = 6;
+  source->StartCoolDown();
+  shared.showAd = true;
+  asking.Show(source, playerData.settings.FindInfoWithKeyLevel(ElementKey::Bakery, 1));
+  EXPECT_EQ(asking.Panel().description, "Cooling down. Watch a video to end the wait now.");
+  shared.showAd = false;
+  asking.Show(source, playerData.settings.FindInfoWithKeyLevel(ElementKey::Bakery, 1));
+  EXPECT_EQ(asking.Panel().description, "Cooling down. End the wait now for 6 gems.");
+  playerData.state.IncrementGemsCash(10);
+  asking.Act();
+  EXPECT_EQ(asked, std::vector<std::string>{"End the wait now? 6"});
+  EXPECT_TRUE(source->isCoolingDown) << "nothing is spent before the player says yes";
+  EXPECT_EQ(playerData.state.gems.Value(), 10);
+  ASSERT_TRUE(yes);
+  yes();
+  EXPECT_FALSE(source->isCoolingDown);
+  EXPECT_EQ(playerData.state.gems.Value(), 4);
+}
+
 TEST_F(ItemInfoControllerTest, FirstMysteryBoxPulsesThenUnlocksAndItsSpeedUpWantsGems) {
   playerData.settings.elementInfos.push_back(test::MakeInfo("yellow1", ElementKey::YellowMysteryBox, 1, 1));
   auto makeBox = [&](int x) {
