@@ -169,7 +169,9 @@ void HeaderView::ConfigureTimerText() {
     return;
   }
   ticketsTimerPlate->SetActive(true);
-  ticketsTimerText->SetText(Utils::GenerateShortTimeTextHours(_energyCountdown->Value()));
+  // At zero a point has just come in and the next one's wait begins: never "0m".
+  const int left = _energyCountdown->Value() > 0 ? _energyCountdown->Value() : GlobalConstant::timeToRechargeEnergy;
+  ticketsTimerText->SetText(Utils::GenerateShortTimeTextHours(left));
 }
 
 Vec2 HeaderView::GetEnergyIconWorldPos() const { return ui::WorldToCanvasPosition(*EnergyIcon, EnergyIcon->LocalRect().Center()); }

@@ -115,6 +115,19 @@ TEST_F(HeaderViewTest, TimerIsHiddenAtFullEnergyAndCountsDownBelowIt) {
   EXPECT_FALSE(TimerShown());
 }
 
+TEST_F(HeaderViewTest, TheTimerNeverReadsZeroAcrossARefill) {
+  Ready();
+  prefs.SaveEnergyTime(env.rt.GetClock().NowUtcSeconds());
+  data.state.DecrementEnergy(2);
+  for (int second = 0; second < 125; ++second) {
+    env.h.Wait(1.0);
+    const std::string text = TextAt("Header/Energy/Timer/Text");
+    EXPECT_NE(text, "0m") << "after " << second + 1 << " s";
+    EXPECT_NE(text, "0s") << "after " << second + 1 << " s";
+  }
+  EXPECT_EQ(TextAt("Header/Energy/Value"), "99");
+}
+
 TEST_F(HeaderViewTest, ExperienceBarOpensTheLevelPopupAndCountersOpenTheShop) {
   Ready();
   env.h.Press("Header/Exp/Button");
