@@ -1,10 +1,15 @@
 #include "app/application.h"
 
+#ifdef PLUMBELLE_CHECKS_CONTENT
+#include "contentcheck/content_check.h"
+#endif
+
 #include <utility>
 
 #include <thread>
 
 #include <chrono>
+#include <optional>
 
 #include <algorithm>
 #include <system_error>
@@ -87,6 +92,29 @@ nlohmann::ordered_json Grid(const GameBoardState& board) {
 
 }  // namespace
 
+// The content checker's verdict on the content the local backend will serve, as the game's refusal to start:
+// the first error with its file and field, and how many more there are. A missing folder is left to the
+// loading screen, which names it and waits for it.
+static std::optional<std::string> CheckLocalContent(const std::filesystem::path& contentDir) {
+#ifdef PLUMBELLE_CHECKS_CONTENT
+  std::error_code ec;
+  if (!std::filesystem::is_directory(contentDir, ec)) return std::nullopt;
+  SeededRandom random(1);
+  const auto content = content::LoadContent(contentDir, random);
+  const auto report = content::CheckContent(*content, {});
+  if (report.Clean()) return std::nullopt;
+  std::string message = "The game's content in " + contentDir.string() +
+                        " cannot be used: " + content::FormatProblem(report.errors.front());
+  if (report.errors.size() > 1) {
+    message += " (and " + std::to_string(report.errors.size() - 1) + " more: plumbelle_contentcheck lists them)";
+  }
+  return message;
+#else
+  (void)contentDir;
+  return std::nullopt;
+#endif
+}
+
 Application::Application(runtime::Runtime& runtime, AppOptions options)
     : _runtime(runtime), _options(std::move(options)) {
   std::error_code ec;
@@ -121,6 +149,11 @@ Application::Application(runtime::Runtime& runtime, AppOptions options)
   _random = std::make_unique<SeededRandom>(_options.seed);
   _gameSettings = std::make_unique<GameSettings>(_random.get());
   if (_options.backendUrl.empty()) {
+    if (auto refused = CheckLocalContent(_options.contentDir)) {
+      _ok = false;
+      _error = *refused;
+      return;
+    }
     LocalBackendOptions local{_options.contentDir, _options.dataDir};
     local.WaitForSyncs = _runtime.GetFakeClock() != nullptr;
     _backend = std::make_unique<LocalBackend>(scheduler, clock, std::move(local));

@@ -301,6 +301,33 @@ TEST_F(Faults, LostOrDamagedPreferencesNeverSendAPlayedGameBackIntoTheTutorial) 
   }
 }
 
+// Content the content checker refuses is refused by the game at start too, with the file and what in it is
+// wrong (one validation for both).
+TEST_F(Faults, ContentTheCheckerRefusesIsRefusedAtStartNamingTheFileAndField) {
+  struct Case {
+    const char* what;
+    const char* file;
+    std::function<void(nlohmann::json&)> damage;
+    const char* named;  // what the message must say
+  };
+  const Case cases[] = {
+      {"a gem pack without its gems", "title_data/shop_items.json",
+       [](nlohmann::json& j) { j["shop_items"][0]["gem_income"] = -30; },
+       "title_data/shop_items.json [com.android.gems.small]: must be an \"iap\" row with key 0 and a gem income"},
+  };
+  for (const Case& c : cases) {
+    const fs::path content = dir / "content";
+    fs::remove_all(content);
+    fs::copy(fs::path(PLUMBELLE_SOURCE_DIR) / "content", content, fs::copy_options::recursive);
+    auto document = nlohmann::json::parse(ReadWholeFile(content / c.file));
+    c.damage(document);
+    std::ofstream(content / c.file, std::ios::trunc) << document.dump(2);
+    EXPECT_EQ(Run("content", "wait 3\nquit\n", {"--content", content.string()}), 1) << c.what << "\n" << Log("content");
+    EXPECT_NE(Log("content").find(c.named), std::string::npos) << c.what << "\n" << Log("content");
+    fs::remove(dir / "content.log");
+  }
+}
+
 // Values play never makes, in a save or the preferences: each is logged as damaged and clamped, and the
 // energy counts on from a sound value (the game starts 600 s after the energy time of the first case).
 TEST_F(Faults, OutOfRangeEnergyAndEnergyTimeAreLoggedAndClamped) {
