@@ -36,7 +36,7 @@ runtime::RuntimeConfig Headless() {
 // A board as a player has it in the middle of a day: every cell taken, clouds over the top rows.
 struct FullBoard {
   explicit FullBoard(bool withPair = true) : runtime(Headless()) {
-    preferences.SetInt(PreferenceHelper::kTutorFinished, 1);
+    preferences.SetInt(TutorialPreferences::kTutorFinished, 1);
     const ElementKey families[] = {ElementKey::Fruits, ElementKey::Tool, ElementKey::Bakery, ElementKey::Cafe,
                                    ElementKey::Garden, ElementKey::Clothes, ElementKey::Accessories};
     for (ElementKey key : families)
@@ -125,7 +125,7 @@ struct FullBoard {
   SharedValues shared;
   PreferenceHelper prefHelper{preferences, runtime.GetClock(), runtime.GetScheduler(), shared};
   ItemTimers timers{&runtime.GetScheduler(), &runtime.GetClock()};
-  MergeCore core{playerData.random, prefHelper, timers};
+  MergeCore core{playerData.random, prefHelper.Tutorial(), timers};
   BoardEvents events;
   std::unique_ptr<BoardView> view;
 };

@@ -62,7 +62,7 @@ fs::path FreshDataDir() {
   // A player past the guided first play: the full board is theirs to fill, and it is saved as it changes.
   FakeClock clock;
   FilePreferenceStore prefs(dir / FilePreferenceStore::kFileName, clock);
-  prefs.SetInt(PreferenceHelper::kTutorFinished, 1);
+  prefs.SetInt(TutorialPreferences::kTutorFinished, 1);
   prefs.Save();
   return dir;
 }

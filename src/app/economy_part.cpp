@@ -66,24 +66,24 @@ ShopPictures Pictures(PlayerDataAdapter& data) {
 
 struct EconomyPart::Screens {
   explicit Screens(GameSceneContext& c)
-      : offer(c.app.RewardedAds(), c.app.Preferences(), c.app.Analytics()),
+      : offer(c.app.RewardedAds(), c.app.Preferences().Dailies(), c.app.Analytics()),
         outOfEnergy(c.screensRoot, offer, c.screens,
                     [&data = c.playerData]() -> GameState& { return data.GetCurrentState(); },
                     [&header = c.header] { return header.GetEnergyIconWorldPos(); }),
         shopScreens(c.screens),
-        shop(Shop::Services{c.app.GetPurchaser(), c.app.Preferences(), c.runtime.GetScheduler(), shopScreens,
+        shop(Shop::Services{c.app.GetPurchaser(), c.app.Preferences().Dailies(), c.runtime.GetScheduler(), shopScreens,
                             [&data = c.playerData]() -> GameState& { return data.GetCurrentState(); },
                             [&data = c.playerData]() -> std::vector<ProductInfo>& {
                               return data.GetCurrentGameSettings().ProductInfos;
                             },
                             [&data = c.playerData] { data.SetDirty(); }},
              Pictures(c.playerData)),
-        shopPopup(c.screensRoot, shop, c.screens, c.app.GetPurchaser(), c.app.Preferences(), c.header.Root()),
+        shopPopup(c.screensRoot, shop, c.screens, c.app.GetPurchaser(), c.app.Preferences().Dailies(), c.header.Root()),
         receiveIAP(c.screensRoot, c.screens, [&header = c.header] { return header.GetGemIconWorldPos(); },
                    [&header = c.header] { return header.GetEnergyIconWorldPos(); }),
         video(c.sceneRoot, c.app.AdsProvider()),
         purchaseSheet(c.sceneRoot, c.app.Store()),
-        settings(SettingsServices{c.playerData, c.app.Preferences(), c.app.Urls(), c.app.Clipboard(),
+        settings(SettingsServices{c.playerData, c.app.Preferences().Audio(), c.app.Urls(), c.app.Clipboard(),
                                   [&sound = c.sound](bool on) { sound.SetSoundEnabled(on); },
                                   [&sound = c.sound](bool on) { sound.SetMusicEnabled(on); }, PlatformName(),
                                   build::kVersion, c.app.CloudSave()}),

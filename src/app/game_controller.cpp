@@ -37,7 +37,7 @@ void GameController::Construct(MainScreenNavigationSystem* navigationSystem, Pla
 
 void GameController::Start() {
   // One finger at a time is the touch input's only mode; nothing to switch off here.
-  _preferences.Init();
+  _preferences.Dailies().Init();
   if (_reportActivation) _reportActivation();
   if (!_playerData) return;
   _disposables.Add(_playerData->IsDataReady().Subscribe([this](const bool& ready) {
@@ -77,11 +77,11 @@ int GameController::SecondsToNextEnergyPoint() const {
 
 void GameController::TutorialCheck() {
   if (PlayedPastTheTutorial(_playerData->GetCurrentState())) {
-    _preferences.SaveTutorFinished();
+    _preferences.Tutorial().SaveTutorFinished();
     _shared.tutorialStep.SetValueAndForceNotify(15);
     return;
   }
-  if (_preferences.IsTutorFinished()) return;
+  if (_preferences.Tutorial().IsTutorFinished()) return;
   _shared.tutorialStep.SetValueAndForceNotify(1);
   if (_navigationSystem) _navigationSystem->ShowInitialTutorial();
 }
@@ -89,7 +89,7 @@ void GameController::TutorialCheck() {
 void GameController::OnApplicationPause(bool paused) {
   if (paused) {
     if (_setTimeScale) _setTimeScale(0.0);
-    _preferences.SaveShowAd(_shared.showAd);
+    _preferences.Dailies().SaveShowAd(_shared.showAd);
     if (_notificationManager && _notificationManager->Initialized()) ScheduleReturnNotifications();
     if (_reportActivation) _reportActivation();
     return;

@@ -80,7 +80,7 @@ void GameScene::OnLoad(ui::Node& root) {
   screens->Stretch();
 
   _screens = std::make_unique<MainScreenNavigationSystem>(rt.GetScheduler(), _app.Preferences());
-  _sound = std::make_unique<SoundManager>(rt.Audio(), rt.GetScheduler(), _app.Preferences(),
+  _sound = std::make_unique<SoundManager>(rt.Audio(), rt.GetScheduler(), _app.Preferences().Audio(),
                                           _app.Options().assetDir.string());
   _sound->Construct(playerData);
   _screens->Construct(_app.Navigation(), _sound.get());
@@ -154,7 +154,7 @@ void GameScene::BuildParts(GameSceneContext& context) {
   if (_sceneBoard) board.emplace(TutorialBoard{_sceneBoard->mergeCore, _sceneBoard->grid, _sceneBoard->events});
   _tutorial = std::make_unique<TutorialPart>(TutorialPartServices{
       context.runtime, context.screensRoot, _boardRoot, *_screens, context.playerData, _app.Shared().tutorialStep,
-      _app.Preferences(), _app.Analytics(), _app.TaskStore(), board, std::move(targets),
+      _app.Preferences().Tutorial(), _app.Analytics(), _app.TaskStore(), board, std::move(targets),
       [this](std::function<nlohmann::ordered_json()> dump) { _app.SetDumpSection("tutorial", std::move(dump)); }});
 }
 

@@ -6,7 +6,7 @@
 #include "app/manifest_pictures.h"
 #include "data/player_data_access.h"
 #include "core/game_settings.h"
-#include "data/preference_helper.h"
+#include "data/audio_preferences.h"
 #include "engine/log/log.h"
 
 namespace plumbelle {
@@ -35,7 +35,7 @@ std::vector<AudioSettings> DefaultSoundList(const std::string& assetDir) {
 }
 }  // namespace
 
-SoundManager::SoundManager(audio::AudioDevice& device, rx::Scheduler& scheduler, PreferenceHelper& preferences,
+SoundManager::SoundManager(audio::AudioDevice& device, rx::Scheduler& scheduler, AudioPreferences& preferences,
                            std::string assetDir)
     : _device(device), _scheduler(scheduler), _preferences(preferences), _assetDir(std::move(assetDir)) {
   IsSoundEnabled = _preferences.IsSoundEnabled();

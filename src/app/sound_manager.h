@@ -15,7 +15,7 @@
 namespace plumbelle {
 
 class PlayerDataAccess;
-class PreferenceHelper;
+class AudioPreferences;
 
 struct AudioData {
   Audio CurrentAudio = Audio::button_tap;
@@ -33,7 +33,7 @@ class SoundManager final : public ISoundPlayer {
 
   // `assetDir` is where the sound list's clips are found; an empty sound list falls back to the generated
   // "sounds/<key>.wav" and "music/main_theme.wav".
-  SoundManager(audio::AudioDevice& device, rx::Scheduler& scheduler, PreferenceHelper& preferences,
+  SoundManager(audio::AudioDevice& device, rx::Scheduler& scheduler, AudioPreferences& preferences,
                std::string assetDir);
   ~SoundManager();
   SoundManager(const SoundManager&) = delete;
@@ -58,7 +58,7 @@ class SoundManager final : public ISoundPlayer {
 
   audio::AudioDevice& _device;
   rx::Scheduler& _scheduler;
-  PreferenceHelper& _preferences;
+  AudioPreferences& _preferences;
   std::string _assetDir;
   std::vector<AudioData> audioDataList;
   std::string mainThemeClip;

@@ -9,7 +9,7 @@ namespace plumbelle {
 AttachedBoard::AttachedBoard(BoardAttachContext& context)
     : _runtime(context.runtime),
       // The rules and the rest of the game read the tutorial flag through the one preference helper.
-      _core(context.random, context.preferences, ItemTimers{&context.runtime.GetScheduler(), &context.runtime.GetClock()}) {
+      _core(context.random, context.preferences.Tutorial(), ItemTimers{&context.runtime.GetScheduler(), &context.runtime.GetClock()}) {
   _view = BoardView::Create(context.boardRoot,
                             {context.playerData, _core, context.host, _requirements, _events, context.preferences,
                              context.shared, context.runtime.GetScheduler(), context.runtime.GetClock(),

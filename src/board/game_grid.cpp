@@ -23,7 +23,7 @@ bool PlaysThunderWhenPlaced(ElementKey key) {
 
 void GameGrid::Construct(Services services, BoardElement& queueSlot) {
   _services = std::make_unique<Services>(services);
-  _rules.emplace(_services->mergeCore, _services->preferences, _services->clock);
+  _rules.emplace(_services->mergeCore, _services->preferences.Tutorial(), _services->clock);
   currentAvailableBoardElement = &queueSlot;
   if (IsActiveAndEnabled()) OnEnable();
   _lifetime.Add(_services->playerData.IsDataReady().Subscribe([this](const bool& ready) {
@@ -68,7 +68,7 @@ void GameGrid::OnDestroy() {
 
 GameState& GameGrid::State() const { return _services->playerData.GetCurrentState(); }
 GameSettings& GameGrid::Settings() const { return _services->playerData.GetCurrentGameSettings(); }
-bool GameGrid::IsTutorFinished() const { return _services->preferences.IsTutorFinished(); }
+bool GameGrid::IsTutorFinished() const { return _services->preferences.Tutorial().IsTutorFinished(); }
 
 void GameGrid::ResetTapCount() {
   _tapCount = 0;

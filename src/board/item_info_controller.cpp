@@ -150,7 +150,7 @@ void ItemInfoController::SendGemsSpend(const std::string& reason, const std::str
 }
 
 BoardRules ItemInfoController::Rules() const {
-  BoardRules rules(_services.mergeCore, _services.preferences, _services.clock);
+  BoardRules rules(_services.mergeCore, _services.preferences.Tutorial(), _services.clock);
   rules.Init(_services.playerData.GetCurrentState(), _services.playerData.GetCurrentGameSettings());
   return rules;
 }
@@ -158,7 +158,7 @@ BoardRules ItemInfoController::Rules() const {
 void ItemInfoController::FlipSpeedUpOffer() {
   // The two offers for a cooling source take turns.
   _services.shared.showAd = !_services.shared.showAd;
-  _services.preferences.SaveShowAd(_services.shared.showAd);
+  _services.preferences.Dailies().SaveShowAd(_services.shared.showAd);
 }
 
 void ItemInfoController::Act() {

@@ -119,11 +119,11 @@ void PlayerData::SetAnalyticsUserIds() {
 
 void PlayerData::OnStateLoaded(GameStatePtr state) {
   _creditNewGameEnergy = _saveManager.StartedNewGame();
-  if (!_creditNewGameEnergy && !_preferences.IsTutorFinished() && PlayedPastTheTutorial(*state)) {
+  if (!_creditNewGameEnergy && !_preferences.Tutorial().IsTutorFinished() && PlayedPastTheTutorial(*state)) {
     // The preferences were lost or damaged; the saved game knows better than to start the tutorial again.
     log::Warning("The preferences do not say the tutorial is over, but the saved game was played past it; "
                  "the tutorial stays finished");
-    _preferences.SaveTutorFinished();
+    _preferences.Tutorial().SaveTutorFinished();
   }
   _currentGameState = state;
   _gameStates.push_back(state);
@@ -305,7 +305,7 @@ void PlayerData::StartSavingProcess() {
 }
 
 void PlayerData::SaveCurrentData() {
-  if (!_preferences.IsTutorFinished()) return;
+  if (!_preferences.Tutorial().IsTutorFinished()) return;
   if (_gameStates.empty()) return;
   const bool durably = std::exchange(_durableSaveDue, false);
   auto waiting = std::make_shared<std::vector<std::function<void()>>>();

@@ -2,7 +2,7 @@
 
 #include "analytics/analytics_manager.h"
 #include "data/game_state.h"
-#include "data/preference_helper.h"
+#include "data/daily_offers.h"
 
 namespace plumbelle {
 
@@ -13,7 +13,7 @@ void ReportRewardedVideoWatched(AnalyticsManager& analytics, const std::string& 
   analytics.AttributionEvent("RV_finish", {{"reason", reason}, {"item", item}});
 }
 
-OutOfEnergyOffer::OutOfEnergyOffer(IRewardedAds& ads, PreferenceHelper& preferences, AnalyticsManager& analytics)
+OutOfEnergyOffer::OutOfEnergyOffer(IRewardedAds& ads, DailyOffers& preferences, AnalyticsManager& analytics)
     : _ads(ads), _preferences(preferences), _analytics(analytics) {}
 
 bool OutOfEnergyOffer::OffersVideo() const { return _preferences.CanShowEnergyAd(); }

@@ -11,13 +11,13 @@ namespace plumbelle {
 
 class AnalyticsManager;
 class GameState;
-class PreferenceHelper;
+class DailyOffers;
 
 class OutOfEnergyOffer {
  public:
   static constexpr int kEnergyReward = 10;
 
-  OutOfEnergyOffer(IRewardedAds& ads, PreferenceHelper& preferences, AnalyticsManager& analytics);
+  OutOfEnergyOffer(IRewardedAds& ads, DailyOffers& preferences, AnalyticsManager& analytics);
   ~OutOfEnergyOffer() { Cancel(); }
   OutOfEnergyOffer(const OutOfEnergyOffer&) = delete;
   OutOfEnergyOffer& operator=(const OutOfEnergyOffer&) = delete;
@@ -36,7 +36,7 @@ class OutOfEnergyOffer {
 
  private:
   IRewardedAds& _ads;
-  PreferenceHelper& _preferences;
+  DailyOffers& _preferences;
   AnalyticsManager& _analytics;
   rx::Disposable _waiting;
 };

@@ -5,7 +5,7 @@
 
 #include "data/game_state.h"
 #include "data/global_constant.h"
-#include "data/preference_helper.h"
+#include "data/daily_offers.h"
 #include "economy/purchaser.h"
 #include "engine/log/log.h"
 

@@ -15,7 +15,7 @@
 namespace plumbelle {
 
 class GameState;
-class PreferenceHelper;
+class DailyOffers;
 class Purchaser;
 struct StorePurchase;
 
@@ -48,7 +48,7 @@ class Shop {
 
   struct Services {
     Purchaser& purchaser;
-    PreferenceHelper& preferences;
+    DailyOffers& preferences;
     rx::Scheduler& scheduler;
     IShopScreens& screens;
     std::function<GameState&()> state;

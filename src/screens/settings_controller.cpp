@@ -5,7 +5,7 @@
 #include "data/global_constant.h"
 #include "data/player_data_access.h"
 #include "data/outside_apps.h"
-#include "data/preference_helper.h"
+#include "data/audio_preferences.h"
 #include "engine/log/log.h"
 
 namespace plumbelle {

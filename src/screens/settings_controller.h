@@ -16,7 +16,7 @@ class IClipboard;
 class IReviewService;
 class IUrlOpener;
 class PlayerDataAccess;
-class PreferenceHelper;
+class AudioPreferences;
 
 // "mailto:<support>?subject=Plumbelle%20feedback&body=platform%3A%20<platform>%2C%20version<version>"
 std::string FeedbackMailUrl(const std::string& platform, const std::string& version);
@@ -62,7 +62,7 @@ struct CloudSaveViewModel {
 
 struct SettingsServices {
   PlayerDataAccess& playerData;
-  PreferenceHelper& preferences;
+  AudioPreferences& preferences;
   IUrlOpener& urls;
   IClipboard& clipboard;
   std::function<void(bool)> setSoundEnabled;  // the sound manager's switches

@@ -4,7 +4,7 @@
 
 #include "data/game_state.h"
 #include "data/global_constant.h"
-#include "data/preference_helper.h"
+#include "data/tutorial_preferences.h"
 #include "engine/log/log.h"
 
 namespace plumbelle {

@@ -15,7 +15,7 @@
 
 namespace plumbelle {
 
-class PreferenceHelper;
+class TutorialPreferences;
 class GameState;
 
 class BoardTutorialScript {
@@ -23,7 +23,7 @@ class BoardTutorialScript {
   struct Services {
     rx::ReactiveProperty<int>& tutorialStep;
     TutorScreenController& tutor;
-    PreferenceHelper& preferences;
+    TutorialPreferences& preferences;
     std::function<GameState&()> state;
     std::function<void()> saveNow;
     std::function<void(const std::string&)> sendEvent;

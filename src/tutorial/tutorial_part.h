@@ -28,7 +28,7 @@ class MainScreenNavigationSystem;
 class MergeCore;
 class PlayerDataAccess;
 class PlayerTaskData;
-class PreferenceHelper;
+class TutorialPreferences;
 class TutorialScene;
 struct BoardEvents;
 
@@ -54,7 +54,7 @@ struct TutorialPartServices {
   MainScreenNavigationSystem& opener;
   PlayerDataAccess& playerData;
   rx::ReactiveProperty<int>& tutorialStep;
-  PreferenceHelper& preferences;
+  TutorialPreferences& preferences;
   AnalyticsManager& analytics;
   PlayerTaskData& story;
   std::optional<TutorialBoard> board;  // none when the scene has no board

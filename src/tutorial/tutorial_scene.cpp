@@ -1,7 +1,7 @@
 #include "tutorial/tutorial_scene.h"
 
 #include "data/game_state.h"
-#include "data/preference_helper.h"
+#include "data/tutorial_preferences.h"
 #include "engine/ui/button.h"
 #include "screens/main_screen_navigation_system.h"
 #include "screens/scene_screens.h"

@@ -23,12 +23,12 @@
 namespace plumbelle {
 
 class GameState;
-class PreferenceHelper;
+class TutorialPreferences;
 class ScreenOpener;
 
 struct TutorialSceneLinks {
   rx::ReactiveProperty<int>& tutorialStep;
-  PreferenceHelper& preferences;
+  TutorialPreferences& preferences;
   std::function<GameState&()> state;
   std::function<void()> saveNow;
   std::function<void(const std::string&)> sendEvent;

@@ -111,13 +111,13 @@ TEST_P(GameControllerTutorialTest, DecidesWhetherTheTutorialRuns) {
   const auto& c = GetParam();
   data.state.taskGameState->currentDay.id = c.dayId;
   data.state.taskGameState->currentCompleted = c.completed;
-  if (c.finishedBefore) prefs.SaveTutorFinished();
+  if (c.finishedBefore) prefs.Tutorial().SaveTutorFinished();
   ui::Node tutorialScreen("Tutorial");
   rx::Subscription registration;
   if (c.withTutorialScreen) registration = screens.Register<screen::Tutorial>(PresenterOf(tutorialScreen));
   StartReady();
   EXPECT_EQ(shared.tutorialStep.Value(), c.expectedStep);
-  EXPECT_EQ(prefs.IsTutorFinished(), c.expectFinished);
+  EXPECT_EQ(prefs.Tutorial().IsTutorFinished(), c.expectFinished);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -134,7 +134,7 @@ TEST_F(GameControllerTest, PauseStopsTheClockAndSchedulesTheMysteryBoxAndBakeryB
   shared.showAd = false;
   controller.OnApplicationPause(true);
   EXPECT_EQ(timeScales, (std::vector<double>{0.0}));
-  EXPECT_EQ(store.GetInt(PreferenceHelper::kShowAd, -1), 0);
+  EXPECT_EQ(store.GetInt(DailyOffers::kShowAd, -1), 0);
   ASSERT_EQ(notifications.scheduled.size(), 2u);
   const auto& box = notifications.scheduled[0];
   EXPECT_EQ(box.Title, "Your mystery box is unlocked!  🎁");

@@ -45,7 +45,7 @@ TEST_F(OutOfEnergyPopupTest, AWatchedVideoGivesTenEnergyOnceAndTheOfferIsGoneFor
   run.env.h.Wait(1.8);
   EXPECT_EQ(run.State().energy.Value(), 105) << "above the maximum";
   EXPECT_EQ(run.OpenScreens(), Json::array());
-  EXPECT_FALSE(run.app.Preferences().CanShowEnergyAd());
+  EXPECT_FALSE(run.app.Preferences().Dailies().CanShowEnergyAd());
   const std::string events = run.EventLog();
   EXPECT_NE(events.find("engage.rewarded_ad_watched"), std::string::npos);
   EXPECT_NE(events.find("out_of_energy"), std::string::npos);
@@ -65,7 +65,7 @@ TEST_F(OutOfEnergyPopupTest, AVideoClosedEarlyClosesThePopupWithoutEnergy) {
   run.env.h.Wait(2.0);
   EXPECT_EQ(run.State().energy.Value(), 0);
   EXPECT_EQ(run.OpenScreens(), Json::array());
-  EXPECT_FALSE(run.app.Preferences().CanShowEnergyAd());
+  EXPECT_FALSE(run.app.Preferences().Dailies().CanShowEnergyAd());
   EXPECT_EQ(run.EventLog().find("engage.rewarded_ad_watched"), std::string::npos);
 }
 
@@ -76,10 +76,10 @@ TEST_F(OutOfEnergyPopupTest, WithNoVideoThePopupWaitsAndALoadFailureClosesItAndU
   run.env.h.Wait(0.2);
   EXPECT_FALSE(run.Shown("AdsVideo"));
   EXPECT_EQ(run.OpenScreens(), Json::array({"OutOfEnergyPopup"}));
-  EXPECT_TRUE(run.app.Preferences().CanShowEnergyAd());
+  EXPECT_TRUE(run.app.Preferences().Dailies().CanShowEnergyAd());
   run.env.h.Wait(70);  // the next reload fails within the longest back-off
   EXPECT_EQ(run.OpenScreens(), Json::array());
-  EXPECT_FALSE(run.app.Preferences().CanShowEnergyAd());
+  EXPECT_FALSE(run.app.Preferences().Dailies().CanShowEnergyAd());
   EXPECT_EQ(run.State().energy.Value(), 0);
 }
 
@@ -89,7 +89,7 @@ TEST_F(OutOfEnergyPopupTest, ATapOnTheBackdropCloses) {
   run.env.h.Tap(540, 100);
   run.env.h.Wait(0.5);
   EXPECT_EQ(run.OpenScreens(), Json::array());
-  EXPECT_TRUE(run.app.Preferences().CanShowEnergyAd());
+  EXPECT_TRUE(run.app.Preferences().Dailies().CanShowEnergyAd());
 }
 
 }  // namespace

@@ -31,17 +31,17 @@ TEST_F(SettingsPopupTest, SoundAndMusicSwitchesPersistAcrossARestart) {
     Open(run);
     run.env.h.Press("Screens/SettingsPopup/Panel/sound");
     run.env.h.Press("Screens/SettingsPopup/Panel/music");
-    EXPECT_FALSE(run.app.Preferences().IsSoundEnabled());
-    EXPECT_FALSE(run.app.Preferences().IsMusicEnabled());
+    EXPECT_FALSE(run.app.Preferences().Audio().IsSoundEnabled());
+    EXPECT_FALSE(run.app.Preferences().Audio().IsMusicEnabled());
   }
   {
     EconomyRun run(dir);
-    EXPECT_FALSE(run.app.Preferences().IsSoundEnabled());
-    EXPECT_FALSE(run.app.Preferences().IsMusicEnabled());
+    EXPECT_FALSE(run.app.Preferences().Audio().IsSoundEnabled());
+    EXPECT_FALSE(run.app.Preferences().Audio().IsMusicEnabled());
     Open(run);
     run.env.h.Press("Screens/SettingsPopup/Panel/music");
-    EXPECT_TRUE(run.app.Preferences().IsMusicEnabled());
-    EXPECT_FALSE(run.app.Preferences().IsSoundEnabled());
+    EXPECT_TRUE(run.app.Preferences().Audio().IsMusicEnabled());
+    EXPECT_FALSE(run.app.Preferences().Audio().IsSoundEnabled());
   }
 }
 

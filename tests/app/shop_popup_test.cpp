@@ -54,7 +54,7 @@ TEST_F(ShopPopupTest, ThePiggyBankIsConfirmedQueuedAndSoldOutForTheDay) {
   EXPECT_TRUE(run.Shown(std::string(kShop) + "Daily/free_piggy/OutOfStock"));
   EXPECT_FALSE(run.Shown(std::string(kShop) + "Daily/free_piggy/InStock"));
   EXPECT_EQ(run.State().extraData->availableElementsPool->size(), queued + 1);
-  EXPECT_FALSE(run.app.Preferences().GetPiggy());
+  EXPECT_FALSE(run.app.Preferences().Dailies().GetPiggy());
 }
 
 TEST_F(ShopPopupTest, AGemPackThroughThePurchaseSheetPaysDeclinesOrFails) {

@@ -16,7 +16,7 @@ class SoundManagerTest : public ::testing::Test {
  protected:
   SoundManagerTest() : prefs(store, clock, scheduler, shared) {}
   std::unique_ptr<SoundManager> Make() {
-    auto sound = std::make_unique<SoundManager>(device, scheduler, prefs, "/assets");
+    auto sound = std::make_unique<SoundManager>(device, scheduler, prefs.Audio(), "/assets");
     sound->Construct(data);
     return sound;
   }
@@ -54,19 +54,19 @@ TEST_F(SoundManagerTest, SoundSwitchedOffPlaysNothingAndLeavesTheMusicAlone) {
   sound->PlaySound(Audio::button_tap);
   EXPECT_TRUE(device.PlayedSounds().empty());
   EXPECT_TRUE(device.IsMusicPlaying());
-  EXPECT_FALSE(prefs.IsSoundEnabled());
+  EXPECT_FALSE(prefs.Audio().IsSoundEnabled());
   sound->SetSoundEnabled(true);
 }
 
 TEST_F(SoundManagerTest, MusicSwitchedOffAtStartWaitsUntilItIsSwitchedOn) {
-  prefs.SaveMusicEnabled(false);
+  prefs.Audio().SaveMusicEnabled(false);
   auto sound = Make();
   Ready();
   EXPECT_FALSE(device.IsMusicPlaying());
   EXPECT_FALSE(sound->MainThemeClip().empty());
   sound->SetMusicEnabled(true);
   EXPECT_TRUE(device.IsMusicPlaying());
-  EXPECT_TRUE(prefs.IsMusicEnabled());
+  EXPECT_TRUE(prefs.Audio().IsMusicEnabled());
 }
 
 TEST_F(SoundManagerTest, TheSettingsSoundListIsUsedWhenThereIsOne) {

@@ -36,7 +36,7 @@ class Board : public ::testing::Test {
  protected:
   Board() : Board(HeadlessConfig()) {}
   explicit Board(runtime::RuntimeConfig config) : runtime(std::move(config)), harness(runtime) {
-    preferences.SetInt(PreferenceHelper::kTutorFinished, 1);
+    preferences.SetInt(TutorialPreferences::kTutorFinished, 1);
     auto& s = playerData.settings;
     s.LevelMilestones.level_milestones = {3, 5, 7, 9, 12, 15};
     AddChain(s, "fruit", ElementKey::Fruits, 5);
@@ -146,7 +146,7 @@ class Board : public ::testing::Test {
   SharedValues shared;
   PreferenceHelper prefHelper{preferences, runtime.GetClock(), runtime.GetScheduler(), shared};
   ItemTimers timers{&runtime.GetScheduler(), &runtime.GetClock()};
-  MergeCore core{playerData.random, prefHelper, timers};
+  MergeCore core{playerData.random, prefHelper.Tutorial(), timers};
   BoardEvents events;
   std::unique_ptr<BoardView> view;
   ElementInfoPtr fruitSource, crate, mysteryBox, energyChest;

@@ -148,7 +148,7 @@ class GameSide final : public storybot::BotWatcher {
     game.gold.SetValueSilently(bot.gold.Value());
     game.exp.SetValueSilently(bot.exp.Value());
     game.extraData->availableElementsPool = bot.extraData->availableElementsPool;
-    preferences.SetInt(PreferenceHelper::kTutorFinished, world.TutorialFinished() ? 1 : 0);
+    preferences.SetInt(TutorialPreferences::kTutorFinished, world.TutorialFinished() ? 1 : 0);
   }
   BoardElement* ViewAt(CellIndex cell) const { return view->Grid().FindBoardElementWithIndex(cell.x, cell.y); }
   void Tap(CellIndex cell) {
@@ -167,7 +167,7 @@ class GameSide final : public storybot::BotWatcher {
   MemoryPreferenceStore preferences;
   SharedValues shared;
   PreferenceHelper preferenceHelper{preferences, runtime.GetClock(), runtime.GetScheduler(), shared};
-  MergeCore core{random, preferenceHelper, ItemTimers{&runtime.GetScheduler(), &runtime.GetClock()}};
+  MergeCore core{random, preferenceHelper.Tutorial(), ItemTimers{&runtime.GetScheduler(), &runtime.GetClock()}};
   BoardEvents events;
   boardtest::ScriptedAds ads;  // the bot watches no videos
   ItemInfoController itemBar{{playerData, core, preferenceHelper, shared, ads, runtime.GetClock(), nullptr, {}, {}, {}}};

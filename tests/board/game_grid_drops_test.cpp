@@ -21,7 +21,7 @@ class Drops : public Board, public ::testing::WithParamInterface<DropCase> {};
 
 TEST_P(Drops, ReleaseEndsWhereThePlayerExpects) {
   const DropCase& c = GetParam();
-  if (!c.tutorialFinished) preferences.SetInt(PreferenceHelper::kTutorFinished, 0);
+  if (!c.tutorialFinished) preferences.SetInt(TutorialPreferences::kTutorFinished, 0);
   auto dragged = Put("fruit2", 1, 1);
   ElementPtr other;
   switch (c.target) {

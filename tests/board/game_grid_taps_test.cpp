@@ -133,7 +133,7 @@ TEST_F(Taps, LastTapOfAChargeSpawnsAndStartsTheCoolDown) {
 }
 
 TEST_F(Taps, SourceDuringTheTutorialPlacesTheCroissantAndKeepsItsTaps) {
-  preferences.SetInt(PreferenceHelper::kTutorFinished, 0);
+  preferences.SetInt(TutorialPreferences::kTutorFinished, 0);
   auto source = Put("fruit_source", 3, 3);
   source->availableTaps = 1;
   playerData.state.energy.SetValueSilently(37);

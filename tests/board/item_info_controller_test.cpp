@@ -11,7 +11,7 @@ using boardtest::ScriptedAds;
 
 struct ItemInfoControllerTest : ::testing::Test {
   ItemInfoControllerTest() {
-    store.SetInt(PreferenceHelper::kTutorFinished, 1);
+    store.SetInt(TutorialPreferences::kTutorFinished, 1);
     auto& s = playerData.settings;
     for (int level = 1; level <= 8; ++level) {
       auto info = test::MakeInfo("fruit" + std::to_string(level), ElementKey::Fruits, level, 8);

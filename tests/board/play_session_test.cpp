@@ -32,7 +32,7 @@ class PlaySession : public ::testing::Test {
     // The tutorial is behind this player and the energy bar has had time to fill.
     FakeClock clock(kStart);
     FilePreferenceStore prefs(dir / "data" / FilePreferenceStore::kFileName, clock);
-    prefs.SetInt(PreferenceHelper::kTutorFinished, 1);
+    prefs.SetInt(TutorialPreferences::kTutorFinished, 1);
     prefs.SetInt(PreferenceHelper::kLastEnergyTime, kStart - 100 * 120);
     ASSERT_TRUE(prefs.Save());
   }

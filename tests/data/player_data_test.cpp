@@ -284,7 +284,7 @@ TEST_F(PlayerDataTest, DuringTheTutorialTheTickerClearsTheDueFlagWithoutSaving) 
 
 TEST_F(PlayerDataTest, AfterTheTutorialAChangeIsSavedWithinThreeSecondsAndOnlyOnce) {
   ASSERT_TRUE(rig.StartAndWaitReady());
-  rig.preferences->SaveTutorFinished();
+  rig.preferences->Tutorial().SaveTutorFinished();
   rig.RunSeconds(3.05);  // the first save is due at once (the counters report themselves on subscription)
   const std::size_t writes = rig.recording->updates.size();
   rig.State().IncrementGemsCash(50);
@@ -300,7 +300,7 @@ TEST_F(PlayerDataTest, AfterTheTutorialAChangeIsSavedWithinThreeSecondsAndOnlyOn
 
 TEST_F(PlayerDataTest, AFailedSaveStaysDueAndIsTriedAgainAtTheNextTick) {
   ASSERT_TRUE(rig.StartAndWaitReady());
-  rig.preferences->SaveTutorFinished();
+  rig.preferences->Tutorial().SaveTutorFinished();
   rig.RunSeconds(3.05);
   rig.fake->FailCall(BackendCall::UpdateUserData, "database is locked", 1);
   rig.State().IncrementGemsCash(50);
@@ -315,7 +315,7 @@ TEST_F(PlayerDataTest, AFailedSaveStaysDueAndIsTriedAgainAtTheNextTick) {
 
 TEST_F(PlayerDataTest, SetDirtyMarksASaveForTheNextTick) {
   ASSERT_TRUE(rig.StartAndWaitReady());
-  rig.preferences->SaveTutorFinished();
+  rig.preferences->Tutorial().SaveTutorFinished();
   rig.RunSeconds(3.05);
   const std::size_t writes = rig.recording->updates.size();
   rig.State().gameBoard->elements.push_back(std::make_shared<ElementData>());
@@ -326,7 +326,7 @@ TEST_F(PlayerDataTest, SetDirtyMarksASaveForTheNextTick) {
 
 TEST_F(PlayerDataTest, SavedProgressSurvivesARestart) {
   ASSERT_TRUE(rig.StartAndWaitReady());
-  rig.preferences->SaveTutorFinished();
+  rig.preferences->Tutorial().SaveTutorFinished();
   GameState& state = rig.State();
   state.IncrementGemsCash(25);
   state.IncrementGold(300);
@@ -363,7 +363,7 @@ TEST_F(PlayerDataTest, SavedProgressSurvivesARestart) {
 
 TEST_F(PlayerDataTest, ClearStateStopsTheTickerAndDropsTheState) {
   ASSERT_TRUE(rig.StartAndWaitReady());
-  rig.preferences->SaveTutorFinished();
+  rig.preferences->Tutorial().SaveTutorFinished();
   GameStatePtr old = rig.player->GetCurrentState();
   rig.player->ClearState();
   EXPECT_FALSE(rig.player->IsDataReady());
@@ -387,7 +387,7 @@ TEST_F(PlayerDataTest, AStateKeptAfterTheServiceIsGoneNoLongerCallsIntoIt) {
 
 TEST_F(PlayerDataTest, ClearSaveMakesTheNextLaunchANewGame) {
   ASSERT_TRUE(rig.StartAndWaitReady());
-  rig.preferences->SaveTutorFinished();
+  rig.preferences->Tutorial().SaveTutorFinished();
   rig.State().IncrementGemsCash(70);
   rig.State().level = 6;
   rig.RunSeconds(3.05);

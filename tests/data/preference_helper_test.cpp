@@ -65,7 +65,7 @@ class PreferenceHelperTest : public ::testing::Test {
   SharedValues shared;
   PreferenceHelper prefs{store, clock, scheduler, shared};
   int resets = 0;
-  rx::Disposable resetSubscription = prefs.Reseting.Subscribe([this] { ++resets; });
+  rx::Disposable resetSubscription = prefs.Dailies().Reseting.Subscribe([this] { ++resets; });
 };
 
 TEST(CalendarDate, WritesAndReadsDayMonthYear) {
@@ -80,20 +80,20 @@ TEST(CalendarDate, WritesAndReadsDayMonthYear) {
 }
 
 TEST_F(PreferenceHelperTest, AbsentKeysReadAsTheirDefaults) {
-  EXPECT_FALSE(prefs.IsTutorFinished());
+  EXPECT_FALSE(prefs.Tutorial().IsTutorFinished());
   EXPECT_TRUE(prefs.IsFirstEntryApp());
   EXPECT_TRUE(prefs.IsFirstBox());
   EXPECT_FALSE(prefs.IsRateUsShown());
-  EXPECT_TRUE(prefs.IsSoundEnabled());
-  EXPECT_TRUE(prefs.IsMusicEnabled());
-  EXPECT_TRUE(prefs.GetPiggy());
-  EXPECT_TRUE(prefs.GetEnergyChest());
-  EXPECT_EQ(prefs.GetGemBuys(), 0);
-  EXPECT_TRUE(prefs.CanShowEnergyAd());
+  EXPECT_TRUE(prefs.Audio().IsSoundEnabled());
+  EXPECT_TRUE(prefs.Audio().IsMusicEnabled());
+  EXPECT_TRUE(prefs.Dailies().GetPiggy());
+  EXPECT_TRUE(prefs.Dailies().GetEnergyChest());
+  EXPECT_EQ(prefs.Dailies().GetGemBuys(), 0);
+  EXPECT_TRUE(prefs.Dailies().CanShowEnergyAd());
   EXPECT_EQ(prefs.GetEnergyTime(), 0);
   EXPECT_FALSE(prefs.isUniquePU());
   shared.showAd = false;
-  prefs.CheckShowAd();
+  prefs.Dailies().CheckShowAd();
   EXPECT_TRUE(shared.showAd);
 }
 
@@ -105,16 +105,16 @@ TEST_F(PreferenceHelperTest, EveryWriteStoresItsKeyAndPersistsIt) {
     std::function<bool()> readBack;
   };
   const std::vector<Case> cases = {
-      {"key_tutor_finished", [&] { prefs.SaveTutorFinished(); }, 1, [&] { return prefs.IsTutorFinished(); }},
+      {"key_tutor_finished", [&] { prefs.Tutorial().SaveTutorFinished(); }, 1, [&] { return prefs.Tutorial().IsTutorFinished(); }},
       {"firtst_entry_app", [&] { prefs.SaveFirstEntryApp(); }, 0, [&] { return !prefs.IsFirstEntryApp(); }},
       {"is_first_box", [&] { prefs.SaveFirstBoxOpened(); }, 1, [&] { return !prefs.IsFirstBox(); }},
       {"rate_us_shown", [&] { prefs.SaveRateUsShown(); }, 1, [&] { return prefs.IsRateUsShown(); }},
-      {"sound_enabled_key", [&] { prefs.SaveSoundEnabled(false); }, 0, [&] { return !prefs.IsSoundEnabled(); }},
-      {"music_enabled_key", [&] { prefs.SaveMusicEnabled(false); }, 0, [&] { return !prefs.IsMusicEnabled(); }},
-      {"free_piggy", [&] { prefs.SavePiggy(); }, 1, [&] { return !prefs.GetPiggy(); }},
-      {"daily_energy_chest", [&] { prefs.SaveEnergyChest(); }, 1, [&] { return !prefs.GetEnergyChest(); }},
-      {"energy_popup_ad", [&] { prefs.SaveCantShowEnergyAd(); }, 1, [&] { return !prefs.CanShowEnergyAd(); }},
-      {"show_ad", [&] { prefs.SaveShowAd(false); }, 0, [&] { prefs.CheckShowAd(); return !shared.showAd; }},
+      {"sound_enabled_key", [&] { prefs.Audio().SaveSoundEnabled(false); }, 0, [&] { return !prefs.Audio().IsSoundEnabled(); }},
+      {"music_enabled_key", [&] { prefs.Audio().SaveMusicEnabled(false); }, 0, [&] { return !prefs.Audio().IsMusicEnabled(); }},
+      {"free_piggy", [&] { prefs.Dailies().SavePiggy(); }, 1, [&] { return !prefs.Dailies().GetPiggy(); }},
+      {"daily_energy_chest", [&] { prefs.Dailies().SaveEnergyChest(); }, 1, [&] { return !prefs.Dailies().GetEnergyChest(); }},
+      {"energy_popup_ad", [&] { prefs.Dailies().SaveCantShowEnergyAd(); }, 1, [&] { return !prefs.Dailies().CanShowEnergyAd(); }},
+      {"show_ad", [&] { prefs.Dailies().SaveShowAd(false); }, 0, [&] { prefs.Dailies().CheckShowAd(); return !shared.showAd; }},
       {"last_energy_time_key", [&] { prefs.SaveEnergyTime(kMarch10Noon); }, kMarch10Noon,
        [&] { return prefs.GetEnergyTime() == kMarch10Noon; }},
       {"is_unique_paid_user", [&] { prefs.SaveUniquePU(true); }, 1, [&] { return prefs.isUniquePU(); }},
@@ -129,12 +129,12 @@ TEST_F(PreferenceHelperTest, EveryWriteStoresItsKeyAndPersistsIt) {
 }
 
 TEST_F(PreferenceHelperTest, SwitchesCanBeTurnedBackOn) {
-  prefs.SaveSoundEnabled(false);
-  prefs.SaveSoundEnabled(true);
-  prefs.SaveMusicEnabled(false);
-  prefs.SaveMusicEnabled(true);
-  EXPECT_TRUE(prefs.IsSoundEnabled());
-  EXPECT_TRUE(prefs.IsMusicEnabled());
+  prefs.Audio().SaveSoundEnabled(false);
+  prefs.Audio().SaveSoundEnabled(true);
+  prefs.Audio().SaveMusicEnabled(false);
+  prefs.Audio().SaveMusicEnabled(true);
+  EXPECT_TRUE(prefs.Audio().IsSoundEnabled());
+  EXPECT_TRUE(prefs.Audio().IsMusicEnabled());
 }
 
 TEST_F(PreferenceHelperTest, FirstEntryIsTrueWhenNeverWrittenOrOne) {
@@ -146,26 +146,26 @@ TEST_F(PreferenceHelperTest, FirstEntryIsTrueWhenNeverWrittenOrOne) {
 }
 
 TEST_F(PreferenceHelperTest, GemPurchasesRaiseTheCostWithoutAnExplicitSave) {
-  prefs.Init();
+  prefs.Dailies().Init();
   std::vector<int> costs;
-  auto subscription = prefs.GemCost.Subscribe([&](int cost) { costs.push_back(cost); });
-  prefs.SaveGemBuys();
-  prefs.SaveGemBuys();
+  auto subscription = prefs.Dailies().GemCost.Subscribe([&](int cost) { costs.push_back(cost); });
+  prefs.Dailies().SaveGemBuys();
+  prefs.Dailies().SaveGemBuys();
   EXPECT_EQ(costs, (std::vector<int>{10, 20, 30}));
-  EXPECT_EQ(prefs.GetGemBuys(), 2);
+  EXPECT_EQ(prefs.Dailies().GetGemBuys(), 2);
   EXPECT_TRUE(store.unsaved.count("daily_gem_buys"));
   EXPECT_FALSE(store.persisted.count("daily_gem_buys"));
 }
 
 TEST_F(PreferenceHelperTest, FirstLaunchStoresTodaysUtcDateWithoutAReset) {
   int notified = 0;
-  auto subscription = prefs.GemCost.SubscribeChanges([&](int) { ++notified; });
-  prefs.Init();
+  auto subscription = prefs.Dailies().GemCost.SubscribeChanges([&](int) { ++notified; });
+  prefs.Dailies().Init();
   EXPECT_EQ(store.GetString("date", ""), "10/3/2026");
   EXPECT_TRUE(store.persisted.count("date"));
   EXPECT_EQ(resets, 0);
   EXPECT_FALSE(store.HasKey("daily_gem_buys"));
-  EXPECT_EQ(prefs.GemCost.Value(), 10);
+  EXPECT_EQ(prefs.Dailies().GemCost.Value(), 10);
   EXPECT_EQ(notified, 1);
 }
 
@@ -178,7 +178,7 @@ TEST_F(PreferenceHelperTest, LaunchOnALaterUtcDayResetsTheDailies) {
   store.SetInt("show_ad", 0);
   store.Save();
 
-  prefs.Init();
+  prefs.Dailies().Init();
   EXPECT_EQ(resets, 1);
   for (const char* key : {"daily_gem_buys", "free_piggy", "daily_energy_chest", "energy_popup_ad"}) {
     EXPECT_EQ(store.GetInt(key, -1), 0) << key;
@@ -186,14 +186,14 @@ TEST_F(PreferenceHelperTest, LaunchOnALaterUtcDayResetsTheDailies) {
   EXPECT_EQ(store.GetInt("show_ad", -1), 1);
   EXPECT_EQ(store.GetString("date", ""), "10/3/2026");
   EXPECT_TRUE(store.unsaved.empty());
-  EXPECT_EQ(prefs.GemCost.Value(), 10);
+  EXPECT_EQ(prefs.Dailies().GemCost.Value(), 10);
   EXPECT_FALSE(shared.showAd);  // read before the reset; the next launch sees the reset value
 }
 
 TEST_F(PreferenceHelperTest, UnreadableStoredDateCountsAsToday) {
   LogCapture log;
   store.SetString("date", "yesterday");
-  prefs.Init();
+  prefs.Dailies().Init();
   EXPECT_EQ(resets, 0);
   EXPECT_EQ(store.GetString("date", ""), "10/3/2026");
   EXPECT_TRUE(log.Contains(LogLevel::Warning, "yesterday"));
@@ -209,22 +209,22 @@ class PreferenceHelperMidnight : public PreferenceHelperTest, public ::testing::
 TEST_P(PreferenceHelperMidnight, RunningAcrossLocalMidnightResetsOnceInTheFirstSecond) {
   clock.SetUtcOffset(GetParam().utcOffsetSeconds);
   SetLocal(2026, 3, 10, 23, 59, 57);
-  prefs.Init();
+  prefs.Dailies().Init();
   const int resetsAtStart = resets;  // a west-of-UTC launch can be on a later UTC date than the stored one
-  prefs.SavePiggy();
-  prefs.SaveGemBuys();
+  prefs.Dailies().SavePiggy();
+  prefs.Dailies().SaveGemBuys();
 
   std::vector<int> secondsSinceMidnight;
   std::vector<int> resetsSeen;
   for (int i = 0; i < 5; ++i) {
     RunSeconds(1);
-    secondsSinceMidnight.push_back(prefs.dayTimeLeft.Value());
+    secondsSinceMidnight.push_back(prefs.Dailies().dayTimeLeft.Value());
     resetsSeen.push_back(resets - resetsAtStart);
   }
   EXPECT_EQ(secondsSinceMidnight, (std::vector<int>{86398, 86399, 0, 1, 2}));
   EXPECT_EQ(resetsSeen, (std::vector<int>{0, 0, 1, 1, 1}));
-  EXPECT_TRUE(prefs.GetPiggy());
-  EXPECT_EQ(prefs.GetGemBuys(), 0);
+  EXPECT_TRUE(prefs.Dailies().GetPiggy());
+  EXPECT_EQ(prefs.Dailies().GetGemBuys(), 0);
   EXPECT_EQ(store.GetString("date", ""), CalendarDate::Of(clock.NowUtc()).ToText());
 }
 
@@ -237,15 +237,15 @@ INSTANTIATE_TEST_SUITE_P(TimeZones, PreferenceHelperMidnight,
 TEST_F(PreferenceHelperTest, StartAfterLocalMidnightOnTheSameUtcDateWaitsForTheNextMidnight) {
   clock.SetUtcOffset(3 * 3600);
   clock.Set(SecondsFromUtc({2026, 3, 10, 1, 0, 0}));  // last reset: 10/3 UTC, 04:00 local
-  prefs.Init();
+  prefs.Dailies().Init();
   ASSERT_EQ(store.GetString("date", ""), "10/3/2026");
 
   // Next launch: 00:30 local on 11/3, still 21:30 on 10/3 in UTC.
   clock.Set(SecondsFromUtc({2026, 3, 10, 21, 30, 0}));
   PreferenceHelper relaunched{store, clock, scheduler, shared};
   int relaunchResets = 0;
-  auto subscription = relaunched.Reseting.Subscribe([&] { ++relaunchResets; });
-  relaunched.Init();
+  auto subscription = relaunched.Dailies().Reseting.Subscribe([&] { ++relaunchResets; });
+  relaunched.Dailies().Init();
   EXPECT_EQ(relaunchResets, 0);
 
   clock.Set(SecondsFromUtc({2026, 3, 11, 20, 59, 58}));  // two seconds before the next local midnight
@@ -257,12 +257,12 @@ TEST_F(PreferenceHelperTest, StartAfterLocalMidnightOnTheSameUtcDateWaitsForTheN
 
 TEST_F(PreferenceHelperTest, MidnightSkippedByALongFrameOrAPauseStillResets) {
   SetLocal(2026, 3, 10, 23, 59, 58);
-  prefs.Init();
-  prefs.SaveEnergyChest();
+  prefs.Dailies().Init();
+  prefs.Dailies().SaveEnergyChest();
   clock.Advance(4);
   scheduler.Advance(4.0);  // four ticks, one clock reading: 00:00:02
   EXPECT_EQ(resets, 1);
-  EXPECT_TRUE(prefs.GetEnergyChest());
+  EXPECT_TRUE(prefs.Dailies().GetEnergyChest());
 
   SetLocal(2026, 3, 11, 23, 0, 0);
   RunSeconds(1);
@@ -273,8 +273,8 @@ TEST_F(PreferenceHelperTest, MidnightSkippedByALongFrameOrAPauseStillResets) {
 
 TEST_F(PreferenceHelperTest, SecondInitKeepsOneDailyCheck) {
   SetLocal(2026, 3, 10, 23, 59, 59);
-  prefs.Init();
-  prefs.Init();
+  prefs.Dailies().Init();
+  prefs.Dailies().Init();
   RunSeconds(2);
   EXPECT_EQ(resets, 1);
   EXPECT_EQ(scheduler.PendingCount(), 1u);

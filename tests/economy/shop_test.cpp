@@ -88,10 +88,10 @@ struct ShopRun {
         analytics(sinks.All(), {}, false),
         store(std::make_unique<SandboxStore>(scheduler, clock, dir / SandboxStore::kFileName)),
         purchaser(*store, analytics, preferences) {
-    shop.emplace(Shop::Services{purchaser, preferences, scheduler, screens, [this]() -> GameState& { return state; },
+    shop.emplace(Shop::Services{purchaser, preferences.Dailies(), scheduler, screens, [this]() -> GameState& { return state; },
                                 [this]() -> std::vector<ProductInfo>& { return table; }, [this] { ++saves; }},
                  ShopPictures{{"g0", "g1", "g2", "g3", "g4", "g5"}, "gem", "energy", "chest", "piggy"});
-    preferences.Init();
+    preferences.Dailies().Init();
     state.extraData = std::make_shared<PlayerExtraData>();
     state.extraData->availableElementsPool.emplace();
     if (startStore) {
@@ -153,7 +153,7 @@ TEST_F(ShopTest, EnergyForGemsCostsMoreWithEachPurchaseOfTheDayAndStartsAgainThe
   }
   EXPECT_EQ(run->state.gems.Value(), 10);
   EXPECT_EQ(run->state.energy.Value(), 305) << "not capped by the maximum";
-  EXPECT_EQ(run->preferences.GemCost.Value(), 40);
+  EXPECT_EQ(run->preferences.Dailies().GemCost.Value(), 40);
   EXPECT_EQ(energy.price, 40);
 
   // Running across local midnight.
@@ -217,7 +217,7 @@ TEST_F(ShopTest, TheEnergyChestAndThePiggyBankAreThereOnceADayAndBackAfterMidnig
     EXPECT_FALSE(run->screens.confirmation) << "a second tap the same day does nothing";
 
     int resets = 0;
-    rx::Disposable listening = run->preferences.Reseting.Subscribe([&] { ++resets; });
+    rx::Disposable listening = run->preferences.Dailies().Reseting.Subscribe([&] { ++resets; });
     clock.Set(1'767'225'600 + 86400 - 1);
     scheduler.Advance(1.0);
     clock.Advance(2);

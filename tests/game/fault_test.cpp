@@ -56,7 +56,7 @@ class Faults : public ::testing::Test {
   void FirstStart() {
     FakeClock clock(kGameStart);
     FilePreferenceStore prefs(Data() / FilePreferenceStore::kFileName, clock);
-    prefs.SetInt(PreferenceHelper::kTutorFinished, 1);
+    prefs.SetInt(TutorialPreferences::kTutorFinished, 1);
     ASSERT_TRUE(prefs.Save());
     ASSERT_EQ(Run("first", kFirstStartScript), 0) << Log("first");
   }
@@ -297,7 +297,7 @@ TEST_F(Faults, LostOrDamagedPreferencesNeverSendAPlayedGameBackIntoTheTutorial) 
     EXPECT_NE(dump["tutorialStep"], 1) << damage << "\n" << Log(damage);
     EXPECT_EQ(dump["counters"]["level"], 2) << damage;
     FakeClock clock(kGameStart);
-    EXPECT_EQ(FilePreferenceStore(prefs, clock).GetInt(PreferenceHelper::kTutorFinished, 0), 1) << damage;
+    EXPECT_EQ(FilePreferenceStore(prefs, clock).GetInt(TutorialPreferences::kTutorFinished, 0), 1) << damage;
   }
 }
 

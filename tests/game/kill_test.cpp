@@ -162,7 +162,7 @@ TEST(KillTest, KilledAtAnyMomentTheSaveIsWholeAndNothingCommittedIsLost) {
   {
     FakeClock clock(kGameStart);
     FilePreferenceStore prefs(data / FilePreferenceStore::kFileName, clock);
-    prefs.SetInt(PreferenceHelper::kTutorFinished, 1);
+    prefs.SetInt(TutorialPreferences::kTutorFinished, 1);
     ASSERT_TRUE(prefs.Save());
   }
   std::ofstream(dir / "first.txt") << kFirstStartScript;

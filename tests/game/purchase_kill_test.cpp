@@ -81,7 +81,7 @@ TEST(PurchaseKillTest, APaidPurchaseIsCreditedExactlyOnceWhereverTheGameDies) {
   {
     FakeClock clock(kGameStart);
     FilePreferenceStore prefs(pristine / FilePreferenceStore::kFileName, clock);
-    prefs.SetInt(PreferenceHelper::kTutorFinished, 1);
+    prefs.SetInt(TutorialPreferences::kTutorFinished, 1);
     ASSERT_TRUE(prefs.Save());
   }
   std::ofstream(dir / "first.txt") << kFirstStartScript;

@@ -24,7 +24,7 @@ class WayOut : public ::testing::Test {
     fs::create_directories(Data());
     FakeClock clock(kGameStart);
     FilePreferenceStore prefs(Data() / FilePreferenceStore::kFileName, clock);
-    prefs.SetInt(PreferenceHelper::kTutorFinished, 1);
+    prefs.SetInt(TutorialPreferences::kTutorFinished, 1);
     ASSERT_TRUE(prefs.Save());
   }
   fs::path Data() const { return dir / "data"; }

@@ -26,7 +26,7 @@ class HeaderViewTest : public ::testing::Test, protected shelltest::ScreenRig {
     registrations.push_back(screens.Register<screen::ExpLevel>(exp.Presenter()));
     controller.Construct(&screens, data, nullptr);
     header.Construct(data, screens, controller.EnergyCountdown());
-    prefs.SaveTutorFinished();
+    prefs.Tutorial().SaveTutorFinished();
     auto& s = data.state;
     s.level = 2;
     s.exp = 5;

@@ -76,7 +76,7 @@ TEST_F(MainScreenNavigationSystemTest, LoadingAppearsAndVanishesAtOnceAndHidesEv
 TEST_F(MainScreenNavigationSystemTest, SettingsAndTheTaskListPlayTheirSoundsBeforeOpening) {
   audio::NullAudio device;
   shelltest::FakePlayerData data;
-  SoundManager sound(device, env.rt.GetScheduler(), prefs, "");
+  SoundManager sound(device, env.rt.GetScheduler(), prefs.Audio(), "");
   sound.Construct(data);
   data.ready = true;
   env.h.Frame();

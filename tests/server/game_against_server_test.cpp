@@ -29,7 +29,7 @@ class GameAgainstServer : public ::testing::Test {
     const fs::path data = dir / name;
     FakeClock clock(kStart);
     FilePreferenceStore prefs(data / FilePreferenceStore::kFileName, clock);
-    prefs.SetInt(PreferenceHelper::kTutorFinished, 1);
+    prefs.SetInt(TutorialPreferences::kTutorFinished, 1);
     prefs.SetInt(PreferenceHelper::kLastEnergyTime, kStart - 100 * 120);
     EXPECT_TRUE(prefs.Save());
     return data;

@@ -14,7 +14,7 @@ inline const std::filesystem::path& WithTutorialBehind(const std::filesystem::pa
   std::filesystem::create_directories(dataDir);
   FakeClock clock;
   FilePreferenceStore prefs(dataDir / FilePreferenceStore::kFileName, clock);
-  prefs.SetInt(PreferenceHelper::kTutorFinished, 1);
+  prefs.SetInt(TutorialPreferences::kTutorFinished, 1);
   prefs.Save();
   return dataDir;
 }

@@ -28,7 +28,7 @@ class CountingStore final : public IPreferenceStore {
   std::int64_t GetInt(const std::string& key, std::int64_t d) const override { return inner.GetInt(key, d); }
   std::string GetString(const std::string& key, const std::string& d) const override { return inner.GetString(key, d); }
   void SetInt(const std::string& key, std::int64_t value) override {
-    if (key == PreferenceHelper::kTutorFinished) ++finishedWrites;
+    if (key == TutorialPreferences::kTutorFinished) ++finishedWrites;
     inner.SetInt(key, value);
   }
   void SetString(const std::string& key, const std::string& value) override { inner.SetString(key, value); }
@@ -43,7 +43,7 @@ class FirstPlay : public ::testing::Test {
  protected:
   FirstPlay()
       : preferences(store, clock, scheduler, shared),
-        board({shared.tutorialStep, tutor, preferences, [this]() -> GameState& { return state; }, [this] { saves.push_back(shared.tutorialStep); },
+        board({shared.tutorialStep, tutor, preferences.Tutorial(), [this]() -> GameState& { return state; }, [this] { saves.push_back(shared.tutorialStep); },
                [this](const std::string& e) { events.push_back(e); },
                [this]() -> std::optional<TutorTarget> {
                  if (!hasTaskButton) return std::nullopt;
@@ -168,7 +168,7 @@ TEST_F(FirstPlay, TheWholeTutorialGoesFromOneToFifteenWithItsEventsSavesAndOneFi
   EXPECT_EQ(tutor.Arrow().direction, ArrowPosition::right);
   tutor.OnOverlayPointerDown({&toBoard});
   EXPECT_EQ(shared.tutorialStep.Value(), 11);
-  EXPECT_TRUE(preferences.IsTutorFinished());
+  EXPECT_TRUE(preferences.Tutorial().IsTutorFinished());
   EXPECT_EQ(tutor.State().Mode(), OverlayMode::off) << "free play until the second order's item arrives";
 
   shared.tutorialStep.SetValueAndForceNotify(12);  // the item info bar saw an item for "Task2"
@@ -194,11 +194,11 @@ TEST_F(FirstPlay, StepElevenTwiceRecordsTheFinishAndSendsItsEventOnce) {
   shared.tutorialStep.SetValueAndForceNotify(11);
   EXPECT_EQ(std::count(events.begin(), events.end(), "progress.tutorial.completed"), 1);
   EXPECT_EQ(saves, std::vector<int>{11});
-  EXPECT_TRUE(preferences.IsTutorFinished());
+  EXPECT_TRUE(preferences.Tutorial().IsTutorFinished());
 }
 
 TEST_F(FirstPlay, AnItemOfTheSecondOrderOutsideTheTutorialShowsNoGuide) {
-  preferences.SaveTutorFinished();
+  preferences.Tutorial().SaveTutorFinished();
   board.SubscribeToTutorial();
   shared.tutorialStep.SetValueAndForceNotify(12);  // the order panel saw the item; the player is past the tutorial
   EXPECT_EQ(tutor.State().Mode(), OverlayMode::off);

@@ -41,7 +41,7 @@ class SmallScene : public ::testing::Test {
 
   TutorialSceneLinks Links() {
     TutorialSceneLinks links{shared.tutorialStep,
-                             preferences,
+                             preferences.Tutorial(),
                              [this]() -> GameState& { return state; },
                              [this] { ++saves; },
                              [this](const std::string& e) { events.push_back(e); },
@@ -134,7 +134,7 @@ TEST_F(SmallScene, ANewPlayerSeesThePopupThenTheMergesWithTheTaskButtonAppearing
 }
 
 TEST_F(SmallScene, APlayerPastTheTutorialSeesEverythingUnderTheBoardAtOnce) {
-  preferences.SaveTutorFinished();
+  preferences.Tutorial().SaveTutorFinished();
   TutorialScene scene(Links());
   scene.OnDataReady();
   EXPECT_EQ(taskButton->Group().Alpha(), 1.0f);

@@ -38,7 +38,7 @@ class StoryWorld {
   // Catalogue id of an item's family and level ("" when the catalogue has none).
   std::string IdOf(const ElementData& item) const;
   int FreeCells() const;
-  void FinishTutorial() { prefs.SetInt(PreferenceHelper::kTutorFinished, 1); }
+  void FinishTutorial() { prefs.SetInt(TutorialPreferences::kTutorFinished, 1); }
   bool TutorialFinished() const { return tutorial.IsTutorFinished(); }
 
   // Lets time pass: the clock moves, energy comes back as the running game refills it, timers catch up and

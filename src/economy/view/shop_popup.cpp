@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "data/preference_helper.h"
+#include "data/daily_offers.h"
 #include "economy/purchaser.h"
 #include "engine/tween/tween_manager.h"
 #include "engine/ui/node_tweens.h"
@@ -80,7 +80,7 @@ ProductButton::ProductButton(ui::Node& parent, MarketProductKeys key, Vec2 posit
   outOfStockCanvas->SetActive(false);
 }
 
-bool ProductButton::Construct(ShopPopup& shop, Shop& logic, PreferenceHelper& preferences) {
+bool ProductButton::Construct(ShopPopup& shop, Shop& logic, DailyOffers& preferences) {
   _button->OnClick().RemoveAllListeners();
   _productInfo = logic.FindProduct(productKey);
   if (!_productInfo) {
@@ -119,7 +119,7 @@ void ProductButton::SetInStock(bool inStock) {
 
 // ---- ResetShopCanvases ----
 
-ResetShopCanvases::ResetShopCanvases(ProductButton& tile, PreferenceHelper& preferences, bool piggy)
+ResetShopCanvases::ResetShopCanvases(ProductButton& tile, DailyOffers& preferences, bool piggy)
     : _tile(tile), _preferences(preferences), isPiggy(piggy) {}
 
 bool ResetShopCanvases::Available() const {
@@ -139,7 +139,7 @@ void ResetShopCanvases::OnReset() {
 // ---- ShopPopup ----
 
 ShopPopup::ShopPopup(ui::Node& parent, Shop& shop, ScreenOpener& opener, Purchaser& purchaser,
-                     PreferenceHelper& preferences, ui::Node& header)
+                     DailyOffers& preferences, ui::Node& header)
     : _shop(shop),
       _purchaser(purchaser),
       _popup(parent, kName, {.panelSize = {1010, 1540}, .title = "Shop"}),

@@ -23,7 +23,7 @@
 namespace plumbelle {
 
 class Purchaser;
-class PreferenceHelper;
+class DailyOffers;
 class ScreenOpener;
 class ShopPopup;
 
@@ -32,7 +32,7 @@ class ProductButton {
  public:
   ProductButton(ui::Node& parent, MarketProductKeys key, Vec2 position, Vec2 size);
   // Finds the tile's product; false when the shop table has none (the tile then stays disabled).
-  bool Construct(ShopPopup& shop, Shop& logic, PreferenceHelper& preferences);
+  bool Construct(ShopPopup& shop, Shop& logic, DailyOffers& preferences);
   void ToggleInOutStock();
   void SetInStock(bool inStock);
   void SetText(const std::string& text) {
@@ -53,7 +53,7 @@ class ProductButton {
 // Puts a once-a-day tile back in stock at the daily reset and whenever the shop opens after it.
 class ResetShopCanvases {
  public:
-  ResetShopCanvases(ProductButton& tile, PreferenceHelper& preferences, bool isPiggy);
+  ResetShopCanvases(ProductButton& tile, DailyOffers& preferences, bool isPiggy);
   void OnEnable();
   void OnDisable() { _listening.Clear(); }
   void OnReset();
@@ -61,7 +61,7 @@ class ResetShopCanvases {
  private:
   bool Available() const;
   ProductButton& _tile;
-  PreferenceHelper& _preferences;
+  DailyOffers& _preferences;
   bool isPiggy;
   rx::CompositeDisposable _listening;
 };
@@ -70,7 +70,7 @@ class ShopPopup {
  public:
   static constexpr const char* kName = "ShopPopup";
 
-  ShopPopup(ui::Node& parent, Shop& shop, ScreenOpener& opener, Purchaser& purchaser, PreferenceHelper& preferences,
+  ShopPopup(ui::Node& parent, Shop& shop, ScreenOpener& opener, Purchaser& purchaser, DailyOffers& preferences,
             ui::Node& headerCanvas);
   ~ShopPopup();
   ScreenPresenter& Presenter() { return _popup.Presenter(); }
