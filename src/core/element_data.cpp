@@ -115,7 +115,7 @@ void ElementData::DecrementTaps() {
   if (isCoolingDown) return;
   availableTaps = 0;
   unlockingStartTime = _timers.Now();
-  timeLeft = 1;
+  timeLeft = std::max(1, cooldown);  // the whole wait shows at once, not only from the first tick
   StartCoolDown();
 }
 

@@ -60,7 +60,7 @@ TEST_F(ElementDataTest, TheLastTapOfAChargeStartsTheCoolDownAndFurtherTapsChange
   EXPECT_EQ(item.CheckTaps(), 0);
   EXPECT_TRUE(item.isCoolingDown);
   EXPECT_EQ(item.unlockingStartTime, Now());
-  EXPECT_EQ(timeLeftSeen, std::vector<std::int32_t>{1});  // told at once
+  EXPECT_EQ(timeLeftSeen, std::vector<std::int32_t>{item.cooldown});  // told at once: the whole wait, not "1s"
   EXPECT_EQ(scheduler.PendingCount(), 1u);
   item.DecrementTaps();
   EXPECT_EQ(item.CheckTaps(), 0);
@@ -80,11 +80,11 @@ TEST_F(ElementDataTest, CoolDownTicksEverySecondFromTheStoredStartAndRefillsAtTh
   item.availableTaps = 1;
   item.DecrementTaps();
   scheduler.Advance(0.99);
-  EXPECT_EQ(timeLeftSeen, std::vector<std::int32_t>{1});  // the first tick comes one second after the start
+  EXPECT_EQ(timeLeftSeen, std::vector<std::int32_t>{3});  // the whole wait at the start; the first tick a second later
   clock.Advance(1);
   scheduler.Advance(0.01);
   Seconds(2);
-  EXPECT_EQ(timeLeftSeen, (std::vector<std::int32_t>{1, 2, 1, 0}));
+  EXPECT_EQ(timeLeftSeen, (std::vector<std::int32_t>{3, 2, 1, 0}));
   EXPECT_FALSE(item.isCoolingDown);
   EXPECT_EQ(item.availableTaps, 7);
   EXPECT_EQ(cooledDownSeen, std::vector<bool>{true});
@@ -97,7 +97,7 @@ TEST_F(ElementDataTest, EveryTickNotifiesEvenWhenTheValueStaysTheSame) {
   item.cooldown = 100;
   item.DecrementTaps();
   scheduler.Advance(3.0);  // the clock stands still: three ticks, each reporting 100
-  EXPECT_EQ(timeLeftSeen, (std::vector<std::int32_t>{1, 100, 100, 100}));
+  EXPECT_EQ(timeLeftSeen, (std::vector<std::int32_t>{100, 100, 100, 100}));
 }
 
 TEST_F(ElementDataTest, AFinishedChargeWithoutTapsPerChargeGivesForty) {
@@ -114,7 +114,7 @@ TEST_F(ElementDataTest, SpeedUpEndsTheCoolDownAndStopsTheTicker) {
   item.SpeedUpTimer();
   EXPECT_FALSE(item.isCoolingDown);
   EXPECT_EQ(item.availableTaps, 5);
-  EXPECT_EQ(timeLeftSeen, (std::vector<std::int32_t>{1, 0}));
+  EXPECT_EQ(timeLeftSeen, (std::vector<std::int32_t>{item.cooldown, 0}));
   EXPECT_EQ(cooledDownSeen, std::vector<bool>{true});
   EXPECT_EQ(scheduler.PendingCount(), 0u);
 }
@@ -200,7 +200,7 @@ TEST_F(ElementDataTest, CheckingARunningCoolDownAgainKeepsOneTicker) {
   item.CheckTimer();
   EXPECT_EQ(scheduler.PendingCount(), 1u);
   scheduler.Advance(1.0);
-  EXPECT_EQ(timeLeftSeen.size(), 2u);  // 1 at the start, then one tick
+  EXPECT_EQ(timeLeftSeen.size(), 2u);  // the whole wait at the start, then one tick
 }
 
 TEST_F(ElementDataTest, CheckTimerWithoutACoolDownReturnsZero) {
