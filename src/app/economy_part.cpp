@@ -44,8 +44,8 @@ class SceneShopScreens final : public IShopScreens {
                         const std::string& title, std::function<void()> toCall) override {
     _screens.ShowConfirmation(toShow, amount, type, title, std::move(toCall));
   }
-  void ShowIAPSuccess(const std::string& toShow, const std::string& toMove, ElementKey type) override {
-    _screens.ShowIAPSuccess(toShow, toMove, type);
+  void ShowIAPSuccess(const std::string& toShow, const std::string& toMove, ElementKey type, int amount) override {
+    _screens.ShowIAPSuccess(toShow, toMove, type, amount);
   }
 
  private:

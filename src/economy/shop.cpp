@@ -98,7 +98,7 @@ void Shop::ClaimReward(const StorePurchase& purchase) {
   }
   const int key = static_cast<int>(it->key);
   const std::string& picture = _pictures.gemIcons[key >= 0 && key < 6 ? key : 0];
-  _s.screens.ShowIAPSuccess(picture, _pictures.gemToMove, ElementKey::Gem);
+  _s.screens.ShowIAPSuccess(picture, _pictures.gemToMove, ElementKey::Gem, it->gem_income);
   // Credited at once, not when the picture reaches the header: the purchaser saves the credit before the
   // store forgets the purchase.
   Credit(it->gem_income);

@@ -28,7 +28,8 @@ class IShopScreens {
   virtual void ShowSimpleMessage(const std::string& message, float seconds) = 0;
   virtual void ShowConfirmation(const std::string& toShow, const std::string& amount, ElementKey type,
                                 const std::string& title, std::function<void()> toCall) = 0;
-  virtual void ShowIAPSuccess(const std::string& toShow, const std::string& toMove, ElementKey type) = 0;
+  // `amount`: how many of `type` the purchase gave.
+  virtual void ShowIAPSuccess(const std::string& toShow, const std::string& toMove, ElementKey type, int amount) = 0;
 };
 
 struct ShopPictures {

@@ -32,10 +32,10 @@ Counter MakeCounter(ui::Node& parent, const std::string& name, const std::string
   MakePlate(*plate, 46);
   plate->SetRaycastTarget(true);
   auto* picture = plate->AddChild<ui::Image>("Icon");
-  picture->Place(ui::Anchor::Left, {-22, -4}, {112, 112});
+  picture->Place(ui::Anchor::Left, {-28, -4}, {112, 112});
   picture->SetSprite(icon).SetPreserveAspect(true);
   auto& value = MakeLabel(*plate, "Value", "", font::Counter, palette::Ink);
-  value.Stretch(84, 0, 78, 0);  // a gap before the "+", whatever the count
+  value.Stretch(80, 0, 70, 0);  // a gap before the "+", whatever the count
   value.SetWrap(false);
   value.SetAutoShrink(24);
   auto& plus = MakeIconButton(*plate, "Plus", "icons/plus", 60);

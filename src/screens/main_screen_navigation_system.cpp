@@ -66,8 +66,9 @@ void MainScreenNavigationSystem::ShowLoading() { Open<screen::Loading>(); }
 void MainScreenNavigationSystem::HideLoading() { Close<screen::Loading>(); }
 
 void MainScreenNavigationSystem::ShowIAPSuccess(const std::string& toShow, const std::string& toMove,
-                                                ElementKey type) {
-  Open<screen::PurchaseReceived>({toShow, toMove, type, "Success!"});
+                                                ElementKey type, int amount) {
+  const char* what = type == ElementKey::Gem ? " gems!" : type == ElementKey::Energy ? " energy!" : "!";
+  Open<screen::PurchaseReceived>({toShow, toMove, type, amount > 0 ? "+" + std::to_string(amount) + what : "Success!"});
 }
 
 void MainScreenNavigationSystem::ShowConfirmation(const std::string& toShow, const std::string& amount,

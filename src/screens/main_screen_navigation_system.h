@@ -43,7 +43,8 @@ class MainScreenNavigationSystem : public ScreenOpener {
   void ShowSimpleMessage(const std::string& message, float timeToShow, std::function<void()> onDone = nullptr);
   void ShowLoading();
   void HideLoading();
-  void ShowIAPSuccess(const std::string& toShow, const std::string& toMove, ElementKey type);
+  // Titled with what the purchase gave ("+30 gems!"); "Success!" without an amount.
+  void ShowIAPSuccess(const std::string& toShow, const std::string& toMove, ElementKey type, int amount = 0);
   void ShowConfirmation(const std::string& toShow, const std::string& amount, ElementKey type,
                         const std::string& title, std::function<void()> toCall);
 

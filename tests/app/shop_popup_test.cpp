@@ -81,6 +81,7 @@ TEST_F(ShopPopupTest, AGemPackThroughThePurchaseSheetPaysDeclinesOrFails) {
     EXPECT_FALSE(run.Shown("StoreSheet")) << what;
     if (c.gems) {
       EXPECT_EQ(run.OpenScreens(), Json::array({"ShopPopup", "ReceiveIAPPopup"})) << what;
+      EXPECT_EQ(run.Text("Screens/ReceiveIAPPopup/Panel/Title"), "+" + std::to_string(c.gems) + " gems!") << what;
       run.env.h.Wait(0.6);
       run.env.h.Press("Screens/ReceiveIAPPopup/Panel/Ok");
     } else {

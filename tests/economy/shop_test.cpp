@@ -37,7 +37,7 @@ struct RecordedScreens final : IShopScreens {
                         const std::string& title, std::function<void()> toCall) override {
     confirmation = Confirmation{toShow, amount, type, title, std::move(toCall)};
   }
-  void ShowIAPSuccess(const std::string& toShow, const std::string&, ElementKey type) override {
+  void ShowIAPSuccess(const std::string& toShow, const std::string&, ElementKey type, int) override {
     received.push_back(toShow);
     receivedType = type;
   }
