@@ -161,11 +161,9 @@ void GameScene::BuildParts(GameSceneContext& context) {
 void GameScene::AttachTasks(PlayerDataAdapter& playerData) {
   BoardEvents& events = _board->Events();
   _tasks = std::make_unique<TasksCore>(_board->Core(), _app.TaskStore(), [&events](TasksCore::MergedHandler handler) {
-    return events.OnMergedElement
-        .Subscribe([handler = std::move(handler)](const MergedElement& m) {
-          handler(m.merged, m.transformed, m.consumed);
-        })
-        .Release();
+    return events.OnMergedElement.Subscribe([handler = std::move(handler)](const MergedElement& m) {
+      handler(m.merged, m.transformed, m.consumed);
+    });
   });
   _sceneBoard = std::make_unique<SceneBoard>(
       SceneBoard{_board->Core(), _board->Grid(), events, *_tasks, _board->Requirements()});

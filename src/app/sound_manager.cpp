@@ -38,8 +38,8 @@ std::vector<AudioSettings> DefaultSoundList(const std::string& assetDir) {
 SoundManager::SoundManager(audio::AudioDevice& device, rx::Scheduler& scheduler, AudioPreferences& preferences,
                            std::string assetDir)
     : _device(device), _scheduler(scheduler), _preferences(preferences), _assetDir(std::move(assetDir)) {
-  IsSoundEnabled = _preferences.IsSoundEnabled();
-  IsMusicEnabled = _preferences.IsMusicEnabled();
+  _soundEnabled = _preferences.IsSoundEnabled();
+  _musicEnabled = _preferences.IsMusicEnabled();
 }
 
 SoundManager::~SoundManager() { Dispose(); }
@@ -79,7 +79,7 @@ void SoundManager::LoadEffects(const std::vector<AudioSettings>& soundList) {
 }
 
 void SoundManager::PlaySound(Audio audio, bool /*preferEnginePlayer*/, float /*volume*/) {
-  if (!IsSoundEnabled) return;
+  if (!_soundEnabled) return;
   // Named whether or not a device plays it (headless runs have none), so a script's sounds can be checked.
   log::Debug("sound " + std::string(AudioName(audio)));
   auto it = std::find_if(audioDataList.begin(), audioDataList.end(),
@@ -91,7 +91,7 @@ void SoundManager::PlaySound(Audio audio, bool /*preferEnginePlayer*/, float /*v
 
 void SoundManager::PlayMainMusic() {
   if (_musicPlaying && _device.IsMusicPlaying()) return;
-  if (!IsMusicEnabled || mainThemeClip.empty()) return;
+  if (!_musicEnabled || mainThemeClip.empty()) return;
   _musicPlaying = _device.PlayMusic(mainThemeClip, true, 1.0f);
 }
 
@@ -101,12 +101,12 @@ void SoundManager::StopMainMusic() {
 }
 
 void SoundManager::SetSoundEnabled(bool enabled) {
-  IsSoundEnabled = enabled;
+  _soundEnabled = enabled;
   _preferences.SaveSoundEnabled(enabled);
 }
 
 void SoundManager::SetMusicEnabled(bool enabled) {
-  IsMusicEnabled = enabled;
+  _musicEnabled = enabled;
   _preferences.SaveMusicEnabled(enabled);
   if (enabled)
     PlayMainMusic();

@@ -27,9 +27,6 @@ std::string_view AudioName(Audio audio);
 
 class SoundManager final : public ISoundPlayer {
  public:
-  // Process-wide switches, on unless the preferences say otherwise.
-  static inline bool IsMusicEnabled = true;
-  static inline bool IsSoundEnabled = true;
 
   // `assetDir` is where the sound list's clips are found; an empty sound list falls back to the generated
   // "sounds/<key>.wav" and "music/main_theme.wav".
@@ -49,6 +46,8 @@ class SoundManager final : public ISoundPlayer {
   // The settings popup's switches: store the choice and follow it at once.
   void SetSoundEnabled(bool enabled);
   void SetMusicEnabled(bool enabled);
+  bool IsSoundEnabled() const { return _soundEnabled; }
+  bool IsMusicEnabled() const { return _musicEnabled; }
 
   const std::vector<AudioData>& AudioDataList() const { return audioDataList; }
   const std::string& MainThemeClip() const { return mainThemeClip; }
@@ -63,6 +62,8 @@ class SoundManager final : public ISoundPlayer {
   std::vector<AudioData> audioDataList;
   std::string mainThemeClip;
   bool _musicPlaying = false;
+  bool _soundEnabled;  // the switches, as the preferences had them when the manager was made
+  bool _musicEnabled;
   PlayerDataAccess* _playerData = nullptr;
   rx::CompositeDisposable compDisposable;
 };

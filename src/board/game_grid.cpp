@@ -42,10 +42,10 @@ void GameGrid::OnEnable() {
       events.OnDeselection.Raise();
     }
     ResetTapCount();
-  }).Release());
+  }));
   _whileEnabled.Add(events.OnSelectedItem.Subscribe([this](const ItemSelection& selection) {
     if (selection.item && selection.item->status != ElementStatus::enabled) ResetTapCount();
-  }).Release());
+  }));
   _whileEnabled.Add(_services->mergeCore.OnMergedElement.Subscribe([this](const ElementPtr& item) {
     if (!item) return;
     _services->host.PlaySound(item->isBubble ? Audio::bubble_item_appears : Audio::item_merge);

@@ -12,6 +12,7 @@
 #include "core/merge_core.h"
 #include "engine/rx/disposable.h"
 #include "engine/rx/subject.h"
+#include "engine/rx/subscription.h"
 #include "tasks/player_task_data.h"
 #include "tasks/task_data.h"
 #include "tasks/task_game_state.h"
@@ -36,7 +37,7 @@ class TasksCore {
   using MergedHandler = std::function<void(const ElementPtr& mergedElement, const ElementPtr& firstElement,
                                            const ElementPtr& secondElement)>;
   // Subscribes a handler to the board controller's merge event.
-  using FollowMerges = std::function<rx::Disposable(MergedHandler handler)>;
+  using FollowMerges = std::function<rx::Subscription(MergedHandler handler)>;
 
   // Without `followMerges` only the merge engine's spawns and removals are followed.
   TasksCore(MergeCore& mergeCore, PlayerTaskData& playerTaskData, FollowMerges followMerges = {});

@@ -64,9 +64,8 @@ TutorialPart::TutorialPart(TutorialPartServices s) : _runtime(s.runtime), _showI
   _scene = std::make_unique<TutorialScene>(std::move(links));
 
   if (s.board) {
-    _subscriptions.Add(s.board->events.OnMergedElement
-                           .Subscribe([this](const MergedElement& merge) { _scene->OnMerged(merge.merged); })
-                           .Release());
+    _subscriptions.Add(s.board->events.OnMergedElement.Subscribe(
+        [this](const MergedElement& merge) { _scene->OnMerged(merge.merged); }));
     _subscriptions.Add(s.board->mergeCore.OnSpawnNewElement.Subscribe(
         [this](const ElementPtr& item) { _scene->OnSpawned(item); }));
     // The board starts as soon as the data is ready, which may already have happened.

@@ -104,10 +104,10 @@ TEST_F(ScreenOpenerTest, AnUnregisteredOrDestroyedScreenIsLoggedAndNothingOpens)
   LogCapture log;
   EXPECT_FALSE(opener.Open<screen::TestNobody>());
   EXPECT_TRUE(log.Contains(LogLevel::Warning, "nobody's"));
+  rx::Subscription registration;  // outlives the screen's node
   {
     shelltest::StandInScreen passing(env.rt.UiRoot(), "Passing");
-    auto registration = opener.Register<screen::TestNobody>(passing.Presenter());
-    registration.Release();  // the registration outlives the screen's node
+    registration = opener.Register<screen::TestNobody>(passing.Presenter());
     passing.Root().Destroy();
     env.h.Frame();
   }

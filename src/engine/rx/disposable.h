@@ -37,6 +37,8 @@ class Disposable {
 
 // Disposes its subscriptions on Dispose() and on destruction. Clear() disposes them and stays usable;
 // after Dispose() anything added is disposed at once.
+class Subscription;
+
 class CompositeDisposable {
  public:
   CompositeDisposable() = default;
@@ -55,6 +57,8 @@ class CompositeDisposable {
     Add(std::move(d));
     return *this;
   }
+  // Takes a scoped subscription over: the group ends it when the group is cleared or goes.
+  void Add(Subscription subscription);
 
   void Clear() {
     // Disposing may add to or clear this group again; work on a detached list.

@@ -28,11 +28,12 @@ class [[nodiscard]] Subscription {
   // Ends the subscription now.
   void Dispose() { _disposable.Dispose(); }
   bool Active() const { return !_disposable.IsDisposed(); }
-  // Hands the subscription to a group (a CompositeDisposable) that decides when it ends.
-  Disposable Release() { return std::move(_disposable); }
 
  private:
+  friend class CompositeDisposable;
   Disposable _disposable;
 };
+
+inline void CompositeDisposable::Add(Subscription subscription) { Add(std::move(subscription._disposable)); }
 
 }  // namespace plumbelle::rx
