@@ -98,8 +98,12 @@ nlohmann::ordered_json TutorialScene::Dump() const {
   dump["mode"] = ToString(state.Mode());
   dump["hard"] = state.hardTutorial;
   nlohmann::ordered_json arrow = nullptr;
-  if (state.arrow) {
-    const ArrowPlacement& placement = _tutor.Arrow();
+  const ArrowPlacement& placement = _tutor.Arrow();
+  // A pointing arrow waits unseen while its button is not on screen (a screen still coming in): the dump tells
+  // what the player sees, so a script never follows an arrow that points at nothing.
+  const bool waitsForItsButton =
+      placement.kind == ArrowPlacement::Kind::direction && ArrowGesture().kind != Gesture::Kind::tap;
+  if (state.arrow && !waitsForItsButton) {
     arrow = nlohmann::ordered_json::object();
     arrow["shows"] = KindName(placement.kind);
     arrow["from"] = CellJson(placement.fromCell);

@@ -131,6 +131,15 @@ TEST_F(SmallScene, ANewPlayerSeesThePopupThenTheMergesWithTheTaskButtonAppearing
   const auto tap = scene.ArrowGesture();
   ASSERT_EQ(tap.kind, TutorialScene::Gesture::Kind::tap);
   EXPECT_EQ(tap.point, taskButton->CanvasCenter());
+  EXPECT_EQ(scene.Dump()["arrow"]["shows"], "point");
+
+  // While its button is off screen the pointing arrow waits unseen: nothing to follow, no point to tap.
+  taskButton->SetActive(false);
+  EXPECT_TRUE(scene.Dump()["arrow"].is_null()) << scene.Dump()["arrow"];
+  EXPECT_EQ(scene.ArrowGesture().kind, TutorialScene::Gesture::Kind::none);
+  taskButton->SetActive(true);
+  EXPECT_EQ(scene.Dump()["arrow"]["at"],
+            nlohmann::json::array({taskButton->CanvasCenter().x, taskButton->CanvasCenter().y}));
 }
 
 TEST_F(SmallScene, APlayerPastTheTutorialSeesEverythingUnderTheBoardAtOnce) {
