@@ -90,7 +90,6 @@
     },
     // The wasm streams into the compiler as it downloads; counting its bytes on the way drives the bar.
     instantiateWasm: function (imports, receive) {
-      if (backend.error) return {};  // refused: nothing to start
       fetch('plumbelle.wasm', { credentials: 'same-origin' }).then(function (response) {
         if (!response.ok) throw new Error('plumbelle.wasm: HTTP ' + response.status);
         // A compressed response counts its unpacked bytes on the way; the server tells that size.
@@ -193,16 +192,15 @@
       });
     }, start);
   }
-  if (backend.error) {
-    Module.noInitialRun = true;
-    fail(backend.error);
-  } else if (backend.url) {
-    Module.arguments.push('--backend', backend.url);
-  }
   window.addEventListener('error', function (event) {
     if (!startedAt) fail('The game could not start: ' + event.message);
   });
-  if (!backend.error) takeOverOrStart();
+  if (backend.error) {
+    fail(backend.error);  // refused: the game is not even loaded
+  } else {
+    if (backend.url) Module.arguments.push('--backend', backend.url);
+    takeOverOrStart();
+  }
 
   function callJson(name, types, args) {
     return JSON.parse(Module.ccall(name, 'string', types || [], args || []));
