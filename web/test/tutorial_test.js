@@ -69,11 +69,13 @@ test('a new player follows the tutorial arrow by touch to its end, and a reload 
   }
 
   // Follows the arrow until the step moves on. A guide can be up a moment before the finger may act (the
-  // board's items still flying in, a screen still coming in): then the same gesture is made again.
+  // board's items still flying in, a screen still coming in): then the same gesture is made again. A pointing
+  // arrow is followed once it says where its button is (its button may still be on its way in).
+  const placed = (arrow) => arrow && (arrow.shows !== 'point' || arrow.at);
   async function followArrowPast(from) {
     for (let attempt = 0; attempt < 4; ++attempt) {
       await tapThroughStory();
-      const s = await waitForState(page, (x) => step(x) !== from || (x.tutorial.arrow && x.tutorial.mode !== 'off'),
+      const s = await waitForState(page, (x) => step(x) !== from || (placed(x.tutorial.arrow) && x.tutorial.mode !== 'off'),
                                    `the arrow at step ${from}`);
       if (step(s) !== from) return;
       await followArrow(s);
