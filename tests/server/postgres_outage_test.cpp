@@ -67,12 +67,15 @@ TEST(PostgresOutage, TheServerStartsWithoutItsDatabaseSaysSoAndServesWhenItComes
 
   const fs::path restart = dir / "restart.log";
   ASSERT_EQ(RunProgram({kClusterScript, "start", cluster.string(), std::to_string(port)}, restart), 0) << ReadAll(restart);
+  // Ready once a worker's next try gets through (its back-off is a few seconds at most); a minute of
+  // deadline for a loaded machine, where the cluster's start and each try take their time.
   int ready = 0;
-  for (int i = 0; i < 100 && ready != 200; ++i) {
+  for (const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+       ready != 200 && std::chrono::steady_clock::now() < deadline;) {
     ready = client.Send("GET", "/v1/ready", "").Status;
     if (ready != 200) std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
-  EXPECT_EQ(ready, 200) << server.Log();
+  ASSERT_EQ(ready, 200) << server.Log();
   auto login = wire::ReadLogin(client.Send("POST", "/v1/login", R"({"custom_id": "outageplayer000Linux"})").Body);
   ASSERT_TRUE(login.Ok()) << server.Log();
   const std::vector<std::pair<std::string, std::string>> bearer = {{"Authorization", "Bearer " + login.Value->Ticket}};

@@ -13,8 +13,8 @@ LocalBackend::LocalBackend(rx::Scheduler& scheduler, const Clock& clock, LocalBa
       _content(std::move(options.ContentDirectory)),
       _database(options.DataDirectory / PlayerDatabase::kFileName, options.BusyTimeoutMs, &clock),
       _syncer(_database.Path(), options.WaitForSyncs),
-      _saveBusyTimeoutMs(options.SaveBusyTimeoutMs),
-      _syncCadenceSeconds(options.SyncCadenceSeconds) {
+      _syncCadenceSeconds(options.SyncCadenceSeconds),
+      _saveBusyTimeoutMs(options.SaveBusyTimeoutMs) {
   _syncAnswers = _scheduler.EveryUpdate([this](double) { _syncer.DeliverFinished(); });
   // Commits wait at most one cadence before a sync covers them (checked every second).
   _syncTicker = _scheduler.Interval(1.0, [this] {

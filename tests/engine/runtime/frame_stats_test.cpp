@@ -93,7 +93,10 @@ TEST(FrameStats, AWindowedRunWritesALineAFrameAndASummaryAtTheEnd) {
     EXPECT_EQ(lines[i].frame, static_cast<long>(i + 1));
     EXPECT_NEAR(lines[i].work, lines[i].update + lines[i].draw, 0.002);
     EXPECT_EQ(lines[i].draws, 1) << "the box";
-    if (i > 0) EXPECT_GT(lines[i].time, lines[i - 1].time);
+    // Written to a tenth of a millisecond: frames that quick share a start time, but none goes back.
+    if (i > 0) {
+      EXPECT_GE(lines[i].time, lines[i - 1].time);
+    }
   }
   EXPECT_EQ(lines[0].changed, 270 * 480);
   EXPECT_EQ(lines[1].changed, 0);

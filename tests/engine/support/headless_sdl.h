@@ -16,6 +16,9 @@ namespace plumbelle::enginetest {
 inline void UseHeadlessSdl() {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   setenv("SDL_AUDIODRIVER", "dummy", 0);
+  // The window's pixels stay in memory: otherwise SDL shows a software renderer's frames through the
+  // system's GL (Mesa's llvmpipe, whose shader compiler keeps allocations the leak checker reports).
+  setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 0);
 }
 
 // Runs `start` (bringing up a system video or audio driver) with the leak checker looking away: what the
