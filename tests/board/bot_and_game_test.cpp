@@ -170,7 +170,7 @@ class GameSide final : public storybot::BotWatcher {
   MergeCore core{random, preferenceHelper.Tutorial(), ItemTimers{&runtime.GetScheduler(), &runtime.GetClock()}};
   BoardEvents events;
   boardtest::ScriptedAds ads;  // the bot watches no videos
-  ItemInfoController itemBar{{playerData, core, preferenceHelper, shared, ads, runtime.GetClock(), nullptr, {}, {}, {}}};
+  ItemInfoController itemBar{{playerData, core, preferenceHelper, shared, ads, runtime.GetClock(), nullptr, {}, {}, {}, {}}};
   std::unique_ptr<BoardView> view;
 };
 

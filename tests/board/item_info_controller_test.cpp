@@ -49,7 +49,7 @@ struct ItemInfoControllerTest : ::testing::Test {
   std::vector<Audio> sounds;
   ItemInfoController bar{{playerData, core, preferences, shared, ads, clock, nullptr,
                           [this](const std::string& m, float s) { messages.push_back(m + "/" + std::to_string(s).substr(0, 3)); },
-                          nullptr, [this](Audio a) { sounds.push_back(a); }}};
+                          nullptr, [this](Audio a) { sounds.push_back(a); }, {}}};
 };
 
 TEST_F(ItemInfoControllerTest, SellingPaysTwoToTheLevelAndTakesTheItemOff) {
