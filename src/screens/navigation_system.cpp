@@ -87,7 +87,13 @@ void NavigationSystem::RemoveScreenFromStack(ScreenPresenter& screen) {
     return;
   }
   if (navigationStack.back().lock().get() != &screen) {
-    log::Error("cannot remove from stack, peek is not equal");
+    // A screen closed from below the top (the shop closed while its failure message is up) is taken down by the
+    // caller; its entry goes too, or the next screen would open over one that is no longer there.
+    const auto below = std::find_if(navigationStack.begin(), navigationStack.end(),
+                                    [&](const auto& entry) { return entry.lock().get() == &screen; });
+    log::Warning(below == navigationStack.end() ? "closing a screen that is not on the stack"
+                                                : "closing a screen below the top of the stack; its entry is dropped");
+    if (below != navigationStack.end()) navigationStack.erase(below);
     return;
   }
   navigationStack.pop_back();

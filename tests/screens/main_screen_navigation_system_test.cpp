@@ -69,8 +69,9 @@ TEST_F(MainScreenNavigationSystemTest, LoadingAppearsAndVanishesAtOnceAndHidesEv
   screens.ShowSimpleMessage("The transaction could not be completed, please try again.", 3.0f);
   LogCapture log;
   screens.HideLoading();
-  EXPECT_TRUE(log.Contains("cannot remove from stack, peek is not equal"));
+  EXPECT_TRUE(log.Contains("closing a screen below the top of the stack; its entry is dropped"));
   EXPECT_FALSE(loading.Presenter().GetNode().ActiveSelf());
+  EXPECT_EQ(nav.StackNames(), (std::vector<std::string>{SimpleMessagePopup::kName}));
 }
 
 TEST_F(MainScreenNavigationSystemTest, SettingsAndTheTaskListPlayTheirSoundsBeforeOpening) {

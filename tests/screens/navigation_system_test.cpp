@@ -213,16 +213,23 @@ TEST_F(NavigationSystemTest, WaitingRequestsGoBeforeDelayedOnesAndDelayedOnesWai
   EXPECT_EQ(nav.StackNames(), (std::vector<std::string>{"B"}));
 }
 
-TEST_F(NavigationSystemTest, ClosingAScreenBelowTheTopHidesItButKeepsItsEntry) {
+// A kept entry of a screen already taken down made the next screen open over one that was not there.
+TEST_F(NavigationSystemTest, ClosingAScreenBelowTheTopHidesItAndDropsItsEntry) {
   auto& a = MakeScreen<'A'>(false);
   auto& b = MakeScreen<'B'>(false);
+  auto& c = MakeScreen<'C'>(false);
   nav.Show(a, 0);
   nav.Show(b, 0);
   LogCapture log;
   nav.Close(a);
-  EXPECT_TRUE(log.Contains(LogLevel::Error, "cannot remove from stack, peek is not equal"));
+  EXPECT_TRUE(log.Contains(LogLevel::Warning, "closing a screen below the top of the stack; its entry is dropped"));
   EXPECT_FALSE(a.GetNode().ActiveSelf());
-  EXPECT_EQ(nav.StackNames(), (std::vector<std::string>{"A", "B"}));
+  EXPECT_EQ(nav.StackNames(), (std::vector<std::string>{"B"}));
+  Close(b);
+  EXPECT_EQ(nav.GetStackCount(), 0);
+  nav.Show(c, 0);
+  EXPECT_EQ(nav.StackNames(), (std::vector<std::string>{"C"}));
+  EXPECT_FALSE(log.Contains(LogLevel::Error, "You try to close some screen, but it was already closed."));
 }
 
 TEST_F(NavigationSystemTest, ClosingWithNothingStackedReportsItAndStillTakesTheScreenDown) {
