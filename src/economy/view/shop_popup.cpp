@@ -55,8 +55,11 @@ ProductButton::ProductButton(ui::Node& parent, MarketProductKeys key, Vec2 posit
   MakePlate(*tile, radius::Plate);
   tile->SetColor(palette::PlateBottom);
   buttonImage = tile->AddChild<ui::Image>("Picture");
-  buttonImage->Place(ui::Anchor::Top, {0, 20}, {170, 170});
+  buttonImage->Place(ui::Anchor::Top, {0, 14}, {140, 140});
   buttonImage->SetSprite(TilePicture(key)).SetPreserveAspect(true);
+  amount = &MakeLabel(*tile, "Amount", "", font::Body * 0.8f, palette::Title);
+  amount->Place(ui::Anchor::Top, {0, 150}, {size.x - 20, 50});
+  amount->SetAutoShrink(20);
   title = &MakeLabel(*tile, "Name", "", font::Small * 0.8f, palette::Ink, gfx::FontWeight::Medium);
   title->Place(ui::Anchor::Top, {0, 196}, {size.x - 20, 56});
   title->SetAutoShrink(20);
@@ -88,6 +91,7 @@ bool ProductButton::Construct(ShopPopup& shop, Shop& logic, DailyOffers& prefere
     return false;
   }
   title->SetText(_productInfo->name);
+  if (_productInfo->gem_income > 0) amount->SetText(std::to_string(_productInfo->gem_income) + " gems");
   switch (productKey) {
     case MarketProductKeys::energy_with_gems:
       _subscriptions.Add(preferences.GemCost.Subscribe([this](const int& cost) { SetText(std::to_string(cost)); }));

@@ -43,6 +43,7 @@ class ProductButton {
   ui::Button* _button = nullptr;
   ui::Text* buttonText = nullptr;
   ui::Text* title = nullptr;
+  ui::Text* amount = nullptr;  // what a gem pack gives, "30 gems"
   ui::Image* buttonImage = nullptr;
   ui::Node* inStockCanvas = nullptr;
   ui::Node* outOfStockCanvas = nullptr;
