@@ -82,7 +82,12 @@ struct EconomyPart::Screens {
         receiveIAP(c.screensRoot, c.screens, [&header = c.header] { return header.GetGemIconWorldPos(); },
                    [&header = c.header] { return header.GetEnergyIconWorldPos(); }),
         video(c.sceneRoot, c.app.AdsProvider()),
-        purchaseSheet(c.sceneRoot, c.app.Store()),
+        purchaseSheet(c.sceneRoot, c.app.Store(),
+                      [&data = c.playerData](const std::string& storeId) {
+                        for (const ProductInfo& product : data.GetCurrentGameSettings().ProductInfos)
+                          if (product.android_sku == storeId || product.ios_sku == storeId) return product.name;
+                        return std::string();
+                      }),
         settings(SettingsServices{c.playerData, c.app.Preferences().Audio(), c.app.Urls(), c.app.Clipboard(),
                                   [&sound = c.sound](bool on) { sound.SetSoundEnabled(on); },
                                   [&sound = c.sound](bool on) { sound.SetMusicEnabled(on); }, PlatformName(),

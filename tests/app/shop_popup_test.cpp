@@ -73,6 +73,7 @@ TEST_F(ShopPopupTest, AGemPackThroughThePurchaseSheetPaysDeclinesOrFails) {
     run.env.h.Press(std::string(kShop) + "Gems/gems_small/InStock/Buy");
     run.env.h.Wait(0.2);
     ASSERT_TRUE(run.Shown("StoreSheet")) << what;
+    EXPECT_EQ(run.Text("StoreSheet/Panel/Product"), "Handful of Gems");
     EXPECT_EQ(run.Text("StoreSheet/Panel/Price"), "$0.99");
     if (c.answer) {
       run.env.h.Press(std::string("StoreSheet/Panel/Answer/") + c.answer);

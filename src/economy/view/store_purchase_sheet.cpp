@@ -1,5 +1,7 @@
 #include "economy/view/store_purchase_sheet.h"
 
+#include <utility>
+
 #include "economy/store_interface.h"
 #include "screens/custom_toggle.h"
 #include "screens/ui_style.h"
@@ -8,7 +10,8 @@ namespace plumbelle {
 
 using namespace style;
 
-StorePurchaseSheet::StorePurchaseSheet(ui::Node& sceneRoot, IPurchaseDecisions& store) : _store(store) {
+StorePurchaseSheet::StorePurchaseSheet(ui::Node& sceneRoot, IPurchaseDecisions& store, ProductName productName)
+    : _store(store), _productName(std::move(productName)) {
   _root = sceneRoot.AddChild<ui::Image>(kName);
   _root->Stretch();
   _root->SetColor(palette::Backdrop);
@@ -69,7 +72,8 @@ StorePurchaseSheet::~StorePurchaseSheet() { _store.SetDecisionHook(nullptr); }
 
 
 void StorePurchaseSheet::Show(const StoreProduct& product) {
-  _product->SetText(product.ProductId);
+  const std::string name = _productName ? _productName(product.ProductId) : "";
+  _product->SetText(name.empty() ? product.ProductId : name);
   _price->SetText(product.LocalizedPriceString);
   _root->SetActive(true);
   _root->SetAsLastSibling();

@@ -3,6 +3,9 @@
 // be switched to a declined payment or a failed purchase ("StoreSheet/Panel/Answer/Pay|Decline|Fail").
 #pragma once
 
+#include <functional>
+#include <string>
+
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
@@ -18,7 +21,9 @@ class StorePurchaseSheet {
   static constexpr const char* kName = "StoreSheet";
   enum class Answer { Pay, Decline, Fail };
 
-  StorePurchaseSheet(ui::Node& sceneRoot, IPurchaseDecisions& store);
+  // productName turns a store id ("com.android.gems.small") into the name the shop shows for it.
+  using ProductName = std::function<std::string(const std::string& storeId)>;
+  StorePurchaseSheet(ui::Node& sceneRoot, IPurchaseDecisions& store, ProductName productName);
   ~StorePurchaseSheet();
   StorePurchaseSheet(const StorePurchaseSheet&) = delete;
   StorePurchaseSheet& operator=(const StorePurchaseSheet&) = delete;
@@ -29,6 +34,7 @@ class StorePurchaseSheet {
   void Cancel();
 
   IPurchaseDecisions& _store;
+  ProductName _productName;
   ui::Image* _root;
   ui::Text* _product;
   ui::Text* _price;
