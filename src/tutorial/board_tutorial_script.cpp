@@ -100,10 +100,11 @@ void BoardTutorialScript::HighlightTaskButton(int nextStep, const char* event) {
   }
   Vec2 position;
   if (button->canvasRect) {
-    if (const auto rect = button->canvasRect()) position = {rect->x + rect->w * 0.5f, rect->y};
+    if (const auto rect = button->canvasRect()) position = {rect->Right(), rect->y + rect->h * 0.5f};
   }
   const std::string name = event;
-  _s.tutor.ShowAreaHighlight("Click here", position, ArrowPosition::top, {*button},
+  // From the right: above the button sits the item bar, whose name and description must stay readable.
+  _s.tutor.ShowAreaHighlight("Click here", position, ArrowPosition::right, {*button},
                              [this, nextStep, name] {
                                _s.tutor.SetIsHardTutorial(false);
                                SaveNow();

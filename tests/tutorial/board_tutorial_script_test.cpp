@@ -143,8 +143,8 @@ TEST_F(FirstPlay, TheMergesChainFromOneGuideToTheNextAndEndPointingAtTheTaskButt
   EXPECT_EQ(shared.tutorialStep.Value(), 8);
   EXPECT_EQ(tutor.State().Mode(), OverlayMode::highlight);
   EXPECT_EQ(tutor.State().highlightedName, "Game/ToTasks");
-  EXPECT_EQ(tutor.Arrow().direction, ArrowPosition::top);
-  EXPECT_EQ(tutor.Arrow().from, (Vec2{540, 1750})) << "above the button's middle";
+  EXPECT_EQ(tutor.Arrow().direction, ArrowPosition::right) << "the item bar above the button stays readable";
+  EXPECT_EQ(tutor.Arrow().from, (Vec2{680, 1820})) << "at the middle of the button's right side";
   EXPECT_EQ(events, (std::vector<std::string>{"progress.tutorial.step3.completed", "progress.tutorial.step4.completed",
                                               "progress.tutorial.step5.completed", "progress.tutorial.step6.completed",
                                               "progress.tutorial.step7.completed"}));

@@ -11,6 +11,8 @@
 #include "app/shell_fakes.h"
 #include "engine/runtime/harness.h"
 #include "board/board_attach.h"
+#include "board/item_info_bar_view.h"
+#include "tutorial/tutor_overlay_view.h"
 
 namespace plumbelle {
 namespace {
@@ -86,6 +88,28 @@ class FirstPlayOnTheRealBoard : public ::testing::Test {
       if (e["xIndex"] == x && e["yIndex"] == y)
         return std::to_string(e["key"].get<int>()) + ":" + std::to_string(e["level"].get<int>());
     return "";
+  }
+  static const ui::Node* Descendant(const ui::Node& node, std::string_view name) {
+    for (const auto& child : node.Children()) {
+      if (child->Name() == name) return child.get();
+      if (const auto* found = Descendant(*child, name)) return found;
+    }
+    return nullptr;
+  }
+  void ExpectTheArrowLeavesTheItemBarReadable(int step) {
+    const auto* overlay = Descendant(run->rt.UiRoot(), TutorOverlayView::kName);
+    const auto* bar = Descendant(run->rt.UiRoot(), ItemInfoBarView::kName);
+    ASSERT_TRUE(overlay && bar) << step;
+    const auto* arrow = overlay->FindByPath("Arrow/Bob/Turn/Picture");
+    ASSERT_TRUE(arrow && arrow->ActiveInHierarchy()) << "step " << step << " shows no arrow";
+    const Rect a = CanvasBounds(*arrow);
+    for (const char* text : {"Item/Title", "Item/Description"}) {
+      const auto* label = bar->FindByPath(text);
+      ASSERT_TRUE(label) << text;
+      const Rect t = CanvasBounds(*label);
+      const bool overlap = a.x < t.Right() && t.x < a.Right() && a.y < t.Bottom() && t.y < a.Bottom();
+      EXPECT_FALSE(overlap) << "step " << step << ": the arrow covers the item bar's " << text;
+    }
   }
   bool Shows(const std::string& screen) {
     const auto dump = Dump();
@@ -173,6 +197,7 @@ class FirstPlayOnTheRealBoard : public ::testing::Test {
       case 8: case 12:
         if (step == 12) H().Wait(2.0);  // the merge word
         Shot(Two(step) + "_task_button");
+        ExpectTheArrowLeavesTheItemBarReadable(step);
         TapHighlighted();
         H().Wait(1.0);
         EXPECT_TRUE(Shows("TaskList"));
