@@ -17,14 +17,13 @@
 #include <nlohmann/json.hpp>
 
 #include "core/game_settings.h"
-#include "data/preference_helper.h"
 #include "data/save_manager.h"
 #include "engine/time/clock.h"
+#include "first_start.h"
 #include "game_process.h"
 #include "platform/backend/local_backend.h"
 #include "platform/backend/player_database.h"
 #include "platform/platform_test_support.h"
-#include "platform/prefs/file_preference_store.h"
 #include "save_history.h"
 #include "support/saved_entries.h"
 
@@ -159,15 +158,7 @@ TEST(KillTest, KilledAtAnyMomentTheSaveIsWholeAndNothingCommittedIsLost) {
   TempDir dir;
   const fs::path data = dir / "data";
   fs::create_directories(data);
-  {
-    FakeClock clock(kGameStart);
-    FilePreferenceStore prefs(data / FilePreferenceStore::kFileName, clock);
-    prefs.SetInt(TutorialPreferences::kTutorFinished, 1);
-    ASSERT_TRUE(prefs.Save());
-  }
-  std::ofstream(dir / "first.txt") << kFirstStartScript;
-  ASSERT_EQ(GameProcess(data, dir / "first.txt", kGameStart, dir / "first.log").ExitCode(60), 0)
-      << ReadWholeFile(dir / "first.log");
+  ASSERT_EQ(FirstStartPastTheTutorial(data, dir.Path()), 0) << ReadWholeFile(dir / "first.log");
 
   const fs::path history = dir / "held";
 

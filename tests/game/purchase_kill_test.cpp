@@ -11,12 +11,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "data/preference_helper.h"
-#include "engine/time/clock.h"
+#include "first_start.h"
 #include "game_process.h"
 #include "platform/backend/player_database.h"
 #include "platform/platform_test_support.h"
-#include "platform/prefs/file_preference_store.h"
 #include "platform/store/sandbox_store.h"
 #include "support/saved_entries.h"
 
@@ -78,15 +76,7 @@ TEST(PurchaseKillTest, APaidPurchaseIsCreditedExactlyOnceWhereverTheGameDies) {
   TempDir dir;
   const fs::path pristine = dir / "pristine";
   fs::create_directories(pristine);
-  {
-    FakeClock clock(kGameStart);
-    FilePreferenceStore prefs(pristine / FilePreferenceStore::kFileName, clock);
-    prefs.SetInt(TutorialPreferences::kTutorFinished, 1);
-    ASSERT_TRUE(prefs.Save());
-  }
-  std::ofstream(dir / "first.txt") << kFirstStartScript;
-  ASSERT_EQ(GameProcess(pristine, dir / "first.txt", kGameStart, dir / "first.log").ExitCode(60), 0)
-      << ReadWholeFile(dir / "first.log");
+  ASSERT_EQ(FirstStartPastTheTutorial(pristine, dir.Path()), 0) << ReadWholeFile(dir / "first.log");
   const int gemsBefore = std::stoi(SavedEntry(pristine / PlayerDatabase::kFileName, "gems"));
 
   // Once to the end, counting: the purchase goes through and every event is known.
