@@ -10,6 +10,13 @@
   // The share of the bar the downloads take; the game's loading screen fills the rest.
   var DOWNLOAD_SHARE = 0.8;
 
+  // The page's own texts in the player's language ({0}, {1}, … filled in); English when no translation is at hand.
+  function t(text) {
+    var shown = (window.plumbellePageTexts || {})[text] || text;
+    var args = arguments;
+    return shown.replace(/\{(\d)\}/g, function (whole, i) { return args.length > +i + 1 ? String(args[+i + 1]) : whole; });
+  }
+
   var failed = false;
   function showBar(fraction) {
     fill.style.width = (100 * Math.min(1, Math.max(0, fraction))).toFixed(1) + '%';
@@ -20,7 +27,8 @@
     var total = progress.wasm[1] + progress.data[1];
     if (total <= 0) return;
     showBar(DOWNLOAD_SHARE * Math.min(1, loaded / total));
-    statusLine.textContent = (loaded / 1048576).toFixed(1) + ' of ' + (total / 1048576).toFixed(1) + ' MB';
+    // TRANSLATORS: download progress in megabytes, such as "3.1 of 12.4 MB".
+    statusLine.textContent = t('{0} of {1} MB', (loaded / 1048576).toFixed(1), (total / 1048576).toFixed(1));
   }
   function fail(message) {
     failed = true;
@@ -104,7 +112,7 @@
         receive(result.instance, result.module);
       }).catch(function (error) {
         console.error(error);
-        fail('The game could not load: ' + error.message);
+        fail(t('The game could not load: {0}', error.message));
       });
       return {};
     },
@@ -115,16 +123,16 @@
       keepForOffline();
     },
     onStorageUnavailable: function () {
-      tell('This browser cannot store anything for this page, so your progress will not be kept here. ' +
-           'Play in a normal (not private) window to keep it.');
+      tell(t('This browser cannot store anything for this page, so your progress will not be kept here. ' +
+             'Play in a normal (not private) window to keep it.'));
     },
-    onAbort: function (what) { fail('The game stopped: ' + what); }
+    onAbort: function (what) { fail(t('The game stopped: {0}', what)); }
   };
 
   // The bar goes on with the game's loading screen under it, and makes way when that screen has something
   // to say (the terms to accept, a problem with the save) or the game scene comes.
   function followTheLoadingScreen() {
-    statusLine.textContent = 'Getting the bakery ready…';
+    statusLine.textContent = t('Getting the bakery ready…');
     (function step() {
       var start = callJson('plumbelle_web_start_progress');
       if (start.loading) {
@@ -180,7 +188,7 @@
         clearTimeout(patience);
         var next = registration.installing || registration.waiting;
         if (!next || settled) return start();
-        statusLine.textContent = 'Updating Plumbelle…';
+        statusLine.textContent = t('Updating Plumbelle…');
         if (next.state === 'installed') return takeOver(next);
         next.addEventListener('statechange', function () {
           if (next.state === 'installed') takeOver(next);
@@ -193,7 +201,7 @@
     }, start);
   }
   window.addEventListener('error', function (event) {
-    if (!startedAt) fail('The game could not start: ' + event.message);
+    if (!startedAt) fail(t('The game could not start: {0}', event.message));
   });
   if (backend.error) {
     fail(backend.error);  // refused: the game is not even loaded

@@ -22,6 +22,7 @@
 #include "app/system_links.h"
 #include "build_settings.h"
 #include "core/game_settings.h"
+#include "core/i18n.h"
 #include "data/player_data.h"
 #include "data/preference_helper.h"
 #include "data/save_format.h"
@@ -270,8 +271,9 @@ void Application::RegisterScriptCommands() {
 std::string Application::TakeDamagedSaveMessage() {
   const auto* local = dynamic_cast<const LocalBackend*>(_backend.get());
   if (!local || local->DamagedDatabaseKeptAs().empty() || std::exchange(_damagedSaveMessageTaken, true)) return "";
-  return "Your saved game was damaged and could not be read, so a new game has started. The old one is kept as " +
-         local->DamagedDatabaseKeptAs().string();
+  return i18n::Format(_("Your saved game was damaged and could not be read, so a new game has started. The old one is "
+                         "kept as {0}"),
+                       local->DamagedDatabaseKeptAs().string());
 }
 
 void Application::SaveBeforeLeaving() {

@@ -1,5 +1,6 @@
 #include "app/game_controller.h"
 
+#include "core/i18n.h"
 #include "data/player_data_access.h"
 #include "data/player_progress.h"
 #include "data/game_state.h"
@@ -106,8 +107,8 @@ void GameController::OnApplicationFocus(bool focused) {
 void GameController::ScheduleReturnNotifications() {
   const std::int64_t now = _clock.NowUtcSeconds();
   LocalNotification box;
-  box.Title = "Your mystery box is unlocked!  🎁";
-  box.Body = "Plumbelle is waiting to get the goodies!";
+  box.Title = _("Your mystery box is unlocked!") + "  🎁";
+  box.Body = _("Plumbelle is waiting to get the goodies!");
   box.SmallIcon = kSmallIcon;
   box.LargeIcon = kLargeIcon;
   box.DeliveryTimeUtc = now + kOneDay;
@@ -118,12 +119,12 @@ void GameController::ScheduleReturnNotifications() {
   second.LargeIcon = kLargeIcon;
   const std::int64_t s = static_cast<std::int64_t>(_shared.timeSetOnCooldown) + kSourceCooldown - now;
   if (s >= 1) {
-    second.Title = "Your source is ready again!  🎉";
-    second.Body = "Come back and tap some more!";
+    second.Title = _("Your source is ready again!") + "  🎉";
+    second.Body = _("Come back and tap some more!");
     second.DeliveryTimeUtc = now + s;
   } else {
-    second.Title = "Your bakery bag is ready!  🥐";
-    second.Body = "People are hungry, play now and fill their orders!";
+    second.Title = _("Your bakery bag is ready!") + "  🥐";
+    second.Body = _("People are hungry, play now and fill their orders!");
     second.DeliveryTimeUtc = now + kBakeryBagDelay;
   }
   _notificationManager->Schedule(second);

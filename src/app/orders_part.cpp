@@ -11,6 +11,7 @@
 #include "board/item_chain_popup.h"
 #include "board/item_info_bar_view.h"
 #include "board/item_info_controller.h"
+#include "core/i18n.h"
 #include "data/shared_values.h"
 #include "economy/rewarded_ads_helper.h"
 #include "engine/log/log.h"
@@ -80,7 +81,7 @@ class OrdersPart::Parts {
     auto settings = [this]() -> const ISettings& { return _playerData.GetCurrentGameSettings(); };
     TaskListView::Actions listActions;
     listActions.backToBoard = [this] { _nav->ToGameGrid(); };
-    listActions.cannotComplete = [this] { _screens.ShowSimpleMessage("Merge the items to complete the task", 1.5f); };
+    listActions.cannotComplete = [this] { _screens.ShowSimpleMessage(_("Merge the items to complete the task"), 1.5f); };
     listActions.showItem = [this](ElementKey key, int level) { ShowWanted(key, level); };
     _listView = std::make_unique<TaskListView>(c.screensRoot, _list, listActions, _screens);
     _dialog = std::make_unique<BakeryDialogScreen>(c.screensRoot, settings, _screens);

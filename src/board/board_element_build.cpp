@@ -6,6 +6,7 @@
 
 #include "board/board_geometry.h"
 #include "board/board_style.h"
+#include "core/i18n.h"
 #include "data/global_constant.h"
 #include "engine/tween/tween_manager.h"
 #include "engine/ui/node_tweens.h"
@@ -93,8 +94,8 @@ void BoardElement::Build() {
   checkImage->SetActive(false);
   shineImage = AddImage(*content, "Shine", "ui/sparkle", {46, 46}, {-40, -40});
   shineImage->SetAlpha(0.0f);
-  openText = AddPrompt(*content, "Open", "OPEN");
-  tapText = AddPrompt(*content, "Tap", "TAP!");
+  openText = AddPrompt(*content, "Open", P_("mystery box", "OPEN"));
+  tapText = AddPrompt(*content, "Tap", _("TAP!"));
 
   _selectable = AddComponent<ui::Selectable>();
   _draggable = AddComponent<ui::Draggable>();

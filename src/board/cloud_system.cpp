@@ -6,6 +6,7 @@
 
 #include "board/board_geometry.h"
 #include "board/board_style.h"
+#include "core/i18n.h"
 #include "engine/log/log.h"
 #include "engine/tween/tween_manager.h"
 #include "engine/ui/node_tweens.h"
@@ -189,10 +190,10 @@ void CloudSystem::DissolveOpened(const std::vector<ui::Node*>& shownBefore) {
 std::string CloudSystem::HintFor(int k) const {
   const CloudMilestoneIcon* icon = icons[k - 1];
   if (!icon || !_configuredOnce) return {};
-  if (icon->isReadyToUnlock) return "Tap the badge to open!";
+  if (icon->isReadyToUnlock) return _("Tap the badge to open!");
   const int level = Milestone(k);
   if (level == std::numeric_limits<int>::max()) return {};
-  return "Opens at level " + std::to_string(level);
+  return i18n::Format(_("Opens at level {0}"), level);
 }
 
 void CloudSystem::Build(ui::Node& plane, const CloudLayout& layout) {

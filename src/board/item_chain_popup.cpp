@@ -1,5 +1,6 @@
 #include "board/item_chain_popup.h"
 
+#include "core/i18n.h"
 #include "screens/click_listener.h"
 #include "screens/ui_style.h"
 
@@ -50,7 +51,7 @@ ItemChainPopup::ItemChainPopup(ui::Node& parent, ItemChainController& controller
 
   _createsArea = panel.AddChild<ui::Node>("Creates");
   _createsArea->Place(ui::Anchor::Top, {0, 0}, {kPanelWidth - 80, 240});
-  auto& createsTitle = MakeLabel(*_createsArea, "Title", "Creates", font::Body, palette::InkSoft);
+  auto& createsTitle = MakeLabel(*_createsArea, "Title", _("Creates"), font::Body, palette::InkSoft);
   createsTitle.Place(ui::Anchor::Top, {0, 0}, {600, 60});
   for (int i = 0; i < ItemChainController::kMaxCreates; ++i) {
     auto* plate = _createsArea->AddChild<ui::Image>("Item_" + std::to_string(i));
@@ -62,7 +63,7 @@ ItemChainPopup::ItemChainPopup(ui::Node& parent, ItemChainController& controller
     _creates.push_back(plate);
   }
 
-  _popup.AddCloseButton("Close", "OK", palette::Accent, palette::AccentDark, {360, 130}, std::move(buttonSound));
+  _popup.AddCloseButton("Close", _("OK"), palette::Accent, palette::AccentDark, {360, 130}, std::move(buttonSound));
   _popup.CloseOnBackdropTap();
   _registration = opener.Register<screen::ItemChain>(_popup.Presenter(), [this](const ItemChainModel& model) {
     Show(_controller.Present(model));

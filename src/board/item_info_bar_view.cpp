@@ -1,5 +1,6 @@
 #include "board/item_info_bar_view.h"
 
+#include "core/i18n.h"
 #include "core/utils.h"
 #include "engine/gfx/renderer.h"
 #include "engine/tween/tween_manager.h"
@@ -45,7 +46,7 @@ ItemInfoBarView::ItemInfoBarView(ui::Node& parent, ItemInfoController& items, Or
   _action = &MakeButton(*_itemPanel, "Action", "", palette::Confirm, palette::ConfirmDark);
   _action->Place(ui::Anchor::Right, {-76, 0}, {196, 132});
   _action->FindChild("Label")->SetActive(false);
-  _label = &MakeLabel(*_action, "Caption", "Sell", 32, palette::OnAccent);
+  _label = &MakeLabel(*_action, "Caption", _("Sell"), 32, palette::OnAccent);
   _label->Place(ui::Anchor::Top, {0, 8}, {186, 44});
   _label->SetAutoShrink(22);
   _actionIcon = _action->AddChild<ui::Image>("Icon");
@@ -102,7 +103,7 @@ ItemInfoBarView::ItemInfoBarView(ui::Node& parent, ItemInfoController& items, Or
     });
     _slots.push_back(slot);
   }
-  _empty = &MakeLabel(*_orderPanel, "Empty", "Orders come from the people in town: open your orders below.", 34,
+  _empty = &MakeLabel(*_orderPanel, "Empty", _("Orders come from the people in town: open your orders below."), 34,
                       palette::InkSoft, gfx::FontWeight::Medium);
   _empty->Place(ui::Anchor::Left, {176, 0}, {680, 140});
   _empty->SetWrap(true).SetAlignment(gfx::HAlign::Left).SetAutoShrink(22);

@@ -1,5 +1,6 @@
 #include "board/item_info_controller.h"
 
+#include "core/i18n.h"
 #include "core/utils.h"
 #include "data/global_constant.h"
 #include "engine/log/log.h"
@@ -46,7 +47,7 @@ void ItemInfoController::Refresh() {
   const std::string description = _entry ? _entry->description : std::string();
   ItemPanel panel;
   panel.visible = true;
-  panel.label = "Sell";
+  panel.label = _("Sell");
   panel.description = _lastDescription;
   const ItemInfoType type = ReturnType(item.key);
   const bool hasBox = item.mysteryData != nullptr;
@@ -61,7 +62,7 @@ void ItemInfoController::Refresh() {
         panel.icon = "icons/gold";
         panel.amount = std::to_string(*price);
       }
-      panel.description = item.isBubble ? "Use gems to break the bubble and get the item inside." : description;
+      panel.description = item.isBubble ? _("Use gems to break the bubble and get the item inside.") : description;
       break;
     case ItemInfoType::Source:
       panel.description = description;
@@ -69,12 +70,12 @@ void ItemInfoController::Refresh() {
       if (item.isCoolingDown && _services.shared.showAd) {
         panel.action = InfoAction::VideoSpeedUp;
         panel.icon = "icons/video";
-        panel.description = "Cooling down. Watch a video to end the wait now.";
+        panel.description = _("Cooling down. Watch a video to end the wait now.");
       } else if (item.isCoolingDown) {
         panel.action = InfoAction::GemSpeedUp;
         panel.icon = "icons/gems";
         panel.amount = std::to_string(item.gemsToSpeedUp);
-        panel.description = "Cooling down. End the wait now for " + panel.amount + " gems.";
+        panel.description = i18n::Format(NP_("Cooling down. End the wait now for {0} gem.", "Cooling down. End the wait now for {0} gems.", item.gemsToSpeedUp), panel.amount);
       }
       break;
     case ItemInfoType::Crate:
@@ -83,7 +84,7 @@ void ItemInfoController::Refresh() {
       panel.description = description;
       if (box.isLocked && !box.isUnlocking) {
         panel.action = InfoAction::OpenBox;
-        panel.amount = "OPEN";
+        panel.amount = P_("mystery box", "OPEN");
         panel.label = Utils::GenerateShortTimeTextHours(box.cooldown);
         panel.blueFace = true;
         panel.pulse = _services.preferences.IsFirstBox();
@@ -104,7 +105,7 @@ void ItemInfoController::Refresh() {
   if (item.status == ElementStatus::hidden) {
     const int variant = ((item.xIndex + item.yIndex) % 4 + 4) % 4 + 1;
     panel.picture = _services.playerData.TryGetItemSpriteByKey(ElementKey::Hidden, variant).value_or("");
-    panel.title = "HIDDEN ITEM!";
+    panel.title = _("HIDDEN ITEM!");
     panel.description = description;
     panel.infoButton = false;
   } else {
@@ -167,9 +168,9 @@ void ItemInfoController::Act() {
   const bool spendsGems =
       asked == InfoAction::BreakBubble || asked == InfoAction::GemSpeedUp || asked == InfoAction::SpeedUpBox;
   if (!spendsGems || !_services.confirmGems) return Perform();
-  const char* question = asked == InfoAction::BreakBubble ? "Break the bubble?"
-                         : asked == InfoAction::SpeedUpBox ? "Open it now?"
-                                                           : "End the wait now?";
+  const std::string question = asked == InfoAction::BreakBubble ? _("Break the bubble?")
+                                : asked == InfoAction::SpeedUpBox ? _("Open it now?")
+                                                                  : _("End the wait now?");
   std::weak_ptr<ElementData> weak = _item;
   _services.confirmGems(question, _panel.picture, _panel.amount, [this, weak, asked] {
     if (const ElementPtr item = weak.lock(); item && item == _item && _panel.action == asked) Perform();
@@ -188,7 +189,7 @@ void ItemInfoController::Perform() {
       return;
     case InfoAction::BreakBubble:
       if (rules.BuyBubble(*item, reportSpend("bubble_burst")).notEnoughGems) {
-        Message("Not enough gems", kShortMessage);
+        Message(_("Not enough gems"), kShortMessage);
         return;
       }
       _services.playerData.SetDirty();
@@ -220,7 +221,7 @@ void ItemInfoController::Perform() {
     }
     case InfoAction::GemSpeedUp:
       if (rules.SpeedUp(*item, SpeedUpPayment::Gems, reportSpend("cooldown")).notEnoughGems) {
-        Message("Not enough gems", kShortMessage);
+        Message(_("Not enough gems"), kShortMessage);
         return;
       }
       FlipSpeedUpOffer();
@@ -239,7 +240,7 @@ void ItemInfoController::Perform() {
     }
     case InfoAction::SpeedUpBox:
       if (rules.SpeedUp(*item, SpeedUpPayment::Gems).notEnoughGems) {
-        Message("Not enough gems", kLongMessage);
+        Message(_("Not enough gems"), kLongMessage);
         return;
       }
       _services.playerData.SetDirty();

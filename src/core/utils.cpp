@@ -1,9 +1,12 @@
 #include "core/utils.h"
 
+
 #include <array>
 #include <cctype>
 #include <cstdio>
 #include <stdexcept>
+
+#include "core/i18n.h"
 
 namespace plumbelle {
 
@@ -28,7 +31,7 @@ std::string N(std::int64_t v) { return std::to_string(v); }
 
 // `scaled` counts units of 10^-decimals: the whole part, then the digits after the point without trailing
 // zeros (1.2, 1.23, 1).
-std::string Abbreviated(std::int64_t scaled, int decimals, const char* unit) {
+std::string Abbreviated(std::int64_t scaled, int decimals, const std::string& unit) {
   std::int64_t divisor = 1;
   for (int i = 0; i < decimals; ++i) divisor *= 10;
   std::string text = N(scaled / divisor);
@@ -39,7 +42,7 @@ std::string Abbreviated(std::int64_t scaled, int decimals, const char* unit) {
     while (digits.back() == '0') digits.pop_back();
     text += "." + digits;
   }
-  return text + unit;
+  return i18n::Format(unit, text);
 }
 
 }  // namespace
@@ -50,32 +53,41 @@ std::string Utils::FormatSeconds(std::int64_t t) { return TwoDigits(Split(t).sec
 
 std::string Utils::GenerateShortTimeText(std::int64_t t) { return FormatHours(t) + FormatMinutes(t) + FormatSeconds(t); }
 
+// Durations read "3m 20s" in English; each language writes its own units and order.
+static std::string Seconds(std::int64_t s) { return i18n::Format(P_("duration", "{0}s"), s); }
+static std::string Minutes(std::int64_t m) { return i18n::Format(P_("duration", "{0}m"), m); }
+static std::string Hours(std::int64_t h) { return i18n::Format(P_("duration", "{0}h"), h); }
+static std::string Days(std::int64_t d) { return i18n::Format(P_("duration", "{0}d"), d); }
+static std::string MinutesSeconds(const Duration& d) { return i18n::Format(P_("duration", "{0}m {1}s"), d.minutes, d.seconds); }
+static std::string HoursMinutes(std::int64_t h, std::int64_t m) { return i18n::Format(P_("duration", "{0}h {1}m"), h, m); }
+
 std::string Utils::GenerateShortTimeTextHours(std::int64_t n) {
-  if (n > 0 && n <= 60) return N(n) + "s";
+  if (n > 0 && n <= 60) return Seconds(n);
   const Duration d = Split(n);
-  if (d.totalHours >= 1) return d.minutes != 0 ? N(d.totalHours) + "h " + N(d.minutes) + "m" : N(d.totalHours) + "h";
-  return d.seconds != 0 ? N(d.minutes) + "m " + N(d.seconds) + "s" : N(d.minutes) + "m";
+  if (d.totalHours >= 1) return d.minutes != 0 ? HoursMinutes(d.totalHours, d.minutes) : Hours(d.totalHours);
+  return d.seconds != 0 ? MinutesSeconds(d) : Minutes(d.minutes);
 }
 
 std::string Utils::GenerateLongTimeTextDays(std::int64_t n, bool fullString) {
-  if (n > 0 && n <= 60) return N(n) + "s";
+  if (n > 0 && n <= 60) return Seconds(n);
   const Duration d = Split(n);
-  if (d.hours > 0 && d.totalHours < 24) return d.minutes == 0 ? N(d.hours) + "h" : N(d.hours) + "h " + N(d.minutes) + "m";
+  if (d.hours > 0 && d.totalHours < 24) return d.minutes == 0 ? Hours(d.hours) : HoursMinutes(d.hours, d.minutes);
   if (d.totalHours >= 24) {
-    if (d.totalHours % 24 == 0 && d.minutes == 0) return N(d.days) + "d";
-    return fullString ? N(d.days) + "d " + N(d.hours) + "h " + N(d.minutes) + "m" : N(d.days) + "d " + N(d.hours) + "h ";
+    if (d.totalHours % 24 == 0 && d.minutes == 0) return Days(d.days);
+    return fullString ? i18n::Format(P_("duration", "{0}d {1}h {2}m"), d.days, d.hours, d.minutes)
+                      : i18n::Format(P_("duration", "{0}d {1}h"), d.days, d.hours) + " ";
   }
-  return d.seconds == 0 ? N(d.minutes) + "m" : N(d.minutes) + "m " + N(d.seconds) + "s";
+  return d.seconds == 0 ? Minutes(d.minutes) : MinutesSeconds(d);
 }
 
 // Whole-number arithmetic, so 2,100 reads 2.1K (single-precision floats gave 2.09K for 120 such values).
 std::string Utils::NumberToString(std::int64_t number) {
   if (number < 1'000) return N(number);
-  if (number < 10'000) return Abbreviated(number / 10, 2, "K");
-  if (number < 100'000) return Abbreviated(number / 100, 1, "K");
-  if (number < 1'000'000) return Abbreviated(number / 1'000, 0, "K");
-  if (number < 10'000'000) return Abbreviated(number / 10'000, 2, "M");
-  return Abbreviated(number / 100'000, 1, "M");
+  if (number < 10'000) return Abbreviated(number / 10, 2, P_("thousands, abbreviated", "{0}K"));
+  if (number < 100'000) return Abbreviated(number / 100, 1, P_("thousands, abbreviated", "{0}K"));
+  if (number < 1'000'000) return Abbreviated(number / 1'000, 0, P_("thousands, abbreviated", "{0}K"));
+  if (number < 10'000'000) return Abbreviated(number / 10'000, 2, P_("millions, abbreviated", "{0}M"));
+  return Abbreviated(number / 100'000, 1, P_("millions, abbreviated", "{0}M"));
 }
 
 std::string Utils::ToRoman(int number) {

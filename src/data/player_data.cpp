@@ -5,6 +5,7 @@
 #include <cmath>
 #include <utility>
 
+#include "core/i18n.h"
 #include "data/global_constant.h"
 #include "data/player_progress.h"
 #include "engine/log/log.h"
@@ -92,11 +93,11 @@ void PlayerData::StepDone() {
 std::string PlayerData::StartupProblemText(const BackendError& error) {
   std::string lead;
   switch (error.Code) {
-    case BackendErrorCode::StorageFailure: lead = "Your saved game cannot be opened right now."; break;
-    case BackendErrorCode::ContentUnavailable: lead = "The game's content is missing or damaged."; break;
-    default: lead = "The game's data service does not answer."; break;
+    case BackendErrorCode::StorageFailure: lead = _("Your saved game cannot be opened right now."); break;
+    case BackendErrorCode::ContentUnavailable: lead = _("The game's content is missing or damaged."); break;
+    default: lead = _("The game's data service does not answer."); break;
   }
-  return lead + " Trying again...\n" + error.Message;
+  return lead + " " + _("Trying again...") + "\n" + error.Message;
 }
 
 void PlayerData::OnLoggedIn(const std::string& playerId) {
@@ -317,7 +318,7 @@ void PlayerData::SaveCurrentData() {
   // A save that fails leaves the state due, so the next tick tries again instead of losing the changes.
   auto failed = Guard([this, durably, waiting] {
     _needSave = true;
-    _saveProblem = std::string(kSaveProblemLead) + SaveFailureReason(_saveManager.LastSaveError());
+    _saveProblem = i18n::Format(_("Progress isn't being saved: {0}"), SaveFailureReason(_saveManager.LastSaveError()));
     if (!durably) return;
     _durableSaveDue = true;
     _afterDurableSave.insert(_afterDurableSave.begin(), waiting->begin(), waiting->end());
@@ -329,8 +330,8 @@ std::string PlayerData::SaveFailureReason(const BackendError& error) {
   // A storage error ends with its reason in plain words, after the last "; ".
   const auto last = error.Message.rfind("; ");
   if (error.Code == BackendErrorCode::StorageFailure && last != std::string::npos) return error.Message.substr(last + 2);
-  if (error.Code == BackendErrorCode::ServiceUnavailable) return "the game's server does not answer";
-  return "the saved game cannot be written";
+  if (error.Code == BackendErrorCode::ServiceUnavailable) return _("the game's server does not answer");
+  return _("the saved game cannot be written");
 }
 
 void PlayerData::SaveDurably(std::function<void()> onCommitted) {

@@ -87,7 +87,6 @@ class PlayerData final : public IPurchaseLedger {
   rx::ReactiveProperty<std::string>& StartupProblem() { return _startupProblem; }
   static std::string StartupProblemText(const BackendError& error);
   // While saves fail: "Progress isn't being saved: " and why ("the disk is full"); "" once a save succeeds.
-  static constexpr const char* kSaveProblemLead = "Progress isn't being saved: ";
   rx::ReactiveProperty<std::string>& SaveProblem() { return _saveProblem; }
   // "the disk is full": the plain reason at the end of a storage error's message, or a general one.
   static std::string SaveFailureReason(const BackendError& error);

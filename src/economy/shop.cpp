@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "core/i18n.h"
 #include "data/game_state.h"
 #include "data/global_constant.h"
 #include "data/daily_offers.h"
@@ -84,7 +85,7 @@ void Shop::BuyWithMoney(const ProductInfo& product) {
 
 void Shop::OnPurchaseFailed() {
   HideWaitingForStore();
-  _s.screens.ShowSimpleMessage(kPurchaseFailed, 3.0f);
+  _s.screens.ShowSimpleMessage(_(kPurchaseFailed), 3.0f);
 }
 
 void Shop::ClaimReward(const StorePurchase& purchase) {
@@ -107,10 +108,10 @@ void Shop::ClaimReward(const StorePurchase& purchase) {
 void Shop::BuyEnergyWithGems(ProductInfo& product) {
   const int price = EnergyGemPrice();
   if (_s.state().gems.Value() < price) {
-    _s.screens.ShowSimpleMessage(kNotEnoughGems, 1.5f);
+    _s.screens.ShowSimpleMessage(_(kNotEnoughGems), 1.5f);
     return;
   }
-  _s.screens.ShowConfirmation(_pictures.energyIcon, std::to_string(price), ElementKey::Energy, "Energy",
+  _s.screens.ShowConfirmation(_pictures.energyIcon, std::to_string(price), ElementKey::Energy, P_("resource", "Energy"),
                               [this, &product, price] {
                                 _s.preferences.SaveGemBuys();
                                 _s.state().DecrementGems(price);
@@ -123,10 +124,10 @@ void Shop::BuyEnergyChest(const ProductInfo& product, std::function<void()> onSo
   if (!_s.preferences.GetEnergyChest()) return;
   const int price = static_cast<int>(product.price);
   if (_s.state().gold.Value() < price) {
-    _s.screens.ShowSimpleMessage(kNotEnoughGold, 1.5f);
+    _s.screens.ShowSimpleMessage(_(kNotEnoughGold), 1.5f);
     return;
   }
-  _s.screens.ShowConfirmation(_pictures.energyChest, std::to_string(price), ElementKey::EnergyChest, "Energy Chest",
+  _s.screens.ShowConfirmation(_pictures.energyChest, std::to_string(price), ElementKey::EnergyChest, _("Energy Chest"),
                               [this, price, onSoldOut = std::move(onSoldOut)] {
                                 _s.preferences.SaveEnergyChest();
                                 _s.state().DecrementGold(price);
@@ -138,7 +139,7 @@ void Shop::BuyEnergyChest(const ProductInfo& product, std::function<void()> onSo
 
 void Shop::TakeFreePiggy(std::function<void()> onSoldOut) {
   if (!_s.preferences.GetPiggy()) return;
-  _s.screens.ShowConfirmation(_pictures.piggy, "Free", ElementKey::PiggyBank, "Piggy Bank",
+  _s.screens.ShowConfirmation(_pictures.piggy, P_("price", "Free"), ElementKey::PiggyBank, _("Piggy Bank"),
                               [this, onSoldOut = std::move(onSoldOut)] {
                                 _s.preferences.SavePiggy();
                                 _s.state().EnqueueAvailableElement("piggy_bank_1", "piggy_bank");

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/element_key.h"
+#include "core/i18n.h"
 #include "core/settings_tables.h"
 #include "engine/rx/disposable.h"
 #include "engine/rx/scheduler.h"
@@ -43,9 +44,9 @@ struct ShopPictures {
 class Shop {
  public:
   static constexpr int kEnergyForGems = 100;
-  static constexpr const char* kPurchaseFailed = "The transaction could not be completed, please try again.";
-  static constexpr const char* kNotEnoughGems = "Sorry not enough gems";
-  static constexpr const char* kNotEnoughGold = "Sorry not enough gold";
+  static constexpr const char* kPurchaseFailed = N_("The transaction could not be completed, please try again.");
+  static constexpr const char* kNotEnoughGems = N_("Sorry not enough gems");
+  static constexpr const char* kNotEnoughGold = N_("Sorry not enough gold");
 
   struct Services {
     Purchaser& purchaser;

@@ -1,5 +1,6 @@
 #include "screens/consent_dialog.h"
 
+#include "core/i18n.h"
 #include "data/preference_store.h"
 #include "engine/log/log.h"
 #include "screens/screen_opener.h"
@@ -14,19 +15,20 @@ ConsentDialog::ConsentDialog(ui::Node& parent, ScreenOpener& opener, IPreference
                              gfx::Graphics& graphics, std::string termsUrl, std::string privacyUrl)
     : _opener(opener),
       _preferences(preferences),
-      _popup(parent, kName, {.panelSize = {920, 980}, .title = "Welcome!"}) {
+      _popup(parent, kName, {.panelSize = {920, 980}, .title = _("Welcome!")}) {
   ui::Image& panel = _popup.Panel();
   auto* picture = panel.AddChild<ui::Image>("Picture");
   picture->Place(ui::Anchor::Top, {0, 150}, {220, 220});
   picture->SetSprite("icons/heart").SetPreserveAspect(true);
   auto& body = MakeLabel(panel, "Text", "", font::Body, palette::Ink, gfx::FontWeight::Medium);
-  body.SetTextWithLinks(std::string("Before you start baking, please read and accept our <link=\"terms\">Terms of "
-                                    "Use</link> and our <link=\"") +
-                        TermsTextBehavior::kPrivacyLink + "\">Privacy Policy</link>.");
+  // TRANSLATORS: keep both <link=...> tags and the {0} inside the second one; translate the words between them.
+  body.SetTextWithLinks(i18n::Format(_("Before you start baking, please read and accept our <link=\"terms\">Terms of "
+                                       "Use</link> and our <link=\"{0}\">Privacy Policy</link>."),
+                                     TermsTextBehavior::kPrivacyLink));
   body.SetLinkColor(palette::Link).SetWrap(true);
   body.Place(ui::Anchor::Top, {0, 400}, {800, 260});
   TermsTextBehavior::AttachTo(body, graphics, urls, std::move(termsUrl), std::move(privacyUrl));
-  auto& accept = MakeButton(panel, "Accept", "Accept", palette::Confirm, palette::ConfirmDark);
+  auto& accept = MakeButton(panel, "Accept", _("Accept"), palette::Confirm, palette::ConfirmDark);
   accept.Place(ui::Anchor::Bottom, {0, -60}, {440, 140});
   accept.OnClick().AddListener([this] { Accept(); });
 

@@ -1,6 +1,7 @@
 #include "screens/exp_level_controller.h"
 
 #include "core/game_settings.h"
+#include "core/i18n.h"
 #include "data/game_state.h"
 #include "data/picture_library.h"
 #include "data/player_data_access.h"
@@ -34,7 +35,7 @@ ExpLevelViewModel ExpLevelController::Present() const {
   } else {
     // Beyond the last level of the table there is nothing left to earn.
     model.progress = 1.0f;
-    model.progressText = "Top level";
+    model.progressText = _("Top level");
   }
   model.rewards = PresentLevelRewards(settings, level + 1, kRewardPictures);
   return model;

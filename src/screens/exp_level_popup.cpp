@@ -1,5 +1,6 @@
 #include "screens/exp_level_popup.h"
 
+#include "core/i18n.h"
 #include "screens/screen_opener.h"
 #include "screens/ui_style.h"
 
@@ -12,7 +13,7 @@ constexpr float kRewardPitch = 170.0f;
 }
 
 ExpLevelPopup::ExpLevelPopup(ui::Node& parent, ExpLevelController& controller, ScreenOpener& opener)
-    : _controller(controller), _popup(parent, kName, {.panelSize = {900, 980}, .title = "Your level"}) {
+    : _controller(controller), _popup(parent, kName, {.panelSize = {900, 980}, .title = _("Your level")}) {
   ui::Image& panel = _popup.Panel();
   auto* star = panel.AddChild<ui::Image>("Star");
   star->Place(ui::Anchor::Top, {0, 140}, {220, 220});
@@ -24,7 +25,7 @@ ExpLevelPopup::ExpLevelPopup(ui::Node& parent, ExpLevelController& controller, S
   progressSlider->Place(ui::Anchor::Top, {0, 400}, {700, 70});
   progressText = &MakeLabel(*progressSlider, "Text", "0/0", font::Small, palette::Ink);
   progressText->Stretch();
-  auto& next = MakeLabel(panel, "NextRewards", "Rewards of the next level", font::Small, palette::InkSoft,
+  auto& next = MakeLabel(panel, "NextRewards", _("Rewards of the next level"), font::Small, palette::InkSoft,
                          gfx::FontWeight::Medium);
   next.Place(ui::Anchor::Top, {0, 500}, {800, 60});
   rewardRow = panel.AddChild<ui::Node>("Rewards");
@@ -39,7 +40,7 @@ ExpLevelPopup::ExpLevelPopup(ui::Node& parent, ExpLevelController& controller, S
     MakeAmountPill(*plate);
     rewardList.push_back(plate);
   }
-  _popup.AddCloseButton("Cancel", "OK", palette::Accent, palette::AccentDark, {360, 130});
+  _popup.AddCloseButton("Cancel", _("OK"), palette::Accent, palette::AccentDark, {360, 130});
   _popup.CloseOnBackdropTap();
   _registration = opener.Register<screen::ExpLevel>(_popup.Presenter(),
                                                     [this](const NoPayload&) { Show(_controller.Present()); });

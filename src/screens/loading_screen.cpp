@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/i18n.h"
 #include "data/player_data_access.h"
 #include "screens/consent_dialog.h"
 #include "engine/ui/ui_components.h"
@@ -97,7 +98,7 @@ LoadingScreen& BuildLoadingScreen(ui::Node& root) {
   auto& title = MakeLabel(*logo, "Title", "Plumbelle", 130, palette::Title);
   title.Stretch(0, 10, 0, 80);
   title.SetShadow(palette::PlateOutline, {0, 6});
-  auto& subtitle = MakeLabel(*logo, "Subtitle", "merge & bake", font::Body, palette::Accent, gfx::FontWeight::Medium);
+  auto& subtitle = MakeLabel(*logo, "Subtitle", _("merge & bake"), font::Body, palette::Accent, gfx::FontWeight::Medium);
   subtitle.Place(ui::Anchor::Bottom, {0, -30}, {700, 70});
 
   auto* plate = root.AddChild<ui::Image>("Progress");

@@ -1,5 +1,6 @@
 #include "screens/main_screen_navigation_system.h"
 
+#include "core/i18n.h"
 #include "core/sound_player.h"
 #include "data/preference_helper.h"
 
@@ -67,8 +68,15 @@ void MainScreenNavigationSystem::HideLoading() { Close<screen::Loading>(); }
 
 void MainScreenNavigationSystem::ShowIAPSuccess(const std::string& toShow, const std::string& toMove,
                                                 ElementKey type, int amount) {
-  const char* what = type == ElementKey::Gem ? " gems!" : type == ElementKey::Energy ? " energy!" : "!";
-  Open<screen::PurchaseReceived>({toShow, toMove, type, amount > 0 ? "+" + std::to_string(amount) + what : "Success!"});
+  std::string title = _("Success!");
+  if (amount > 0 && type == ElementKey::Gem) {
+    title = i18n::Format(NP_("+{0} gem!", "+{0} gems!", amount), amount);
+  } else if (amount > 0 && type == ElementKey::Energy) {
+    title = i18n::Format(NP_("+{0} energy!", "+{0} energy!", amount), amount);
+  } else if (amount > 0) {
+    title = i18n::Format(_("+{0}!"), amount);
+  }
+  Open<screen::PurchaseReceived>({toShow, toMove, type, title});
 }
 
 void MainScreenNavigationSystem::ShowConfirmation(const std::string& toShow, const std::string& amount,

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/i18n.h"
 #include "data/player_data_access.h"
 #include "core/game_settings.h"
 #include "data/game_state.h"
@@ -50,9 +51,9 @@ ConfirmationPopup::ConfirmationPopup(ui::Node& parent, ScreenOpener& opener, std
   amountIcon->SetPreserveAspect(true);
   amount = &MakeLabel(*row, "Amount", "", font::Title, palette::Ink);
   amount->Place(ui::Anchor::Center, {60, 0}, {180, 90});
-  okButton = &MakeButton(panel, "Ok", "OK", palette::Confirm, palette::ConfirmDark);
+  okButton = &MakeButton(panel, "Ok", _("OK"), palette::Confirm, palette::ConfirmDark);
   okButton->Place(ui::Anchor::Bottom, {170, -60}, {320, 130});
-  cancelButton = &MakeButton(panel, "Cancel", "Cancel", palette::Cancel, palette::CancelDark);
+  cancelButton = &MakeButton(panel, "Cancel", _("Cancel"), palette::Cancel, palette::CancelDark);
   cancelButton->Place(ui::Anchor::Bottom, {-170, -60}, {320, 130});
   itemToMove = _popup.Root().AddChild<ui::Image>("Flying");
   itemToMove->Place(ui::Anchor::Center, {0, -150}, {140, 140});
@@ -90,7 +91,7 @@ void ConfirmationPopup::OnShow(const ConfirmationModel& model) {
       amount->SetText(model.amount);
       break;
     default:
-      amount->SetText("FREE");
+      amount->SetText(P_("price", "FREE"));
       amountIcon->SetActive(false);
       break;
   }
@@ -127,7 +128,7 @@ LoadingPopup::LoadingPopup(ui::Node& parent, ScreenOpener& opener) {
   auto* plate = root->AddChild<ui::Image>("Panel");
   plate->Place(ui::Anchor::Center, {0, 0}, {460, 280});
   MakePlate(*plate, radius::Panel);
-  auto& label = MakeLabel(*plate, "Label", "Please wait…", font::Body, palette::Ink);
+  auto& label = MakeLabel(*plate, "Label", _("Please wait…"), font::Body, palette::Ink);
   label.Place(ui::Anchor::Bottom, {0, -30}, {420, 80});
   auto* spinner = plate->AddChild<ui::Image>("Spinner");
   spinner->Place(ui::Anchor::Top, {0, 40}, {110, 110});
@@ -142,7 +143,7 @@ LoadingPopup::LoadingPopup(ui::Node& parent, ScreenOpener& opener) {
 
 LevelUpPopup::LevelUpPopup(ui::Node& parent, PlayerDataAccess& playerData, MainScreenNavigationSystem& navigation,
                            std::function<void(int)> onLevelAchieved)
-    : _popup(parent, kName, {.panelSize = {900, 1000}, .title = "Level up!"}),
+    : _popup(parent, kName, {.panelSize = {900, 1000}, .title = _("Level up!")}),
       _playerData(playerData),
       _navigation(navigation),
       _onLevelAchieved(std::move(onLevelAchieved)) {
@@ -169,7 +170,7 @@ LevelUpPopup::LevelUpPopup(ui::Node& parent, PlayerDataAccess& playerData, MainS
   levelText = &MakeLabel(*star, "Level", "", font::Huge, palette::OnAccent);
   levelText->Stretch();
   levelText->SetShadow(palette::AccentDark, {0, 4});
-  auto& caption = MakeLabel(panel, "Caption", "Your rewards", font::Small, palette::InkSoft,
+  auto& caption = MakeLabel(panel, "Caption", _("Your rewards"), font::Small, palette::InkSoft,
                             gfx::FontWeight::Medium);
   caption.Place(ui::Anchor::Top, {0, 520}, {800, 60});
   auto* row = panel.AddChild<ui::Node>("Rewards");
@@ -181,7 +182,7 @@ LevelUpPopup::LevelUpPopup(ui::Node& parent, PlayerDataAccess& playerData, MainS
     MakeAmountPill(*picture);
     rewards.push_back(picture);
   }
-  collectButton = &_popup.AddCloseButton("Collect", "Collect", palette::Confirm, palette::ConfirmDark, {400, 130},
+  collectButton = &_popup.AddCloseButton("Collect", _("Collect"), palette::Confirm, palette::ConfirmDark, {400, 130},
                                          [this] { HideRewards(); });
   _registration = _navigation.Register<screen::LevelUp>(Presenter(), [this](const int& level) { OnShow(level); });
   HideRewards();

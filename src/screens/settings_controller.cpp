@@ -1,6 +1,7 @@
 #include "screens/settings_controller.h"
 
 #include "analytics/analytics_manager.h"
+#include "core/i18n.h"
 #include "data/game_state.h"
 #include "data/global_constant.h"
 #include "data/player_data_access.h"
@@ -39,11 +40,11 @@ void StoreReview::RateUs() {
 
 namespace {
 
-constexpr const char* kCloudHint = "Enter the code of your other device to play its game here.";
+constexpr const char* kCloudHint = N_("Enter the code of your other device to play its game here.");
 
 std::string CloudProblem(const BackendError& error, bool joining) {
-  if (joining && error.Code == BackendErrorCode::InvalidRequest) return "That code is not valid or has expired.";
-  return "The server cannot be reached. Try again in a moment.";
+  if (joining && error.Code == BackendErrorCode::InvalidRequest) return _("That code is not valid or has expired.");
+  return _("The server cannot be reached. Try again in a moment.");
 }
 
 }  // namespace
@@ -57,19 +58,19 @@ CloudSaveViewModel SettingsController::PresentCloudSave() const {
 
 void SettingsController::OpenCloudSave() {
   _cloud = {};
-  _cloud.status = kCloudHint;
+  _cloud.status = _(kCloudHint);
 }
 
 void SettingsController::RequestLinkCode() {
   if (!_s.cloudSave.Available() || _cloud.busy) return;
   _cloud.busy = true;
-  _cloud.status = "Asking the server…";
+  _cloud.status = _("Asking the server…");
   std::weak_ptr<bool> alive = _alive;
   _s.cloudSave.requestCode(
       [this, alive](const std::string& code) {
         if (alive.expired()) return;
         _cloud.shownCode = code;
-        CloudAnswered("On your other device, enter this code within 10 minutes.");
+        CloudAnswered(_("On your other device, enter this code within 10 minutes."));
       },
       [this, alive](const BackendError& error) {
         if (alive.expired()) return;
@@ -91,13 +92,13 @@ void SettingsController::EraseCodeSymbol() {
 void SettingsController::JoinWithCode() {
   if (!PresentCloudSave().canJoin) return;
   _cloud.busy = true;
-  _cloud.status = "Linking…";
+  _cloud.status = _("Linking…");
   std::weak_ptr<bool> alive = _alive;
   _s.cloudSave.joinWithCode(
       _cloud.typed,
       [this, alive] {
         if (alive.expired()) return;
-        CloudAnswered("Linked! Loading that game…");
+        CloudAnswered(_("Linked! Loading that game…"));
       },
       [this, alive](const BackendError& error) {
         if (alive.expired()) return;

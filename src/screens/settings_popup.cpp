@@ -1,5 +1,6 @@
 #include "screens/settings_popup.h"
 
+#include "core/i18n.h"
 #include "engine/tween/tween_manager.h"
 #include "engine/ui/node_tweens.h"
 #include "screens/click_listener.h"
@@ -30,15 +31,15 @@ constexpr Color kCopiedGreen = Color::Hex(0x3E9E50);
 }  // namespace
 
 SettingsPopup::SettingsPopup(ui::Node& parent, SettingsController& controller, ScreenOpener& opener)
-    : _controller(controller), _popup(parent, kName, {.panelSize = {880, 1320}, .title = "Settings"}) {
+    : _controller(controller), _popup(parent, kName, {.panelSize = {880, 1320}, .title = _("Settings")}) {
   auto& panel = _popup.Panel();
   auto& cancel = MakeIconButton(panel, "Cancel", "icons/close", 110);
   cancel.Place(ui::Anchor::TopRight, {-30, 30}, {110, 110});
   cancel.OnClick().AddListener([this] { _popup.Close(); });
   _popup.CloseOnBackdropTap();
 
-  sounds = &SwitchRow(panel, "sound", "Sound", 170);
-  music = &SwitchRow(panel, "music", "Music", 320);
+  sounds = &SwitchRow(panel, "sound", _("Sound"), 170);
+  music = &SwitchRow(panel, "music", _("Music"), 320);
   sounds->OnClick().AddListener([this] {
     _controller.ToggleSound();
     ShowSwitches(_controller.Present());
@@ -52,26 +53,26 @@ SettingsPopup::SettingsPopup(ui::Node& parent, SettingsController& controller, S
   idPlate->Place(ui::Anchor::Top, {0, 500}, {720, 190});
   idPlate->SetColor(palette::PlateBottom).SetCornerRadius(radius::Plate);
   idPlate->SetRaycastTarget(true);
-  auto& idLabel = MakeLabel(*idPlate, "Label", "Player ID", font::Small * 0.8f, palette::InkSoft, gfx::FontWeight::Medium);
+  auto& idLabel = MakeLabel(*idPlate, "Label", _("Player ID"), font::Small * 0.8f, palette::InkSoft, gfx::FontWeight::Medium);
   idLabel.Place(ui::Anchor::Top, {0, 12}, {680, 50});
   playerId = &MakeLabel(*idPlate, "Value", "", font::Small, palette::Ink);
   playerId->Place(ui::Anchor::Top, {0, 62}, {680, 60});
   playerId->SetAutoShrink(20);
-  tapText = &MakeLabel(*idPlate, "Hint", "Tap to copy", font::Small * 0.7f, palette::InkSoft, gfx::FontWeight::Medium);
+  tapText = &MakeLabel(*idPlate, "Hint", _("Tap to copy"), font::Small * 0.7f, palette::InkSoft, gfx::FontWeight::Medium);
   tapText->Place(ui::Anchor::Bottom, {0, -10}, {680, 50});
   _textColor = tapText->GetColor();
   auto* copy = idPlate->AddComponent<ClickListener>();
   copy->action.AddListener([this] {
     _controller.CopyPlayerId();
     tapText->SetColor(kCopiedGreen);
-    tapText->SetText("Copied");
+    tapText->SetText(_("Copied"));
   });
 
   // Against a backend server the cloud save comes next to the id, and what follows moves down.
   const bool cloud = _controller.PresentCloudSave().available;
   const float below = cloud ? 140 : 0;
   if (cloud) {
-    auto& open = MakeButton(panel, "CloudSave", "Cloud save", palette::Exp, palette::ExpDark);
+    auto& open = MakeButton(panel, "CloudSave", _("Cloud save"), palette::Exp, palette::ExpDark);
     open.Place(ui::Anchor::Top, {0, 730}, {520, 120});
     open.OnClick().AddListener([this] {
       _controller.OpenCloudSave();
@@ -79,7 +80,7 @@ SettingsPopup::SettingsPopup(ui::Node& parent, SettingsController& controller, S
     });
   }
 
-  auto& writeUs = MakeButton(panel, "WriteUs", "Write to us", palette::Accent, palette::AccentDark);
+  auto& writeUs = MakeButton(panel, "WriteUs", _("Write to us"), palette::Accent, palette::AccentDark);
   writeUs.Place(ui::Anchor::Top, {0, 740 + below}, {520, 130});
   writeUs.OnClick().AddListener([this] { _controller.WriteUs(); });
   auto* mail = writeUs.AddChild<ui::Image>("Icon");
@@ -87,10 +88,10 @@ SettingsPopup::SettingsPopup(ui::Node& parent, SettingsController& controller, S
   mail->SetSprite("icons/mail").SetPreserveAspect(true);
   if (auto* caption = writeUs.FindChild("Label")) caption->Stretch(110, 0, 20, 0);
 
-  auto& privacy = MakeButton(panel, "Privacy", "Privacy", palette::Track, palette::Exp);
+  auto& privacy = MakeButton(panel, "Privacy", _("Privacy"), palette::Track, palette::Exp);
   privacy.Place(ui::Anchor::Top, {-180, 920 + below}, {330, 110});
   privacy.OnClick().AddListener([this] { _controller.OpenPrivacyPolicy(); });
-  auto& terms = MakeButton(panel, "Terms", "Terms", palette::Track, palette::Exp);
+  auto& terms = MakeButton(panel, "Terms", _("Terms"), palette::Track, palette::Exp);
   terms.Place(ui::Anchor::Top, {180, 920 + below}, {330, 110});
   terms.OnClick().AddListener([this] { _controller.OpenTerms(); });
   for (ui::Button* link : {&privacy, &terms})
@@ -115,19 +116,19 @@ void SettingsPopup::BuildCloudPage(ui::Node& panel) {
   auto* mine = _cloudPage->AddChild<ui::Image>("Mine");
   mine->Place(ui::Anchor::Top, {0, 160}, {760, 300});
   mine->SetColor(palette::PlateBottom).SetCornerRadius(radius::Plate);
-  auto& mineLabel = MakeLabel(*mine, "Label", "Play this game on another device", font::Small * 0.8f, palette::InkSoft,
+  auto& mineLabel = MakeLabel(*mine, "Label", _("Play this game on another device"), font::Small * 0.8f, palette::InkSoft,
                               gfx::FontWeight::Medium);
   mineLabel.Place(ui::Anchor::Top, {0, 14}, {720, 50});
   _shownCode = &MakeLabel(*mine, "Code", "", font::Title, palette::Title);
   _shownCode->Place(ui::Anchor::Top, {0, 70}, {720, 90});
-  _showCode = &MakeButton(*mine, "ShowCode", "Show my code", palette::Exp, palette::ExpDark);
+  _showCode = &MakeButton(*mine, "ShowCode", _("Show my code"), palette::Exp, palette::ExpDark);
   _showCode->Place(ui::Anchor::Bottom, {0, -24}, {440, 110});
   _showCode->OnClick().AddListener([this] {
     _controller.RequestLinkCode();
     ShowCloudSave();
   });
 
-  auto& enterLabel = MakeLabel(*_cloudPage, "EnterLabel", "Or enter the code of another device", font::Small * 0.8f,
+  auto& enterLabel = MakeLabel(*_cloudPage, "EnterLabel", _("Or enter the code of another device"), font::Small * 0.8f,
                                palette::InkSoft, gfx::FontWeight::Medium);
   enterLabel.Place(ui::Anchor::Top, {0, 490}, {760, 50});
   auto* field = _cloudPage->AddChild<ui::Image>("Field");
@@ -163,11 +164,11 @@ void SettingsPopup::BuildCloudPage(ui::Node& panel) {
   _cloudStatus->Place(ui::Anchor::Top, {0, 1062}, {760, 88});
   _cloudStatus->SetWrap(true);
 
-  auto& back = MakeButton(*_cloudPage, "Back", "Back", palette::Track, palette::Exp);
+  auto& back = MakeButton(*_cloudPage, "Back", _("Back"), palette::Track, palette::Exp);
   back.Place(ui::Anchor::Top, {-190, 1160}, {340, 110});
   if (auto* caption = dynamic_cast<ui::Text*>(back.FindChild("Label"))) caption->SetColor(palette::Title);
   back.OnClick().AddListener([this] { ShowPage(false); });
-  _join = &MakeButton(*_cloudPage, "Join", "Join", palette::Confirm, palette::ConfirmDark);
+  _join = &MakeButton(*_cloudPage, "Join", _("Join"), palette::Confirm, palette::ConfirmDark);
   _join->Place(ui::Anchor::Top, {190, 1160}, {340, 110});
   _join->OnClick().AddListener([this] {
     _controller.JoinWithCode();
@@ -180,7 +181,7 @@ void SettingsPopup::BuildCloudPage(ui::Node& panel) {
 void SettingsPopup::ShowPage(bool cloud) {
   for (ui::Node* node : _mainPage) node->SetActive(!cloud);
   if (_cloudPage) _cloudPage->SetActive(cloud);
-  if (auto* title = _popup.Title()) title->SetText(cloud ? "Cloud save" : "Settings");
+  if (auto* title = _popup.Title()) title->SetText(cloud ? _("Cloud save") : _("Settings"));
   if (cloud) ShowCloudSave();
 }
 
@@ -201,8 +202,8 @@ void SettingsPopup::Show() {
   const SettingsViewModel model = _controller.Present();
   playerId->SetText(model.playerId.empty() ? "—" : model.playerId);
   tapText->SetColor(model.idCopied ? kCopiedGreen : _textColor);
-  tapText->SetText(model.idCopied ? "Copied" : "Tap to copy");
-  version->SetText("Version " + model.version);
+  tapText->SetText(model.idCopied ? _("Copied") : _("Tap to copy"));
+  version->SetText(i18n::Format(_("Version {0}"), model.version));
   ShowSwitches(model);
   ShowPage(false);
 }
@@ -237,28 +238,28 @@ RateUsPopup::RateUsPopup(ui::Node& parent, RateUsController& controller, ScreenO
     body.SetWrap(true);
     return canvas;
   };
-  canvas1 = page("Page1", "characters/1.1", "Enjoying Plumbelle?", "A few stars from you help the little town grow.");
-  canvas2 = page("Page2", "characters/2.0", "What could be better?", "Tell us in a short mail; we read every one.");
+  canvas1 = page("Page1", "characters/1.1", _("Enjoying Plumbelle?"), _("A few stars from you help the little town grow."));
+  canvas2 = page("Page2", "characters/2.0", _("What could be better?"), _("Tell us in a short mail; we read every one."));
 
-  auto& rate = MakeButton(*canvas1, "Rate", "Rate us", palette::Confirm, palette::ConfirmDark);
+  auto& rate = MakeButton(*canvas1, "Rate", _("Rate us"), palette::Confirm, palette::ConfirmDark);
   rate.Place(ui::Anchor::Bottom, {0, -210}, {460, 130});
   rate.OnClick().AddListener([this] {
     _controller.Rate();
     _popup.Close();
   });
-  auto& notReally = MakeButton(*canvas1, "Cancel", "Not really", palette::Track, palette::Exp);
+  auto& notReally = MakeButton(*canvas1, "Cancel", _("Not really"), palette::Track, palette::Exp);
   notReally.Place(ui::Anchor::Bottom, {0, -60}, {460, 120});
   notReally.OnClick().AddListener([this] {
     ShowPage(2);
     _controller.Cancel();
   });
-  auto& feedback = MakeButton(*canvas2, "Feedback", "Write to us", palette::Accent, palette::AccentDark);
+  auto& feedback = MakeButton(*canvas2, "Feedback", _("Write to us"), palette::Accent, palette::AccentDark);
   feedback.Place(ui::Anchor::Bottom, {0, -210}, {460, 130});
   feedback.OnClick().AddListener([this] {
     _controller.Feedback();
     _popup.Close();
   });
-  auto& no = MakeButton(*canvas2, "No", "No, thanks", palette::Track, palette::Exp);
+  auto& no = MakeButton(*canvas2, "No", _("No, thanks"), palette::Track, palette::Exp);
   no.Place(ui::Anchor::Bottom, {0, -60}, {460, 120});
   no.OnClick().AddListener([this] {
     _popup.Close();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "core/i18n.h"
 #include "core/utils.h"
 
 namespace plumbelle {
@@ -62,7 +63,7 @@ const Requirement* GoldRequirementOf(const std::vector<Requirement>& requirement
   return nullptr;
 }
 
-std::string ItemTitle(ElementKey key) { return DisplayName(ToString(key)); }
+std::string ItemTitle(ElementKey key) { return P_("item family", DisplayName(ToString(key))); }
 
 std::string CharacterDisplayName(Character character, bool capitals) {
   const auto index = static_cast<std::size_t>(character);

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "core/i18n.h"
 #include "data/game_state.h"
 #include "data/global_constant.h"
 #include "data/tutorial_preferences.h"
@@ -82,7 +83,7 @@ void BoardTutorialScript::Guide(int completedStep) {
       if (completedStep < 7) Guide(completedStep + 1);
     };
     if (guide.tap) {
-      _s.tutor.ShowAreaTapHere("Tap here.", guide.to, ArrowPosition::top, onDone, false, {0.5f, 0.5f});
+      _s.tutor.ShowAreaTapHere(_("Tap here."), guide.to, ArrowPosition::top, onDone, false, {0.5f, 0.5f});
     } else {
       _s.tutor.ShowTutorToMerge(guide.from, guide.to, onDone);
     }
@@ -104,7 +105,7 @@ void BoardTutorialScript::HighlightTaskButton(int nextStep, const char* event) {
   }
   const std::string name = event;
   // From the right: above the button sits the item bar, whose name and description must stay readable.
-  _s.tutor.ShowAreaHighlight("Click here", position, ArrowPosition::right, {*button},
+  _s.tutor.ShowAreaHighlight(_("Click here"), position, ArrowPosition::right, {*button},
                              [this, nextStep, name] {
                                _s.tutor.SetIsHardTutorial(false);
                                SaveNow();

@@ -1,5 +1,6 @@
 #include "tutorial/task_list_tutorial.h"
 
+#include "core/i18n.h"
 #include "engine/log/log.h"
 
 namespace plumbelle {
@@ -50,7 +51,7 @@ void TaskListTutorial::Highlight(const TargetSource& source, ArrowPosition arrow
                                                : Vec2{rect->x + rect->w * 0.5f, rect->y};
     }
   }
-  _s.tutor.ShowAreaHighlight("Click here", position, arrow, {*target}, std::move(onClick), false, {0.0f, 1.0f});
+  _s.tutor.ShowAreaHighlight(_("Click here"), position, arrow, {*target}, std::move(onClick), false, {0.0f, 1.0f});
 }
 
 }  // namespace plumbelle

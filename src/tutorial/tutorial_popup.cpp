@@ -1,5 +1,6 @@
 #include "tutorial/tutorial_popup.h"
 
+#include "core/i18n.h"
 #include "engine/ui/node_tweens.h"
 #include "engine/ui/pointer.h"
 #include "screens/scene_screens.h"
@@ -34,7 +35,7 @@ ui::Text& Paragraph(ui::Node& parent, const std::string& text, float top, float 
 }  // namespace
 
 TutorialPopUp::TutorialPopUp(ui::Node& parent, TutorialPopUpController& controller, ScreenOpener& opener)
-    : _controller(controller), _popup(parent, kName, {.panelSize = {900, 1100}, .title = "Welcome to Plumbelle!"}) {
+    : _controller(controller), _popup(parent, kName, {.panelSize = {900, 1100}, .title = _("Welcome to Plumbelle!")}) {
   ui::Image& panel = _popup.Panel();
   auto* portrait = panel.AddChild<ui::Image>("Valery");
   portrait->Place(ui::Anchor::Top, {0, 150}, {340, 340});
@@ -43,14 +44,14 @@ TutorialPopUp::TutorialPopUp(ui::Node& parent, TutorialPopUpController& controll
 
   _message = panel.AddChild<ui::Node>("Message");
   _message->Place(ui::Anchor::Top, {0, 530}, {800, 400});
-  Paragraph(*_message, "I'm Valery, and my little bakery has just opened. Customers are already at the door!", 0, 300);
-  _tapToCont = &MakeLabel(panel, "TapToContinue", "Tap to continue", font::Small, palette::InkSoft);
+  Paragraph(*_message, _("I'm Valery, and my little bakery has just opened. Customers are already at the door!"), 0, 300);
+  _tapToCont = &MakeLabel(panel, "TapToContinue", _("Tap to continue"), font::Small, palette::InkSoft);
   _tapToCont->Place(ui::Anchor::Bottom, {0, -60}, {700, 70});
 
   _helpPanel = panel.AddChild<ui::Node>("HelpPanel");
   _helpPanel->Place(ui::Anchor::Top, {0, 530}, {800, 520});
-  Paragraph(*_helpPanel, "Will you help me fill my first orders?", 0, 200);
-  _helpHer = &MakeButton(*_helpPanel, "HelpHer", "Help her!", palette::Confirm, palette::ConfirmDark);
+  Paragraph(*_helpPanel, _("Will you help me fill my first orders?"), 0, 200);
+  _helpHer = &MakeButton(*_helpPanel, "HelpHer", _("Help her!"), palette::Confirm, palette::ConfirmDark);
   _helpHer->Place(ui::Anchor::Top, {0, 300}, {380, 120});
   _helpHer->OnClick().AddListener([this] { _controller.OnHelpHer(); });
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/i18n.h"
 #include "engine/tween/tween_manager.h"
 #include "engine/ui/node_tweens.h"
 #include "economy/ads_provider.h"
@@ -17,7 +18,7 @@ AdsVideoScreen::AdsVideoScreen(ui::Node& sceneRoot, IInGameAdsVideo& provider) :
   _root->SetColor(Color::Hex(0x2B1F38));
   _root->SetRaycastTarget(true);  // nothing beneath takes a touch while the video plays
 
-  auto& label = MakeLabel(*_root, "Label", "Rewarded video", font::Small, palette::OnAccent.WithAlpha(0.7f),
+  auto& label = MakeLabel(*_root, "Label", _("Rewarded video"), font::Small, palette::OnAccent.WithAlpha(0.7f),
                           gfx::FontWeight::Medium);
   label.Place(ui::Anchor::Top, {0, 120}, {700, 70});
   _picture = _root->AddChild<ui::Image>("Picture");
@@ -62,9 +63,9 @@ void AdsVideoScreen::Show(bool playing) {
 
 void AdsVideoScreen::ShowSecondsLeft(int seconds) {
   if (seconds > 0) {
-    _countdown->SetText("Reward in " + std::to_string(seconds) + " s");
+    _countdown->SetText(i18n::Format(_("Reward in {0} s"), seconds));
   } else {
-    _countdown->SetText("Reward earned! Close the video.");
+    _countdown->SetText(_("Reward earned! Close the video."));
   }
   _progress->SetFillAmount(1.0f - static_cast<float>(seconds) / static_cast<float>(_totalSeconds));
 }

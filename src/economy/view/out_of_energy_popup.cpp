@@ -1,5 +1,6 @@
 #include "economy/view/out_of_energy_popup.h"
 
+#include "core/i18n.h"
 #include "data/game_state.h"
 #include "engine/tween/tween_manager.h"
 #include "engine/ui/node_tweens.h"
@@ -16,7 +17,7 @@ OutOfEnergyPopup::OutOfEnergyPopup(ui::Node& parent, OutOfEnergyOffer& offer, Sc
     : _offer(offer),
       _state(std::move(state)),
       energyPosObj(std::move(energyPosition)),
-      _popup(parent, kName, {.panelSize = {880, 1000}, .title = "Out of energy"}) {
+      _popup(parent, kName, {.panelSize = {880, 1000}, .title = _("Out of energy")}) {
   ui::Image& panel = _popup.Panel();
   auto* picture = panel.AddChild<ui::Image>("Picture");
   picture->Place(ui::Anchor::Top, {0, 150}, {260, 260});
@@ -24,11 +25,11 @@ OutOfEnergyPopup::OutOfEnergyPopup(ui::Node& parent, OutOfEnergyOffer& offer, Sc
 
   showAd = panel.AddChild<ui::Node>("ShowAd");
   showAd->Place(ui::Anchor::Top, {0, 440}, {800, 380});
-  auto& offerText = MakeLabel(*showAd, "Text", "Watch a short video and get 10 energy now.", font::Body, palette::Ink,
+  auto& offerText = MakeLabel(*showAd, "Text", _("Watch a short video and get 10 energy now."), font::Body, palette::Ink,
                               gfx::FontWeight::Medium);
   offerText.Place(ui::Anchor::Top, {0, 0}, {760, 150});
   offerText.SetWrap(true);
-  watchAd = &MakeButton(*showAd, "WatchAd", "Watch +10", palette::Confirm, palette::ConfirmDark);
+  watchAd = &MakeButton(*showAd, "WatchAd", _("Watch +10"), palette::Confirm, palette::ConfirmDark);
   watchAd->Place(ui::Anchor::Top, {0, 190}, {520, 140});
   if (auto* caption = watchAd->FindChild("Label")) caption->Stretch(130, 0, 30, 0);
   auto* videoIcon = watchAd->AddChild<ui::Image>("Icon");
@@ -37,12 +38,12 @@ OutOfEnergyPopup::OutOfEnergyPopup(ui::Node& parent, OutOfEnergyOffer& offer, Sc
 
   noAd = panel.AddChild<ui::Node>("NoAd");
   noAd->Place(ui::Anchor::Top, {0, 440}, {800, 380});
-  auto& waitText = MakeLabel(*noAd, "Text", "Energy comes back by itself: one point every two minutes.", font::Body,
+  auto& waitText = MakeLabel(*noAd, "Text", _("Energy comes back by itself: one point every two minutes."), font::Body,
                              palette::Ink, gfx::FontWeight::Medium);
   waitText.Place(ui::Anchor::Top, {0, 0}, {760, 200});
   waitText.SetWrap(true);
 
-  _popup.AddCloseButton("Close", "Close", palette::Accent, palette::AccentDark, {360, 130});
+  _popup.AddCloseButton("Close", _("Close"), palette::Accent, palette::AccentDark, {360, 130});
 
   energiesToMove = _popup.Root().AddChild<ui::Node>("EnergiesToMove");
   energiesToMove->Place(ui::Anchor::Center, {0, -200}, {240, 140});

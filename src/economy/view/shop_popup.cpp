@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "core/i18n.h"
 #include "data/daily_offers.h"
 #include "economy/purchaser.h"
 #include "engine/tween/tween_manager.h"
@@ -78,7 +79,7 @@ ProductButton::ProductButton(ui::Node& parent, MarketProductKeys key, Vec2 posit
 
   outOfStockCanvas = tile->AddChild<ui::Node>("OutOfStock");
   outOfStockCanvas->Stretch();
-  auto& soldOut = MakeLabel(*outOfStockCanvas, "Text", "Back tomorrow", font::Small * 0.8f, palette::InkSoft);
+  auto& soldOut = MakeLabel(*outOfStockCanvas, "Text", _("Back tomorrow"), font::Small * 0.8f, palette::InkSoft);
   soldOut.Place(ui::Anchor::Bottom, {0, -40}, {size.x - 20, 70});
   outOfStockCanvas->SetActive(false);
 }
@@ -91,7 +92,7 @@ bool ProductButton::Construct(ShopPopup& shop, Shop& logic, DailyOffers& prefere
     return false;
   }
   title->SetText(_productInfo->name);
-  if (_productInfo->gem_income > 0) amount->SetText(std::to_string(_productInfo->gem_income) + " gems");
+  if (_productInfo->gem_income > 0) amount->SetText(i18n::Format(NP_("{0} gem", "{0} gems", _productInfo->gem_income), _productInfo->gem_income));
   switch (productKey) {
     case MarketProductKeys::energy_with_gems:
       _subscriptions.Add(preferences.GemCost.Subscribe([this](const int& cost) { SetText(std::to_string(cost)); }));
@@ -101,7 +102,7 @@ bool ProductButton::Construct(ShopPopup& shop, Shop& logic, DailyOffers& prefere
       SetInStock(preferences.GetEnergyChest());
       break;
     case MarketProductKeys::free_piggy:
-      SetText("Free");
+      SetText(P_("price", "Free"));
       SetInStock(preferences.GetPiggy());
       break;
     default: break;
@@ -146,7 +147,7 @@ ShopPopup::ShopPopup(ui::Node& parent, Shop& shop, ScreenOpener& opener, Purchas
                      DailyOffers& preferences, ui::Node& header)
     : _shop(shop),
       _purchaser(purchaser),
-      _popup(parent, kName, {.panelSize = {1010, 1540}, .title = "Shop"}),
+      _popup(parent, kName, {.panelSize = {1010, 1540}, .title = _("Shop")}),
       headerCanvas(header) {
   ui::Image& panel = _popup.Panel();
   panel.SetPosition({0, 150});
@@ -156,7 +157,7 @@ ShopPopup::ShopPopup(ui::Node& parent, Shop& shop, ScreenOpener& opener, Purchas
   const float tileWidth = 300, gap = 25, left = 30;
   auto* daily = panel.AddChild<ui::Node>("Daily");
   daily->Place(ui::Anchor::Top, {0, 150}, {1010, 520});
-  auto& dailyTitle = MakeLabel(*daily, "Title", "Daily offers", font::Body, palette::Title);
+  auto& dailyTitle = MakeLabel(*daily, "Title", _("Daily offers"), font::Body, palette::Title);
   dailyTitle.SetAlignment(gfx::HAlign::Left);
   dailyTitle.Place(ui::Anchor::TopLeft, {left + 10, 0}, {420, 70});
   auto* timer = daily->AddChild<ui::Node>("Timer");
@@ -182,7 +183,7 @@ ShopPopup::ShopPopup(ui::Node& parent, Shop& shop, ScreenOpener& opener, Purchas
 
   auto* gems = panel.AddChild<ui::Node>("Gems");
   gems->Place(ui::Anchor::Top, {0, 690}, {1010, 830});
-  auto& gemsTitle = MakeLabel(*gems, "Title", "Gems", font::Body, palette::Title);
+  auto& gemsTitle = MakeLabel(*gems, "Title", _("Gems"), font::Body, palette::Title);
   gemsTitle.SetAlignment(gfx::HAlign::Left);
   gemsTitle.Place(ui::Anchor::TopLeft, {left + 10, 0}, {420, 70});
   for (int i = 0; i < 6; ++i)
@@ -244,7 +245,7 @@ void ShopPopup::SetPriceText(ProductButton& button) {
 ReceiveIAPPopup::ReceiveIAPPopup(ui::Node& parent, ScreenOpener& opener, std::function<Vec2()> gems,
                                  std::function<Vec2()> energy)
     // No transition: the popup is simply there until OK.
-    : _popup(parent, kName, {.panelSize = {820, 860}, .title = "Success!", .transitions = false}),
+    : _popup(parent, kName, {.panelSize = {820, 860}, .title = _("Success!"), .transitions = false}),
       gemsPosition(std::move(gems)),
       energyPosition(std::move(energy)) {
   ui::Image& panel = _popup.Panel();
@@ -252,7 +253,7 @@ ReceiveIAPPopup::ReceiveIAPPopup(ui::Node& parent, ScreenOpener& opener, std::fu
   itemShown = panel.AddChild<ui::Image>("Item");
   itemShown->Place(ui::Anchor::Top, {0, 170}, {360, 360});
   itemShown->SetPreserveAspect(true);
-  auto& ok = MakeButton(panel, "Ok", "OK", palette::Confirm, palette::ConfirmDark);
+  auto& ok = MakeButton(panel, "Ok", _("OK"), palette::Confirm, palette::ConfirmDark);
   ok.Place(ui::Anchor::Bottom, {0, -60}, {340, 130});
   itemToMove = _popup.Root().AddChild<ui::Image>("Flying");
   itemToMove->Place(ui::Anchor::Center, {0, -60}, {130, 130});

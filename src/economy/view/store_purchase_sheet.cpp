@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "core/i18n.h"
 #include "economy/store_interface.h"
 #include "screens/custom_toggle.h"
 #include "screens/ui_style.h"
@@ -20,7 +21,7 @@ StorePurchaseSheet::StorePurchaseSheet(ui::Node& sceneRoot, IPurchaseDecisions& 
   panel->Place(ui::Anchor::Bottom, {0, 40}, {1080, 760});
   MakePlate(*panel, radius::Panel);
   panel->SetRaycastTarget(true);
-  auto& heading = MakeLabel(*panel, "Store", "Sandbox store", font::Small, palette::InkSoft, gfx::FontWeight::Medium);
+  auto& heading = MakeLabel(*panel, "Store", _("Sandbox store"), font::Small, palette::InkSoft, gfx::FontWeight::Medium);
   heading.Place(ui::Anchor::Top, {0, 40}, {900, 60});
   _product = &MakeLabel(*panel, "Product", "", font::Title, palette::Title);
   _product->Place(ui::Anchor::Top, {0, 110}, {960, 90});
@@ -29,12 +30,12 @@ StorePurchaseSheet::StorePurchaseSheet(ui::Node& sceneRoot, IPurchaseDecisions& 
 
   auto* answers = panel->AddChild<ui::Node>("Answer");
   answers->Place(ui::Anchor::Top, {0, 330}, {960, 110});
-  auto& label = MakeLabel(*answers, "Label", "Buy gives:", font::Small, palette::InkSoft, gfx::FontWeight::Medium);
+  auto& label = MakeLabel(*answers, "Label", _("Buy gives:"), font::Small, palette::InkSoft, gfx::FontWeight::Medium);
   label.Place(ui::Anchor::Left, {0, 0}, {230, 90});
   // One answer at a time: a radio group of toggles whose "on" layer is the highlighted pill.
   auto* group = answers->AddComponent<CustomOptionGroup>();
   group->ShouldAlwaysActive = true;
-  const char* names[] = {"Pay", "Decline", "Fail"};
+  const char* names[] = {N_("Pay"), N_("Decline"), N_("Fail")};
   for (int i = 0; i < 3; ++i) {
     auto* option = answers->AddChild<ui::Image>(names[i]);
     option->Place(ui::Anchor::Left, {250.0f + i * 240.0f, 0}, {220, 96});
@@ -43,7 +44,7 @@ StorePurchaseSheet::StorePurchaseSheet(ui::Node& sceneRoot, IPurchaseDecisions& 
     auto* chosen = option->AddChild<ui::Image>("Chosen");
     chosen->Stretch();
     chosen->SetColor(palette::Exp).SetCornerRadius(radius::Button);
-    auto& caption = MakeLabel(*option, "Label", names[i], font::Body, palette::Ink);
+    auto& caption = MakeLabel(*option, "Label", _(names[i]), font::Body, palette::Ink);
     caption.Stretch(8, 0, 8, 0);
     auto* toggle = option->AddComponent<CustomToggle>();
     chosen->Group().SetAlpha(i == 0 ? 1.0f : 0.0f);
@@ -57,10 +58,10 @@ StorePurchaseSheet::StorePurchaseSheet(ui::Node& sceneRoot, IPurchaseDecisions& 
   }
   if (auto* first = dynamic_cast<ui::Text*>(_options[0]->GetNode().FindChild("Label"))) first->SetColor(palette::OnAccent);
 
-  auto& buy = MakeButton(*panel, "Buy", "Buy", palette::Confirm, palette::ConfirmDark);
+  auto& buy = MakeButton(*panel, "Buy", _("Buy"), palette::Confirm, palette::ConfirmDark);
   buy.Place(ui::Anchor::Bottom, {200, -70}, {400, 140});
   buy.OnClick().AddListener([this] { Buy(); });
-  auto& cancel = MakeButton(*panel, "Cancel", "Cancel", palette::Cancel, palette::CancelDark);
+  auto& cancel = MakeButton(*panel, "Cancel", _("Cancel"), palette::Cancel, palette::CancelDark);
   cancel.Place(ui::Anchor::Bottom, {-230, -70}, {340, 140});
   cancel.OnClick().AddListener([this] { Cancel(); });
 

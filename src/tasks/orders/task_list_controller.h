@@ -11,6 +11,7 @@
 
 #include "analytics/analytics_manager.h"
 #include "core/game_settings.h"
+#include "core/i18n.h"
 #include "core/merge_core.h"
 #include "data/game_state.h"
 #include "engine/rx/disposable.h"
@@ -90,7 +91,7 @@ class TaskListController {
   const std::vector<Card>& Cards() const { return _cards; }
   const Card* FindCard(Character character) const;
   std::string DayId() const;
-  std::string DayTitle() const { return "DAY " + DayId(); }
+  std::string DayTitle() const { return i18n::Format(_("DAY {0}"), DayId()); }
   // Where the bar is heading (handed-in orders over the day's count) and its text ("40 %").
   float Progress() const { return _progress; }
   static std::string PercentageText(float progress);

@@ -1,5 +1,6 @@
 #include "tasks/view/story_screens.h"
 
+#include "core/i18n.h"
 #include "core/utils.h"
 #include "engine/tween/tween_manager.h"
 #include "engine/ui/node_tweens.h"
@@ -50,10 +51,10 @@ OrderSummaryView::OrderSummaryView(ui::Node& parent, const std::string& name, fl
   _root = parent.AddChild<ui::Image>(name);
   _root->SetSize({width, 250});
   MakePlate(*_root, radius::Plate);
-  auto& wants = MakeLabel(*_root, "WantsTitle", "Wants", 36, palette::InkSoft);
+  auto& wants = MakeLabel(*_root, "WantsTitle", _("Wants"), 36, palette::InkSoft);
   wants.Place(ui::Anchor::TopLeft, {30, 16}, {300, 44});
   wants.SetAlignment(gfx::HAlign::Left);
-  auto& pays = MakeLabel(*_root, "PaysTitle", "Rewards", 36, palette::InkSoft);
+  auto& pays = MakeLabel(*_root, "PaysTitle", _("Rewards"), 36, palette::InkSoft);
   pays.Place(ui::Anchor::TopRight, {-30, 16}, {360, 44});
   pays.SetAlignment(gfx::HAlign::Right);
   for (int i = 0; i < kMaxRequirementSlots; ++i) {
@@ -135,7 +136,7 @@ BakeryDialogScreen::BakeryDialogScreen(ui::Node& parent, std::function<const ISe
   auto* hintPlate = scene->AddChild<ui::Image>("HintPlate");
   hintPlate->Place(ui::Anchor::Bottom, {0, -30}, {420, 70});
   hintPlate->SetColor(palette::Plate.WithAlpha(0.85f)).SetCornerRadius(35);
-  _hint = &MakeHint(*hintPlate, "Tap to continue");
+  _hint = &MakeHint(*hintPlate, _("Tap to continue"));
   _hint->Stretch();
 
   _summary = std::make_unique<OrderSummaryView>(*scene, "Order", 1000);
@@ -163,7 +164,7 @@ void BakeryDialogScreen::Draw(bool popBox) {
   const DialogLine* line = _dialog.CurrentLine();
   _box->SetActive(line != nullptr);
   _summary->Root().SetActive(_dialog.RewardPanelShown());
-  _hint->SetText(_dialog.RewardPanelShown() ? "Tap to start" : "Tap to continue");
+  _hint->SetText(_dialog.RewardPanelShown() ? _("Tap to start") : _("Tap to continue"));
   if (!line) return;
   const Color colour = Extension::GetCharacterColor(line->character);
   _boxPlate->SetOutline(8, colour);
@@ -190,7 +191,7 @@ void BakeryDialogScreen::Tap() {
 // ---- NextTaskPopup ----
 
 NextTaskPopup::NextTaskPopup(ui::Node& parent, std::function<const ISettings&()> settings, ScreenOpener& opener)
-    : _settings(std::move(settings)), _popup(parent, kName, {.panelSize = {1000, 1380}, .title = "Next order"}) {
+    : _settings(std::move(settings)), _popup(parent, kName, {.panelSize = {1000, 1380}, .title = _("Next order")}) {
   ui::Image* panel = &_popup.Panel();
   for (int i = 0; i < 4; ++i) {
     const bool left = i == NextTaskDialog::Left1 || i == NextTaskDialog::Left2;
@@ -219,9 +220,9 @@ NextTaskPopup::NextTaskPopup(ui::Node& parent, std::function<const ISettings&()>
   _summary->Root().Place(ui::Anchor::Top, {0, 840}, {940, 250});
   auto& tap = MakeTapArea(*panel);
   tap.OnClick().AddListener([this] { Tap(); });
-  _hint = &MakeHint(*panel, "Tap to continue");
+  _hint = &MakeHint(*panel, _("Tap to continue"));
   _hint->Place(ui::Anchor::Bottom, {-170, -50}, {520, 70});
-  auto& skip = MakeButton(*panel, "Skip", "Skip", palette::Accent, palette::AccentDark);
+  auto& skip = MakeButton(*panel, "Skip", _("Skip"), palette::Accent, palette::AccentDark);
   skip.Place(ui::Anchor::BottomRight, {-40, -30}, {260, 110});
   skip.OnClick().AddListener([this] {
     _dialog.Skip();
@@ -258,7 +259,7 @@ void NextTaskPopup::Draw() {
     _wasVisible[i] = true;
   }
   _summary->Root().SetActive(_dialog.RewardPanelShown());
-  _hint->SetText(_dialog.Complete() ? "Tap to close" : "Tap to continue");
+  _hint->SetText(_dialog.Complete() ? _("Tap to close") : _("Tap to continue"));
 }
 
 void NextTaskPopup::Tap() {
@@ -280,7 +281,7 @@ RewardsPopup::RewardsPopup(ui::Node& parent, std::function<const ISettings&()> s
     : _settings(std::move(settings)),
       _expTarget(std::move(expTarget)),
       _inputEnabled(std::move(inputEnabled)),
-      _popup(parent, kName, {.panelSize = {900, 900}, .title = "Order complete!"}) {
+      _popup(parent, kName, {.panelSize = {900, 900}, .title = _("Order complete!")}) {
   ui::Image* panel = &_popup.Panel();
   panel->SetClipsChildren(false);
   _rays = panel->AddChild<ui::Image>("Rays");
@@ -351,12 +352,12 @@ NextDayPopup::NextDayPopup(ui::Node& parent, ScreenOpener& opener)
   _nextText = &MakeLabel(*panel, "Next", "", font::Body, palette::Ink, gfx::FontWeight::Medium);
   _nextText->Place(ui::Anchor::Top, {0, 460}, {780, 130});
   _nextText->SetWrap(true).SetAutoShrink(30);
-  auto& button = MakeButton(*panel, "Continue", "Next day", palette::Confirm, palette::ConfirmDark);
+  auto& button = MakeButton(*panel, "Continue", _("Next day"), palette::Confirm, palette::ConfirmDark);
   button.Place(ui::Anchor::Bottom, {0, -60}, {440, 130});
   button.OnClick().AddListener([this] { _popup.Close(); });
   _registration = opener.Register<screen::NextDay>(_popup.Presenter(), [this](const std::string& finished) {
-    _dayText->SetText("END OF DAY " + finished);
-    _nextText->SetText("Everyone in Plumbelle is happy. New orders are waiting tomorrow!");
+    _dayText->SetText(i18n::Format(_("END OF DAY {0}"), finished));
+    _nextText->SetText(_("Everyone in Plumbelle is happy. New orders are waiting tomorrow!"));
   });
 }
 
@@ -378,8 +379,9 @@ MergeWordPopup::MergeWordPopup(ui::Node& parent, std::function<int(int)> pick) :
 
 void MergeWordPopup::Pop() {
   if (Showing()) return;
-  static const char* kText[kWords] = {"Awesome!", "Great!", "Super!", "Perfect!", "Yummy!", "Wow!", "Sweet!"};
-  _word->SetText(kText[_pick ? _pick(kWords) % kWords : 0]);
+  static const char* kText[kWords] = {N_("Awesome!"), N_("Great!"), N_("Super!"), N_("Perfect!"), N_("Yummy!"),
+                                      N_("Wow!"),     N_("Sweet!")};
+  _word->SetText(_(kText[_pick ? _pick(kWords) % kWords : 0]));
   _root->SetActive(true);
   _root->SetAsLastSibling();
   tween::KillAndReset(_pop);

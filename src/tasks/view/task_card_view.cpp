@@ -1,5 +1,6 @@
 #include "tasks/view/task_card_view.h"
 
+#include "core/i18n.h"
 #include "core/utils.h"
 #include "screens/ui_style.h"
 
@@ -39,7 +40,7 @@ TaskCardView::TaskCardView(ui::Node& parent, TaskCardModel& model, Actions actio
   // Unlocked: what the order wants, what it pays, and the hand-in button.
   _unlocked = _root->AddChild<ui::Node>("Unlocked");
   _unlocked->Stretch();
-  auto* wants = &MakeLabel(*_unlocked, "WantsTitle", "Wants", 34, palette::InkSoft);
+  auto* wants = &MakeLabel(*_unlocked, "WantsTitle", _("Wants"), 34, palette::InkSoft);
   wants->Place(ui::Anchor::TopLeft, {296, 14}, {300, 44});
   wants->SetAlignment(gfx::HAlign::Left);
   _slotRow = _unlocked->AddChild<ui::Node>("Needs");
@@ -67,7 +68,7 @@ TaskCardView::TaskCardView(ui::Node& parent, TaskCardModel& model, Actions actio
     });
     _slots.push_back(slot);
   }
-  auto* pays = &MakeLabel(*_unlocked, "PaysTitle", "Pays", 34, palette::InkSoft);
+  auto* pays = &MakeLabel(*_unlocked, "PaysTitle", _("Pays"), 34, palette::InkSoft);
   pays->Place(ui::Anchor::BottomLeft, {296, -44}, {100, 44});
   pays->SetAlignment(gfx::HAlign::Left);
   auto* rewardRow = _unlocked->AddChild<ui::Node>("Rewards");
@@ -77,14 +78,14 @@ TaskCardView::TaskCardView(ui::Node& parent, TaskCardModel& model, Actions actio
     _rewards.back().root->SetAnchor(ui::Anchor::Left);
     _rewards.back().root->SetPosition({i * (kRewardSize + 8.0f), 0});
   }
-  _complete = &MakeButton(*_unlocked, "Complete", "Hand in", palette::Confirm, palette::ConfirmDark);
+  _complete = &MakeButton(*_unlocked, "Complete", _("Hand in"), palette::Confirm, palette::ConfirmDark);
   _complete->Place(ui::Anchor::BottomRight, {-24, -22}, {300, 104});
   // While the order cannot be handed in a veil covers the button and explains why when tapped.
   _overlay = _complete->AddChild<ui::Button>("Overlay");
   _overlay->Stretch();
   _overlay->SetColor(Color::Hex(0xC9C2CF)).SetCornerRadius(radius::Button);
   _overlay->SetRaycastTarget(true);
-  auto& veilText = MakeLabel(*_overlay, "Label", "Hand in", font::Body, palette::OnAccent);
+  auto& veilText = MakeLabel(*_overlay, "Label", _("Hand in"), font::Body, palette::OnAccent);
   veilText.Stretch(16, 0, 16, 0);
   _overlay->OnClick().AddListener([this] {
     if (_actions.cannotComplete) _actions.cannotComplete();
@@ -99,7 +100,7 @@ TaskCardView::TaskCardView(ui::Node& parent, TaskCardModel& model, Actions actio
   _news = &MakeLabel(*_unknown, "Text", "", font::Body, palette::Ink);
   _news->Place(ui::Anchor::TopLeft, {296, 50}, {660, 120});
   _news->SetWrap(true).SetAlignment(gfx::HAlign::Left).SetAutoShrink(32);
-  _accept = &MakeButton(*_unknown, "Accept", "Let's hear it", palette::Accent, palette::AccentDark);
+  _accept = &MakeButton(*_unknown, "Accept", _("Let's hear it"), palette::Accent, palette::AccentDark);
   _accept->Place(ui::Anchor::BottomRight, {-24, -24}, {400, 110});
   _accept->OnClick().AddListener([this] {
     if (_actions.accept) _actions.accept();
@@ -111,7 +112,7 @@ TaskCardView::TaskCardView(ui::Node& parent, TaskCardModel& model, Actions actio
   auto* done = _completed->AddChild<ui::Image>("Check");
   done->Place(ui::Anchor::Right, {-60, 0}, {140, 140});
   done->SetSprite("icons/check").SetPreserveAspect(true);
-  auto& doneText = MakeLabel(*_completed, "Text", "All done for today. Thank you!", font::Body, palette::Ink);
+  auto& doneText = MakeLabel(*_completed, "Text", _("All done for today. Thank you!"), font::Body, palette::Ink);
   doneText.Place(ui::Anchor::Left, {296, 0}, {480, 160});
   doneText.SetWrap(true).SetAlignment(gfx::HAlign::Left).SetAutoShrink(30);
 
@@ -128,7 +129,7 @@ void TaskCardView::Refresh() {
   const Character character = _model.GetCharacter();
   _label->SetColor(Extension::GetCharacterColor(character));
   _name->SetText(_model.CharacterName());
-  _news->SetText(CharacterDisplayName(character, false) + " has a new order for you!");
+  _news->SetText(i18n::Format(_("{0} has a new order for you!"), CharacterDisplayName(character, false)));
   _portrait->SetSprite(orders::PortraitPicture(character));
   const TaskState state = _model.State();
   _unlocked->SetActive(state == TaskState::Unlocked);

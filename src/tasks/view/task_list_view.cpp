@@ -1,5 +1,6 @@
 #include "tasks/view/task_list_view.h"
 
+#include "core/i18n.h"
 #include "engine/gfx/renderer.h"
 #include "engine/tween/tween_manager.h"
 #include "engine/ui/grid_layout.h"
@@ -33,7 +34,7 @@ TaskListView::TaskListView(ui::Node& parent, TaskListController& controller, Act
   panel->SetOutline(4, palette::PlateOutline);
   panel->SetRaycastTarget(true);
 
-  _title = &MakeLabel(*panel, "Title", "DAY 1", font::Title, palette::Title);
+  _title = &MakeLabel(*panel, "Title", i18n::Format(_("DAY {0}"), 1), font::Title, palette::Title);
   _title->Place(ui::Anchor::Top, {0, 30}, {600, 90});
   _back = &MakeIconButton(*panel, "ToGameBoard", "icons/board", 120);
   _back->Place(ui::Anchor::TopLeft, {28, 20}, {120, 120});
