@@ -81,4 +81,13 @@ void ElementInfo::AddDropTable(std::string tableName, DropTable table) {
   dropTables->push_back({std::move(tableName), std::move(table)});
 }
 
+std::string GainText(int amount) { return "+" + std::to_string(amount); }
+
+std::string CountText(int count) { return "×" + std::to_string(count); }
+
+std::string ItemRewardText(const ElementInfo* item, int count) {
+  const int worth = item && item->isConsumable ? item->GetReward() : 0;
+  return worth > 0 ? GainText(worth * count) : CountText(count);
+}
+
 }  // namespace plumbelle

@@ -82,4 +82,12 @@ class ElementInfo {
 
 using ElementInfoPtr = std::shared_ptr<ElementInfo>;
 
+// What a reward is worth, written the same way under its picture on every screen: what adds to a counter says
+// how much ("+12": gems, experience, and collectables such as coins and energy, which pay when collected), any
+// other item says how many ("×1").
+std::string GainText(int amount);
+std::string CountText(int count);
+// `count` pieces of the catalogue item `item` as a reward: what they pay when collected, else how many.
+std::string ItemRewardText(const ElementInfo* item, int count);
+
 }  // namespace plumbelle

@@ -16,8 +16,7 @@ LevelRewards PresentLevelRewards(const GameSettings& settings, int level, std::s
     if (rewards.sprites.size() >= most) break;
     if (!item) continue;
     rewards.sprites.push_back(ItemSprite(item->key, item->GetLevel()));
-    const int amount = item->isConsumable ? item->GetReward() : 0;
-    rewards.amounts.push_back(amount > 0 ? "+" + std::to_string(amount) : "×1");
+    rewards.amounts.push_back(ItemRewardText(item.get(), 1));
   }
   return rewards;
 }

@@ -11,11 +11,12 @@ std::vector<RewardSlot> RewardSlotsOf(const TaskData& task, const ISettings& set
   for (const Reward& reward : task.rewards) {
     const auto key = static_cast<ElementKey>(reward.elementKey);
     RewardSlot slot{key, reward.rewardLevel, {}};
-    // Gems and experience are counted; every other reward is items, written when there is more than one.
     if (key == ElementKey::Gem || key == ElementKey::Exps) {
-      slot.amount = std::to_string(reward.amount);
-    } else if (key != ElementKey::Gold && reward.amount > 1) {
-      slot.amount = "x" + std::to_string(reward.amount);
+      slot.amount = GainText(reward.amount);
+    } else {
+      // A gold reward is one coin of that level, whatever its amount says.
+      const int pieces = key == ElementKey::Gold ? 1 : reward.amount;
+      slot.amount = ItemRewardText(settings.FindInfoWithKeyLevel(key, reward.rewardLevel).get(), pieces);
     }
     slots.push_back(slot);
   }
@@ -28,7 +29,7 @@ std::vector<RewardSlot> RewardSlotsOf(const TaskData& task, const ISettings& set
     if (!IsRewardPresent(*reward)) continue;
     const ElementInfoPtr entry = settings.FindElementWithId((*reward)->itemId);
     // A later extra takes the same slot as an earlier one.
-    extra = RewardSlot{entry ? entry->key : family, entry ? entry->GetLevel() : 1, {}};
+    extra = RewardSlot{entry ? entry->key : family, entry ? entry->GetLevel() : 1, CountText(1)};
   }
   if (extra) slots.push_back(*extra);
   return slots;

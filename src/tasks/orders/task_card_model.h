@@ -16,7 +16,7 @@
 
 namespace plumbelle {
 
-// One reward picture on a card or a dialog, with the amount written under it ("" when none is shown).
+// One reward picture on a card or a dialog, with the amount written under it.
 struct RewardSlot {
   ElementKey key = ElementKey::ToolBox;
   int level = 0;
@@ -24,8 +24,8 @@ struct RewardSlot {
   bool operator==(const RewardSlot&) const = default;
 };
 
-// The rewards of an order as pictures: gems, experience and gold show their amounts, items the count when more
-// than one, and the extra crate, piggy bank or energy chest comes last.
+// The rewards of an order as pictures, each with its amount (see GainText): gems and experience by how much,
+// a coin by the gold it pays, other items by how many; the extra crate, piggy bank or energy chest comes last.
 std::vector<RewardSlot> RewardSlotsOf(const TaskData& task, const ISettings& settings);
 
 class TaskCardModel {

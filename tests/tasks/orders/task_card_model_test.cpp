@@ -49,16 +49,44 @@ TEST_F(TaskCardModelTest, GoldRequirementTicksAndUnticksWithTheBalance) {
   EXPECT_FALSE(card.CheckCanComplete());
 }
 
-TEST_F(TaskCardModelTest, RewardsCarryTheirAmountsAndTheExtraRewardComesLast) {
+TEST_F(TaskCardModelTest, EveryRewardSaysWhatItGivesAndTheExtraRewardComesLast) {
+  // The level-2 coin pays 12 gold when collected; fruits are items to keep.
+  const ElementInfoPtr coin = settings.FindInfoWithKeyLevel(ElementKey::Gold, 2);
+  coin->isConsumable = true;
+  coin->elementExtraData->reward = "12";
   const auto first = RewardSlotsOf(store.GetTaskDataById("Task1"), settings);
   ASSERT_EQ(first.size(), 2u);
-  EXPECT_EQ(first[0], (RewardSlot{ElementKey::Exps, 1, "5"}));
-  EXPECT_EQ(first[1], (RewardSlot{ElementKey::Gem, 1, "10"}));
+  EXPECT_EQ(first[0], (RewardSlot{ElementKey::Exps, 1, "+5"}));
+  EXPECT_EQ(first[1], (RewardSlot{ElementKey::Gem, 1, "+10"}));
   const auto second = RewardSlotsOf(store.GetTaskDataById("Task2"), settings);
   ASSERT_EQ(second.size(), 3u);
-  EXPECT_EQ(second[0], (RewardSlot{ElementKey::Gold, 2, ""}));
-  EXPECT_EQ(second[1], (RewardSlot{ElementKey::Fruits, 1, "x2"}));
-  EXPECT_EQ(second[2], (RewardSlot{ElementKey::Crate, 1, ""}));
+  EXPECT_EQ(second[0], (RewardSlot{ElementKey::Gold, 2, "+12"}));
+  EXPECT_EQ(second[1], (RewardSlot{ElementKey::Fruits, 1, "×2"}));
+  EXPECT_EQ(second[2], (RewardSlot{ElementKey::Crate, 1, "×1"}));
+}
+
+TEST(RewardAmountText, CollectablesSayWhatTheyPayOtherItemsHowMany) {
+  const auto item = [](bool consumable, const char* reward) {
+    ElementInfo info;
+    info.isConsumable = consumable;
+    info.elementExtraData.emplace();
+    if (reward) info.elementExtraData->reward = reward;
+    return info;
+  };
+  struct Case {
+    ElementInfo info;
+    int count;
+    const char* text;
+  };
+  const Case cases[] = {
+      {item(true, "10"), 1, "+10"},   // an energy bolt
+      {item(true, "5"), 3, "+15"},    // three coins
+      {item(false, "10"), 1, "×1"},   // a reward on something that is not collected counts for nothing
+      {item(true, nullptr), 2, "×2"}, // a collectable without a worth
+      {item(false, nullptr), 4, "×4"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ItemRewardText(&c.info, c.count), c.text) << c.text;
+  EXPECT_EQ(ItemRewardText(nullptr, 2), "×2");  // not in the catalogue
 }
 
 TEST_F(TaskCardModelTest, StatesAndTheFinishedChainCard) {
