@@ -12,6 +12,7 @@
 #include "engine/runtime/harness.h"
 #include "board/board_attach.h"
 #include "board/item_info_bar_view.h"
+#include "tasks/view/story_screens.h"
 #include "tutorial/tutor_overlay_view.h"
 
 namespace plumbelle {
@@ -117,10 +118,28 @@ class FirstPlayOnTheRealBoard : public ::testing::Test {
       if (name == screen) return true;
     return false;
   }
+  // The next order's panel is as tall as what it shows: no more than a button's height between the lowest
+  // bubble (or the order) and the skip button, nothing of it below the button's top.
+  void ExpectTheNextOrderPanelHasNoEmptyBand() {
+    const auto* panel = Descendant(run->rt.UiRoot(), NextTaskPopup::kName);
+    ASSERT_TRUE(panel);
+    const auto* skip = panel->FindByPath("Panel/Skip");
+    ASSERT_TRUE(skip);
+    float lowest = 0;
+    for (const char* part : {"Left1", "Right1", "Left2", "Right2", "Order"}) {
+      const auto* node = panel->FindByPath(std::string("Panel/") + part);
+      if (node && node->ActiveInHierarchy()) lowest = std::max(lowest, CanvasBounds(*node).Bottom());
+    }
+    const Rect button = CanvasBounds(*skip);
+    EXPECT_GT(lowest, 0.0f) << "the next order's popup shows nothing";
+    EXPECT_LE(lowest, button.y) << "the next order's popup runs into its buttons";
+    EXPECT_LT(button.y - lowest, button.h) << "an empty band above the next order's buttons";
+  }
   // Taps through the story popups on top (the dialog's lines, the next order's introduction) until none is up;
   // the rewards popup goes by itself.
   void TapThroughStory() {
     for (int i = 0; i < 40 && (Shows("BakeryDialog") || Shows("NextTaskPopup") || Shows("RewardsPopup")); ++i) {
+      if (Shows("NextTaskPopup")) ExpectTheNextOrderPanelHasNoEmptyBand();
       if (!Shows("RewardsPopup")) H().Tap(540, 1000);
       H().Wait(0.5);
     }

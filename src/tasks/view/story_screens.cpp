@@ -1,5 +1,7 @@
 #include "tasks/view/story_screens.h"
 
+#include <algorithm>
+
 #include "core/i18n.h"
 #include "core/utils.h"
 #include "engine/tween/tween_manager.h"
@@ -47,6 +49,10 @@ void Close(ScreenPresenter& presenter) {
 
 // ---- OrderSummaryView ----
 
+namespace {
+constexpr float kSummaryRewardSize = 130;
+}  // namespace
+
 OrderSummaryView::OrderSummaryView(ui::Node& parent, const std::string& name, float width) {
   _root = parent.AddChild<ui::Image>(name);
   _root->SetSize({width, 250});
@@ -66,9 +72,8 @@ OrderSummaryView::OrderSummaryView(ui::Node& parent, const std::string& name, fl
     _wants.push_back(slot);
   }
   for (int i = 0; i < 3; ++i) {
-    _rewards.push_back(orders::MakeRewardView(*_root, "Reward_" + std::to_string(i), 120));
+    _rewards.push_back(orders::MakeRewardView(*_root, "Reward_" + std::to_string(i), kSummaryRewardSize));
     _rewards.back().root->SetAnchor(ui::Anchor::TopRight);
-    _rewards.back().root->SetPosition({-30.0f - (2 - i) * 128.0f, 80});
   }
 }
 
@@ -85,13 +90,16 @@ void OrderSummaryView::Show(const TaskData& task, const ISettings& settings) {
     static_cast<ui::Image*>(slot->Child(0))
         ->SetSprite(want.IsGold() ? "icons/gold" : orders::ItemPicture(want.key, want.level));
   }
+  // The rewards stand together at the right, however many there are.
   const auto rewards = RewardSlotsOf(task, settings);
+  const auto shown = std::min(rewards.size(), _rewards.size());
   for (std::size_t i = 0; i < _rewards.size(); ++i) {
-    if (i < rewards.size()) {
-      _rewards[i].Show(rewards[i]);
-    } else {
+    if (i >= shown) {
       _rewards[i].root->SetActive(false);
+      continue;
     }
+    _rewards[i].Show(rewards[i]);
+    _rewards[i].root->SetPosition({-30.0f - static_cast<float>(shown - 1 - i) * (kSummaryRewardSize + 10), 80});
   }
 }
 
@@ -190,15 +198,37 @@ void BakeryDialogScreen::Tap() {
 
 // ---- NextTaskPopup ----
 
+namespace {
+
+constexpr float kBubblesTop = 150;         // below the title
+constexpr float kBubbleRow = 330;         // a speech bubble and the gap below it
+constexpr float kOrderRow = 280;  // the order and the gap below it
+constexpr float kButtonsRow = 170;      // the hint and the skip button
+
+// The rows of speech bubbles of the exchange (`shownOnly`: of those showing now); the second line of an
+// exchange takes the second row.
+int BubbleRows(const std::array<NextTaskDialog::BubbleState, 4>& bubbles, bool shownOnly) {
+  int rows = 0;
+  for (std::size_t i = 0; i < bubbles.size(); ++i) {
+    const bool there = bubbles[i].visible || (!shownOnly && !bubbles[i].line.text.empty());
+    if (there) rows = std::max(rows, static_cast<int>(i / 2) + 1);
+  }
+  return rows;
+}
+
+}  // namespace
+
 NextTaskPopup::NextTaskPopup(ui::Node& parent, std::function<const ISettings&()> settings, ScreenOpener& opener)
     : _settings(std::move(settings)), _popup(parent, kName, {.panelSize = {1000, 1380}, .title = _("Next order")}) {
+  // From the top: the title, a row for each speech bubble, the order once the exchange is over, then the
+  // hint and the skip button along the bottom.
   ui::Image* panel = &_popup.Panel();
   for (int i = 0; i < 4; ++i) {
     const bool left = i == NextTaskDialog::Left1 || i == NextTaskDialog::Left2;
     const int row = i < 2 ? 0 : 1;
     Bubble b;
     b.root = panel->AddChild<ui::Image>(std::string(left ? "Left" : "Right") + std::to_string(row + 1));
-    b.root->Place(left ? ui::Anchor::TopLeft : ui::Anchor::TopRight, {left ? 30.0f : -30.0f, 150.0f + row * 330},
+    b.root->Place(left ? ui::Anchor::TopLeft : ui::Anchor::TopRight, {left ? 30.0f : -30.0f, kBubblesTop + row * kBubbleRow},
                   {800, 300});
     b.root->SetColor(palette::PlateBottom).SetCornerRadius(radius::Plate);
     b.header = b.root->AddChild<ui::Image>("Header");
@@ -217,9 +247,12 @@ NextTaskPopup::NextTaskPopup(ui::Node& parent, std::function<const ISettings&()>
     _bubbles[static_cast<std::size_t>(i)] = b;
   }
   _summary = std::make_unique<OrderSummaryView>(*panel, "Order", 940);
-  _summary->Root().Place(ui::Anchor::Top, {0, 840}, {940, 250});
   auto& tap = MakeTapArea(*panel);
   tap.OnClick().AddListener([this] { Tap(); });
+  // The panel is only as tall as what it shows: a tap beside it moves the exchange on as well.
+  auto& around = MakeTapArea(_popup.Root());
+  around.SetSiblingIndex(0);
+  around.OnClick().AddListener([this] { Tap(); });
   _hint = &MakeHint(*panel, _("Tap to continue"));
   _hint->Place(ui::Anchor::Bottom, {-170, -50}, {520, 70});
   auto& skip = MakeButton(*panel, "Skip", _("Skip"), palette::Accent, palette::AccentDark);
@@ -234,6 +267,9 @@ NextTaskPopup::NextTaskPopup(ui::Node& parent, std::function<const ISettings&()>
     _summary->Show(*task, _settings());
     _dialog.Show(*task);
     _wasVisible = {};
+    _fullHeight = PanelHeight(BubbleRows(_dialog.Bubbles(), false), true);
+    tween::KillAndReset(_grow);
+    SetPanelHeight(PanelHeight(BubbleRows(_dialog.Bubbles(), true), _dialog.RewardPanelShown()));
     Draw();
   });
 }
@@ -258,9 +294,29 @@ void NextTaskPopup::Draw() {
     }
     _wasVisible[i] = true;
   }
+  const int rows = BubbleRows(bubbles, true);
   _summary->Root().SetActive(_dialog.RewardPanelShown());
+  _summary->Root().Place(ui::Anchor::Top, {0, kBubblesTop + rows * kBubbleRow}, {940, kOrderRow - 30});
   _hint->SetText(_dialog.Complete() ? _("Tap to close") : _("Tap to continue"));
+  const float height = PanelHeight(rows, _dialog.RewardPanelShown());
+  if (height != _popup.Panel().Size().y) {
+    tween::KillAndReset(_grow);
+    auto grow = tween::To<float>([this] { return _popup.Panel().Size().y; },
+                                 [this](const float& h) { SetPanelHeight(h); }, height, kGrowSeconds);
+    grow->SetEase(tween::Ease::OutSine);
+    _grow = grow;
+  }
 }
+
+float NextTaskPopup::PanelHeight(int rows, bool summary) const {
+  return kBubblesTop + static_cast<float>(rows) * kBubbleRow + (summary ? kOrderRow : 0) + kButtonsRow;
+}
+
+void NextTaskPopup::SetPanelHeight(float height) {
+  _popup.Panel().Place(ui::Anchor::Center, {0, (height - _fullHeight) / 2}, {_popup.Panel().Size().x, height});
+}
+
+NextTaskPopup::~NextTaskPopup() { tween::KillAndReset(_grow); }
 
 void NextTaskPopup::Tap() {
   if (!_dialog.Task()) return;

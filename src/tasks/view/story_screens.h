@@ -68,7 +68,9 @@ class BakeryDialogScreen {
 class NextTaskPopup {
  public:
   static constexpr const char* kName = "NextTaskPopup";
+  static constexpr double kGrowSeconds = 0.25;
   NextTaskPopup(ui::Node& parent, std::function<const ISettings&()> settings, ScreenOpener& opener);
+  ~NextTaskPopup();
   ScreenPresenter& Presenter() const { return _popup.Presenter(); }
 
  private:
@@ -82,6 +84,10 @@ class NextTaskPopup {
   void Draw();
   void Tap();
   void Close();
+  // The panel as tall as what it shows (`rows` bubbles, the order once it shows), its top where the top of
+  // the whole exchange's panel stands, so it only grows downwards.
+  float PanelHeight(int rows, bool summary) const;
+  void SetPanelHeight(float height);
 
   std::function<const ISettings&()> _settings;
   NextTaskDialog _dialog;
@@ -91,6 +97,8 @@ class NextTaskPopup {
   std::array<bool, 4> _wasVisible{};
   std::unique_ptr<OrderSummaryView> _summary;
   ui::Text* _hint;
+  float _fullHeight = 0;  // the panel's height once everything of this exchange shows
+  tween::TweenPtr _grow;
 };
 
 class RewardsPopup {
