@@ -101,7 +101,7 @@ struct FullBoard {
       replace(5, 3, *playerData.settings.FindInfoWithKeyLevel(ElementKey::Fruits, 3));
       replace(6, 3, *playerData.settings.FindInfoWithKeyLevel(ElementKey::Fruits, 3));
     }
-    view = BoardView::Create(runtime.UiRoot(), {playerData, core, host, requirements, events, prefHelper, shared,
+    view = BoardView::Create(runtime.UiRoot(), {playerData, core, host, requirements, prefHelper, shared,
                                                 runtime.GetScheduler(), runtime.GetClock(), CloudLayout::Default()});
     playerData.ready = true;
   }
@@ -126,7 +126,6 @@ struct FullBoard {
   PreferenceHelper prefHelper{preferences, runtime.GetClock(), runtime.GetScheduler(), shared};
   ItemTimers timers{&runtime.GetScheduler(), &runtime.GetClock()};
   MergeCore core{playerData.random, prefHelper.Tutorial(), timers};
-  BoardEvents events;
   std::unique_ptr<BoardView> view;
 };
 

@@ -59,12 +59,6 @@ std::vector<CatalogItem> StoryCatalogue(int chains, int chainLength, int extraOr
   return items;
 }
 
-struct MergedByDrop {
-  ElementPtr merged;
-  ElementPtr transformed;
-  ElementPtr consumed;
-};
-
 struct Scene {
   Scene() {
     preferences.SetInt("key_tutor_finished", 1);
@@ -90,12 +84,6 @@ struct Scene {
   StoredTutorialProgress tutorial{preferences};
   GameBoardState board;
   MergeCore core{random, tutorial};
-  rx::Subject<MergedByDrop> onMerged;
-  TasksCore::FollowMerges FollowMerges() {
-    return [this](TasksCore::MergedHandler handler) {
-      return onMerged.Subscribe([handler](const MergedByDrop& m) { handler(m.merged, m.transformed, m.consumed); });
-    };
-  }
 };
 
 // Every item of a full board leaves and comes back, and every one is merged once, with the info bar listening.
@@ -103,16 +91,16 @@ void BM_BoardChangeRelayFullBoard(benchmark::State& state) {
   Scene scene;
   PlayerTaskData store;
   store.Load(StoryCatalogue(3, 3, 0));
-  TasksCore tasks(scene.core, store, scene.FollowMerges());
+  TasksCore tasks(scene.core, store);
   auto record = std::make_shared<TaskGameState>();
   tasks.Init(record);
   std::int64_t heard = 0;
   auto listening = tasks.OnBoardChange.Subscribe([&](const BoardChange& c) { heard += c.requirement.quantity; });
   for (auto _ : state) {
     for (const auto& element : scene.board.elements) {
-      scene.core.OnRemoveElement.OnNext(element);
-      scene.core.OnSpawnNewElement.OnNext(element);
-      scene.onMerged.OnNext({element, element, element});
+      tasks.HandleDespawn(element);
+      tasks.HandleSpawn(element);
+      tasks.HandleMerged(element, element, element);
     }
   }
   listening.Dispose();
@@ -128,7 +116,7 @@ void BM_NumberTodaysOrders(benchmark::State& state) {
   PlayerTaskData store;
   const int extra = static_cast<int>(state.range(0)) - 12 * 5 * 2;
   store.Load(StoryCatalogue(5, 2, extra > 0 ? extra : 0));
-  TasksCore tasks(scene.core, store, scene.FollowMerges());
+  TasksCore tasks(scene.core, store);
   auto record = std::make_shared<TaskGameState>();
   record->currentDay = store.GetDayById("6");
   record->currentTasks = {"Task6000", "Task6010", "Task6020", "Task6030", "Task6040"};
@@ -149,7 +137,7 @@ void BM_TwelveDaysOfOrders(benchmark::State& state) {
   Scene scene;
   PlayerTaskData store;
   store.Load(StoryCatalogue(4, 3, 200));
-  TasksCore tasks(scene.core, store, scene.FollowMerges());
+  TasksCore tasks(scene.core, store);
   std::int64_t handedIn = 0;
   for (auto _ : state) {
     auto record = std::make_shared<TaskGameState>();

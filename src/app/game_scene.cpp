@@ -151,7 +151,7 @@ void GameScene::BuildParts(GameSceneContext& context) {
     targets.infoPanel = [&orders] { return &orders.ItemInfoPanel(); };
   }
   std::optional<TutorialBoard> board;
-  if (_sceneBoard) board.emplace(TutorialBoard{_sceneBoard->mergeCore, _sceneBoard->grid, _sceneBoard->events});
+  if (_sceneBoard) board.emplace(TutorialBoard{_sceneBoard->mergeCore, _sceneBoard->grid});
   _tutorial = std::make_unique<TutorialPart>(TutorialPartServices{
       context.runtime, context.screensRoot, _boardRoot, *_screens, context.playerData, _app.Shared().tutorialStep,
       _app.Preferences().Tutorial(), _app.Analytics(), _app.TaskStore(), board, std::move(targets),
@@ -159,14 +159,9 @@ void GameScene::BuildParts(GameSceneContext& context) {
 }
 
 void GameScene::AttachTasks(PlayerDataAdapter& playerData) {
-  BoardEvents& events = _board->Events();
-  _tasks = std::make_unique<TasksCore>(_board->Core(), _app.TaskStore(), [&events](TasksCore::MergedHandler handler) {
-    return events.OnMergedElement.Subscribe([handler = std::move(handler)](const MergedElement& m) {
-      handler(m.merged, m.transformed, m.consumed);
-    });
-  });
+  _tasks = std::make_unique<TasksCore>(_board->Core(), _app.TaskStore());
   _sceneBoard = std::make_unique<SceneBoard>(
-      SceneBoard{_board->Core(), _board->Grid(), events, *_tasks, _board->Requirements()});
+      SceneBoard{_board->Core(), _board->Grid(), _board->Events(), *_tasks, _board->Requirements()});
   _tasksReady.Add(playerData.IsDataReady().Subscribe([this, &playerData](const bool& ready) {
     if (ready) _tasks->Init(playerData.GetCurrentState().taskGameState);
   }));

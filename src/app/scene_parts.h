@@ -35,7 +35,7 @@ struct ScenePartChoice {
 struct SceneBoard {
   MergeCore& mergeCore;
   GameGrid& grid;
-  BoardEvents& events;
+  const BoardEvents& events;
   TasksCore& tasks;
   ItemRequirementsRelay& orderMarks;
 };

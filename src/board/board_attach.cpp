@@ -11,7 +11,7 @@ AttachedBoard::AttachedBoard(BoardAttachContext& context)
       // The rules and the rest of the game read the tutorial flag through the one preference helper.
       _core(context.random, context.preferences.Tutorial(), ItemTimers{&context.runtime.GetScheduler(), &context.runtime.GetClock()}) {
   _view = BoardView::Create(context.boardRoot,
-                            {context.playerData, _core, context.host, _requirements, _events, context.preferences,
+                            {context.playerData, _core, context.host, _requirements, context.preferences,
                              context.shared, context.runtime.GetScheduler(), context.runtime.GetClock(),
                              context.playerData.GetCurrentGameSettings().Clouds});
   BoardView* shown = _view.get();
@@ -24,6 +24,7 @@ AttachedBoard::~AttachedBoard() {
 }
 
 GameGrid& AttachedBoard::Grid() { return _view->Grid(); }
+const BoardEvents& AttachedBoard::Events() { return _view->Grid().Events(); }
 
 BoardFactory CreateBoardAttachFactory() {
   return [](BoardAttachContext& context) { return std::make_unique<AttachedBoard>(context); };

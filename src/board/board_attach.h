@@ -50,7 +50,7 @@ class AttachedBoard {
   AttachedBoard& operator=(const AttachedBoard&) = delete;
 
   MergeCore& Core() { return _core; }
-  BoardEvents& Events() { return _events; }
+  const BoardEvents& Events();
   BoardView& View() { return *_view; }
   GameGrid& Grid();
   // Where the order tracking plugs in: the board's green order-match marks ask it.
@@ -59,7 +59,6 @@ class AttachedBoard {
  private:
   runtime::Runtime& _runtime;
   ItemRequirementsRelay _requirements;
-  BoardEvents _events;
   MergeCore _core;
   std::unique_ptr<BoardView> _view;
 };

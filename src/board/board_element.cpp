@@ -29,7 +29,7 @@ void BoardElement::Construct(const BoardElementServices& services) {
   _playerData = &services.playerData;
   _itemInfoSelection = &services.itemInfoSelection;
   _scheduler = &services.scheduler;
-  _events = &services.events;
+  _selectionFrame = &services.selectionFrame;
   if (!content) Build();
 }
 
@@ -44,15 +44,23 @@ bool BoardElement::IsHeld() const { return _selectable && _selectable->IsSelecte
 
 bool BoardElement::IsBouncing() const { return _sourceAnim && _sourceAnim->IsPlaying(); }
 
-BoardElement* BoardElement::RememberedSelection(const BoardEvents& events) {
-  auto node = events.rememberedSelectionFrame.lock();
+BoardElement* BoardElement::RememberedSelection(const SharedSelectionFrame& frame) {
+  auto node = frame.remembered.lock();
   return node ? dynamic_cast<BoardElement*>(node->Parent()) : nullptr;
 }
 
-void BoardElement::Remember() { _events->rememberedSelectionFrame = selectedImage->weak_from_this(); }
+void BoardElement::Remember() { _selectionFrame->remembered = selectedImage->weak_from_this(); }
 
 void BoardElement::HideRememberedFrame() {
-  if (auto frame = _events->rememberedSelectionFrame.lock()) frame->SetActive(false);
+  if (auto frame = _selectionFrame->remembered.lock()) frame->SetActive(false);
+}
+
+void BoardElement::ReportSelected() {
+  if (onSelected) onSelected({_elementData, _elementInfo, id});
+}
+
+void BoardElement::ReportSelectionCleared() {
+  if (onSelectionCleared) onSelectionCleared();
 }
 
 // ---- Pool ----
@@ -131,7 +139,7 @@ void BoardElement::OnDespawned() {
   _itemIcon->SetColor(Color::White());
   _itemIcon->SetSprite("");
   if (onDeselectAction) onDeselectAction(LocalPosition());
-  _events->OnDeselection.Raise();
+  ReportSelectionCleared();
 }
 
 // ---- Gestures ----
@@ -148,7 +156,7 @@ void BoardElement::Select(bool underFinger) {
   if (_elementData && _elementData->status != ElementStatus::enabled) _selectable->SetEnabled(false);
   if (IsPooled()) {
     if (underFinger) Node::SetSortingOrder(kSelectedSortingOrder);
-    _events->OnSelectedItem.OnNext({_elementData, _elementInfo, id});
+    ReportSelected();
     KillHintAnim();
   }
 }
@@ -171,7 +179,7 @@ void BoardElement::OnFingerAction() {
   if (!ActiveSelf()) return;  // the tap used the item up (the last item of a box)
   if (isUnderBoardAvailableElement) {
     selectedImage->SetActive(false);
-  } else if (!_flying && RememberedSelection(*_events) == this) {
+  } else if (!_flying && RememberedSelection(*_selectionFrame) == this) {
     selectedImage->SetActive(true);
   } else if (!_flying) {
     HideRememberedFrame();
@@ -190,15 +198,15 @@ void BoardElement::OnFingerAction() {
   if (_elementData && !isUnderBoardAvailableElement &&
       (_elementData->status != ElementStatus::enabled || (_elementData->isSource && _elementData->isCoolingDown)))
     NodAtTap();
-  _events->OnSelectedItem.OnNext({_elementData, _elementInfo, id});
+  ReportSelected();
 }
 
 void BoardElement::ClearSelection() {
   if (!_flying) ClearSortingOrder();
   HideRememberedFrame();
-  _events->rememberedSelectionFrame.reset();
+  _selectionFrame->remembered.reset();
   selectedImage->SetActive(false);
-  _events->OnDeselection.Raise();
+  ReportSelectionCleared();
 }
 
 void BoardElement::SetSortingOrder() {
@@ -226,7 +234,7 @@ void BoardElement::ShowLevelUp() {
   if (_playerData) {
     _elementInfo = _playerData->GetCurrentGameSettings().FindInfoWithKeyLevel(_elementData->key, _elementData->level);
   }
-  _events->OnSelectedItem.OnNext({_elementData, _elementInfo, id});
+  ReportSelected();
 }
 
 void BoardElement::CheckRequirements() {

@@ -38,12 +38,17 @@ enum class CoverLook {
   Gone,
 };
 
+// The selection frame every view of one board shares: the one of the last released or tapped view.
+struct SharedSelectionFrame {
+  std::weak_ptr<ui::Node> remembered;
+};
+
 // What every view of one board shares.
 struct BoardElementServices {
   IBoardPlayerData& playerData;
   IItemRequirements& itemInfoSelection;
   rx::Scheduler& scheduler;
-  BoardEvents& events;
+  SharedSelectionFrame& selectionFrame;
 };
 
 // The nodes a board item's view is made of (built once, named for scripts and tests: "Item_<id>/Icon", ...).
@@ -119,8 +124,12 @@ class BoardElement : public ui::Node, private BoardElementParts {
   void ShowTapAnim();
   void BounceSource();
 
+  // What the view reports to its board controller, which alone tells the rest of the game.
   std::function<void(Vec2 position)> onDeselectAction;
   std::function<void()> onClickAction;
+  // Selected, tapped or up a level; and the selection cleared or the view gone.
+  std::function<void(const ItemSelection&)> onSelected;
+  std::function<void()> onSelectionCleared;
 
   // --- What a view shows, for the board controller, tests and scripts --------------------------------------
   int id = -1;
@@ -144,7 +153,7 @@ class BoardElement : public ui::Node, private BoardElementParts {
   bool IsOpenTextPulsing() const { return _openTextTween != nullptr; }
 
   // The view whose selection frame the board's views share (the last released or tapped one), or null.
-  static BoardElement* RememberedSelection(const BoardEvents& events);
+  static BoardElement* RememberedSelection(const SharedSelectionFrame& frame);
 
  private:
   void Build();
@@ -176,11 +185,13 @@ class BoardElement : public ui::Node, private BoardElementParts {
   void NodAtTap();
   void Remember();
   void HideRememberedFrame();
+  void ReportSelected();
+  void ReportSelectionCleared();
 
   IBoardPlayerData* _playerData = nullptr;
   IItemRequirements* _itemInfoSelection = nullptr;
   rx::Scheduler* _scheduler = nullptr;
-  BoardEvents* _events = nullptr;
+  SharedSelectionFrame* _selectionFrame = nullptr;
   BoardElementPool* _pool = nullptr;
   ElementPtr _elementData;
   ElementInfoPtr _elementInfo;

@@ -42,6 +42,8 @@ void BoardElementPool::Despawn(BoardElement& view) {
   view.SetName("Item");
   view.onDeselectAction = nullptr;
   view.onClickAction = nullptr;
+  view.onSelected = nullptr;
+  view.onSelectionCleared = nullptr;
   if (std::find(_free.begin(), _free.end(), &view) == _free.end()) _free.push_back(&view);
 }
 
@@ -50,7 +52,7 @@ void BoardElementPool::Despawn(BoardElement& view) {
 void OnTapEmptyCells::Start() {
   if (auto* selectable = GetNode().GetComponent<ui::Selectable>()) {
     selectable->OnSelect().RemoveAllListeners();
-    selectable->OnSelect().AddListener([this] { _events.OnEmptyCellsTap.Raise(); });
+    selectable->OnSelect().AddListener([this] { _tapped.Raise(); });
   }
 }
 

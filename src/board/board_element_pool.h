@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "board/board_element.h"
+#include "engine/rx/signal.h"
 
 namespace plumbelle {
 
@@ -31,16 +32,15 @@ class BoardElementPool {
   std::vector<BoardElement*> _free;
 };
 
-// The empty board area: a press on it (on no item) raises the board's OnEmptyCellsTap.
+// The empty board area: a press on it (on no item) raises OnEmptyCellsTap.
 class OnTapEmptyCells final : public ui::Component {
+  rx::Signal<> _tapped;
+
  public:
-  explicit OnTapEmptyCells(BoardEvents& events) : _events(events) {}
+  rx::Sink<> OnEmptyCellsTap{_tapped};
 
  protected:
   void Start() override;
-
- private:
-  BoardEvents& _events;
 };
 
 }  // namespace plumbelle

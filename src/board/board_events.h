@@ -1,20 +1,13 @@
-// BoardEvents: what the attached board tells the rest of the game (item info bar, item chain popup, tutorial,
-// order tracker), and the selection its views share. The attached board owns one and hands it to its views,
-// its controller and whoever listens; listening gives scoped handles.
+// BoardEvents: what the attached board tells the rest of the game (item info bar, item chain popup, order
+// tracker). Listen-only: the board controller (GameGrid) owns the signals behind them and is the only one that
+// raises them; its item views report to it. Merges are the merge engine's own event (MergeCore::OnMergedElement).
 #pragma once
-
-#include <memory>
 
 #include "core/element_data.h"
 #include "core/element_info.h"
-#include "core/merge_result.h"
 #include "engine/rx/signal.h"
 
 namespace plumbelle {
-
-namespace ui {
-class Node;
-}
 
 // An item was selected, tapped or went up a level.
 struct ItemSelection {
@@ -30,19 +23,27 @@ struct BoxDoubleTap {
   int boardId = -1;
 };
 
-struct BoardEvents {
-  rx::Signal<ItemSelection> OnSelectedItem;
-  // The selection was cleared or the selected view left.
-  rx::Signal<> OnDeselection;
-  // A press on the board that hit no item.
-  rx::Signal<> OnEmptyCellsTap;
-  rx::Signal<BoxDoubleTap> OnDoubleTapBox;
-  // The order marks on the items may be out of date (a bubble was bought).
-  rx::Signal<> OnRequirementsNeedSet;
-  rx::Signal<MergedElement> OnMergedElement;
+// The signals a board controller raises; BoardEvents is their listening face.
+struct BoardSignals {
+  rx::Signal<ItemSelection> selectedItem;
+  rx::Signal<> deselection;
+  rx::Signal<BoxDoubleTap> doubleTapBox;
+  rx::Signal<> requirementsNeedSet;
+};
 
-  // The selection frame every view of this board shares: the one of the last released or tapped view.
-  std::weak_ptr<ui::Node> rememberedSelectionFrame;
+struct BoardEvents {
+  explicit BoardEvents(BoardSignals& signals)
+      : OnSelectedItem(signals.selectedItem),
+        OnDeselection(signals.deselection),
+        OnDoubleTapBox(signals.doubleTapBox),
+        OnRequirementsNeedSet(signals.requirementsNeedSet) {}
+
+  rx::Sink<ItemSelection> OnSelectedItem;
+  // The selection was cleared or the selected view left.
+  rx::Sink<> OnDeselection;
+  rx::Sink<BoxDoubleTap> OnDoubleTapBox;
+  // The order marks on the items may be out of date (a bubble was bought).
+  rx::Sink<> OnRequirementsNeedSet;
 };
 
 }  // namespace plumbelle

@@ -15,7 +15,7 @@ std::unique_ptr<BoardView> BoardView::Create(ui::Node& parent, BoardDependencies
   // The board itself catches presses that hit no item: they clear the selection.
   root->SetRaycastTarget(true);
   root->AddComponent<ui::Selectable>();
-  root->AddComponent<OnTapEmptyCells>(deps.events);
+  auto* emptyCells = root->AddComponent<OnTapEmptyCells>();
   view->_root = root;
 
   auto* cells = root->AddChild<ui::Node>("Cells");
@@ -43,7 +43,8 @@ std::unique_ptr<BoardView> BoardView::Create(ui::Node& parent, BoardDependencies
   view->_plane = plane;
   auto* items = plane->AddChild<ui::Node>("Items");
   items->SetSize({0, 0});
-  const BoardElementServices viewServices{deps.playerData, deps.itemInfoSelection, deps.scheduler, deps.events};
+  const BoardElementServices viewServices{deps.playerData, deps.itemInfoSelection, deps.scheduler,
+                                          view->_selectionFrame};
   view->_pool = std::make_unique<BoardElementPool>(*items, viewServices);
 
   view->_clouds = root->AddComponent<CloudSystem>();
@@ -62,7 +63,8 @@ std::unique_ptr<BoardView> BoardView::Create(ui::Node& parent, BoardDependencies
   view->_grid = root->AddComponent<GameGrid>();
   view->_clouds->Construct(deps.playerData);
   view->_grid->Construct({deps.playerData, deps.mergeCore, *view->_pool, deps.host, *view->_clouds,
-                          deps.itemInfoSelection, deps.events, deps.preferences, deps.shared, deps.scheduler, deps.clock},
+                          deps.itemInfoSelection, view->_selectionFrame, emptyCells->OnEmptyCellsTap, deps.preferences,
+                          deps.shared, deps.scheduler, deps.clock},
                          *slot);
   return view;
 }

@@ -29,7 +29,6 @@ struct BoardDependencies {
   MergeCore& mergeCore;
   IBoardHost& host;
   IItemRequirements& itemInfoSelection;
-  BoardEvents& events;
   const PreferenceHelper& preferences;
   SharedValues& shared;
   rx::Scheduler& scheduler;
@@ -65,6 +64,7 @@ class BoardView {
   GameGrid* _grid = nullptr;
   CloudSystem* _clouds = nullptr;
   BoardElement* _queueSlot = nullptr;
+  SharedSelectionFrame _selectionFrame;
   std::unique_ptr<BoardElementPool> _pool;
 };
 

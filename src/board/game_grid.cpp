@@ -25,6 +25,7 @@ void GameGrid::Construct(Services services, BoardElement& queueSlot) {
   _services = std::make_unique<Services>(services);
   _rules.emplace(_services->mergeCore, _services->preferences.Tutorial(), _services->clock);
   currentAvailableBoardElement = &queueSlot;
+  ListenTo(queueSlot);
   if (IsActiveAndEnabled()) OnEnable();
   _lifetime.Add(_services->playerData.IsDataReady().Subscribe([this](const bool& ready) {
     if (ready && !_started) StartBoard();
@@ -33,23 +34,29 @@ void GameGrid::Construct(Services services, BoardElement& queueSlot) {
 
 void GameGrid::OnEnable() {
   if (!_services || _whileEnabled.Count() > 0) return;
-  BoardEvents& events = _services->events;
-  _whileEnabled.Add(events.OnEmptyCellsTap.Subscribe([this, &events] {
+  _whileEnabled.Add(_services->emptyCellsTap.Subscribe([this] {
     if (!_services->playerData.IsDataReady().Value()) return;
-    if (BoardElement* selected = BoardElement::RememberedSelection(events)) {
+    if (BoardElement* selected = BoardElement::RememberedSelection(_services->selectionFrame)) {
       selected->ClearSelection();
     } else {
-      events.OnDeselection.Raise();
+      _signals.deselection.Raise();
     }
     ResetTapCount();
   }));
-  _whileEnabled.Add(events.OnSelectedItem.Subscribe([this](const ItemSelection& selection) {
-    if (selection.item && selection.item->status != ElementStatus::enabled) ResetTapCount();
+  _whileEnabled.Add(_services->mergeCore.OnMergedElement.Subscribe([this](const MergedElement& merge) {
+    const ElementPtr& heard = merge.bubble ? merge.bubble : merge.merged;
+    if (!heard) return;
+    _services->host.PlaySound(heard->isBubble ? Audio::bubble_item_appears : Audio::item_merge);
   }));
-  _whileEnabled.Add(_services->mergeCore.OnMergedElement.Subscribe([this](const ElementPtr& item) {
-    if (!item) return;
-    _services->host.PlaySound(item->isBubble ? Audio::bubble_item_appears : Audio::item_merge);
-  }));
+}
+
+void GameGrid::ListenTo(BoardElement& view) {
+  view.onSelected = [this](const ItemSelection& selection) {
+    const bool enabled = _whileEnabled.Count() > 0;
+    if (enabled && selection.item && selection.item->status != ElementStatus::enabled) ResetTapCount();
+    _signals.selectedItem.OnNext(selection);
+  };
+  view.onSelectionCleared = [this] { _signals.deselection.Raise(); };
 }
 
 void GameGrid::OnDisable() { _whileEnabled.Clear(); }
@@ -180,6 +187,7 @@ BoardElement* GameGrid::CreateNewBoardElement(const ElementPtr& item) {
   BoardElement* view = _services->elementFactory.Create(item, entry);
   view->onDeselectAction = [this, view, item](Vec2 position) { DeselectElement(*view, item, position); };
   view->onClickAction = [this, view] { OnClickElement(*view); };
+  ListenTo(*view);
   _boardElements.push_back(view);
   if (item->status == ElementStatus::enabled && item->isSource && !item->isCoolingDown) view->BounceSource();
   if (item->isBubble && item->CheckBubbleTime() > 0) {
@@ -194,7 +202,7 @@ BoardElement* GameGrid::CreateNewBoardElement(const ElementPtr& item) {
         _tapCount = 0;
       } else {
         if (BoardElement* bought = FindBoardElementWithBoardId(bubble->boardId)) bought->ConfigureElement();
-        _services->events.OnRequirementsNeedSet.Raise();
+        _signals.requirementsNeedSet.Raise();
       }
     }));
   }
@@ -268,7 +276,7 @@ void GameGrid::TapSource(BoardElement& view, const ElementPtr& item) {
   if (outcome.boxStartedOpening) {
     ResetTapCount();
     _services->playerData.SetDirty();
-    _services->events.OnDoubleTapBox.OnNext(
+    _signals.doubleTapBox.OnNext(
         {item, Settings().FindInfoWithKeyLevel(item->key, item->level), item->boardId});
   }
   // A machine hums its item out; a box, crate, chest or piggy bank pops its contents out.
@@ -340,7 +348,6 @@ void GameGrid::MergedElementRoutine(const MergedElement& merge) {
   if (merged.isSource) {
     if (BoardElement* view = FindBoardElementWithBoardId(merged.boardId)) view->BounceSource();
   }
-  _services->events.OnMergedElement.OnNext(merge);
   ResetTapCount();
 }
 

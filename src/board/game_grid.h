@@ -20,7 +20,7 @@
 #include "data/shared_values.h"
 #include "engine/rx/disposable.h"
 #include "engine/rx/scheduler.h"
-#include "engine/rx/subject.h"
+#include "engine/rx/signal.h"
 #include "engine/time/clock.h"
 #include "engine/ui/node.h"
 
@@ -29,7 +29,6 @@ namespace plumbelle {
 class GameGrid final : public ui::Component {
  public:
   using DoubleTapBox = BoxDoubleTap;
-  using MergedElement = plumbelle::MergedElement;
 
   static constexpr double kHintDelay = 2.0;
   static constexpr double kSelectQueuedItemDelay = 0.7;
@@ -41,7 +40,8 @@ class GameGrid final : public ui::Component {
     IBoardHost& host;  // sounds, the out-of-energy popup, the header's icons
     CloudSystem& cloudSystem;
     IItemRequirements& itemInfoSelection;
-    BoardEvents& events;  // raised here: double taps, merges, order marks out of date
+    SharedSelectionFrame& selectionFrame;
+    rx::Sink<> emptyCellsTap;  // a press on the board that hit no item
     const PreferenceHelper& preferences;
     SharedValues& shared;
     rx::Scheduler& scheduler;
@@ -55,6 +55,8 @@ class GameGrid final : public ui::Component {
 
   // Once, before the board starts; also installs the queue slot.
   void Construct(Services services, BoardElement& queueSlot);
+  // What the board tells the rest of the game; raised here only.
+  const BoardEvents& Events() const { return _events; }
   // The board's share of the scripted tutorial subscribes here; it runs at the end of the start.
   void SetTutorialSubscriber(std::function<void(GameGrid&)> subscriber) { _subscribeToTutorial = std::move(subscriber); }
 
@@ -89,6 +91,8 @@ class GameGrid final : public ui::Component {
   void CollectConsumable(BoardElement& view, const ElementPtr& item);
   void DeselectElement(BoardElement& view, const ElementPtr& item, Vec2 position);
   void MergedElementRoutine(const MergedElement& merge);
+  // The callbacks every view of this board reports through.
+  void ListenTo(BoardElement& view);
   void CheckAvailableElements();
   void SpawnAvailableElementToBoard();
   void ClaimLevelRewardToRewardQueue(int level);
@@ -102,6 +106,8 @@ class GameGrid final : public ui::Component {
   GameSettings& Settings() const;
 
   std::unique_ptr<Services> _services;
+  BoardSignals _signals;
+  BoardEvents _events{_signals};
   std::optional<BoardRules> _rules;
   // Items outlive the board (they are part of the saved state): what they call back checks this first.
   std::shared_ptr<bool> _alive = std::make_shared<bool>(true);

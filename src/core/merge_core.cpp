@@ -101,7 +101,8 @@ std::optional<std::pair<std::size_t, std::size_t>> MergeCore::FindMergeablePair(
   return std::nullopt;
 }
 
-MergeResult MergeCore::MergeElements(const ElementPtr& fromItem, const ElementPtr& toItem, int step) {
+MergeResult MergeCore::MergeElements(const ElementPtr& fromItem, const ElementPtr& toItem, int step,
+                                     MergedElement* record) {
   // Either argument may refer into the board's own list, which the merge edits: hold both items.
   const ElementPtr fromElementData = fromItem;
   const ElementPtr toElementData = toItem;
@@ -114,6 +115,7 @@ MergeResult MergeCore::MergeElements(const ElementPtr& fromItem, const ElementPt
   }
   if (result != MergeResult::success) return result;
 
+  MergedElement merge{fromElementData, from.Clone(), toElementData, nullptr};
   BoardGrid& grid = _gameBoardState->tableIds;
   if (grid.Contains(from.xIndex, from.yIndex)) grid(from.xIndex, from.yIndex) = kEmptyCell;
   ConsumeElement(toElementData);
@@ -133,13 +135,15 @@ MergeResult MergeCore::MergeElements(const ElementPtr& fromItem, const ElementPt
 
   ElementPtr bubble;
   if (from.level > kExperienceFromLevel && !from.isConsumable) {
-    if (auto experience = SpawnExpElement(from.xIndex, from.yIndex)) OnSpawnNewElement.OnNext(experience);
+    if (auto experience = SpawnExpElement(from.xIndex, from.yIndex)) _spawned.OnNext(experience);
     if (!from.isSource && info && _settings->CheckBubbleSpawningProbability(from.level)) {
       bubble = SpawnDuplicateElement(*info, from.xIndex, from.yIndex);
-      if (bubble) OnSpawnNewElement.OnNext(bubble);
+      if (bubble) _spawned.OnNext(bubble);
     }
   }
-  OnMergedElement.OnNext(bubble ? bubble : fromElementData);
+  merge.bubble = bubble;
+  if (record) *record = merge;
+  _merged.OnNext(merge);
   return result;
 }
 
@@ -163,7 +167,7 @@ void MergeCore::ConsumeElement(const ElementPtr& element) {
   if (grid.Contains(elementData->xIndex, elementData->yIndex)) grid(elementData->xIndex, elementData->yIndex) = kEmptyCell;
   std::erase(_gameBoardState->elements, elementData);
   elementData->StopCoolDownTicker();
-  OnRemoveElement.OnNext(elementData);
+  _removed.OnNext(elementData);
 }
 
 void MergeCore::CheckRevealHiddenNeighbors(const ElementData& searchElement) {
@@ -186,7 +190,7 @@ void MergeCore::CheckRevealHiddenElement(int xIndex, int yIndex) {
   const ElementPtr element = FindElementWithBoardId(boardId);
   if (!element || element->status != ElementStatus::hidden) return;
   element->status = ElementStatus::disabled;
-  OnRevealHiddenElement.OnNext(element);
+  _revealed.OnNext(element);
 }
 
 ElementPtr MergeCore::SpawnExpElement(int xIndex, int yIndex) {

@@ -1,6 +1,6 @@
 // The board rules: merging, swapping and revealing items, experience items and bubble copies, spawning from
 // sources and boxes, placement on free cells, and taking items for orders. Works on the board record and the
-// settings; every change is reported through the four events.
+// settings; every change is reported through the four events, which only the engine raises.
 #pragma once
 
 #include <cstdint>
@@ -21,12 +21,18 @@
 #include "core/source_tuning.h"
 #include "core/tasks_merge_core.h"
 #include "engine/random/random.h"
-#include "engine/rx/subject.h"
+#include "engine/rx/signal.h"
 #include "core/tutorial_progress.h"
 
 namespace plumbelle {
 
 class MergeCore : public ITasksMergeCore {
+  // Declared before the public sinks that refer to them.
+  rx::Signal<ElementPtr> _spawned;
+  rx::Signal<ElementPtr> _revealed;
+  rx::Signal<ElementPtr> _removed;
+  rx::Signal<MergedElement> _merged;
+
  public:
   static constexpr std::string_view explevelPrefix = "explevel_";
   static constexpr float CellSize = 150.0f;
@@ -41,8 +47,10 @@ class MergeCore : public ITasksMergeCore {
   void Init(GameBoardState& gameBoardState, ISettings& settings);
 
   // --- Merge, swap and reveal -----------------------------------------------------------------------------
-  // `fromElementData` was dropped on `toElementData`; `step` is the current tutorial step.
-  MergeResult MergeElements(const ElementPtr& fromElementData, const ElementPtr& toElementData, int step);
+  // `fromElementData` was dropped on `toElementData`; `step` is the current tutorial step. On a merge the record
+  // raised by OnMergedElement is also written to `record` when one is given.
+  MergeResult MergeElements(const ElementPtr& fromElementData, const ElementPtr& toElementData, int step,
+                            MergedElement* record = nullptr);
   MergeResult CheckMergeCondition(const ElementData& fromElementData, const ElementData& toElementData,
                                   int step) const;
   // The merge hint's pair: the first `from` in list order with the first `to` in list order that
@@ -76,11 +84,12 @@ class MergeCore : public ITasksMergeCore {
   void MoveElementToEmptyPlace(GameBoardState& gameBoard, ElementData& elementData, CellIndex foundCellIndices);
   bool ConsumeForTask(const std::vector<ElementPtr>& elements) override;
 
-  // --- Events (one item each) -----------------------------------------------------------------------------
-  rx::Subject<ElementPtr> OnSpawnNewElement;
-  rx::Subject<ElementPtr> OnRevealHiddenElement;
-  rx::Subject<ElementPtr> OnRemoveElement;
-  rx::Subject<ElementPtr> OnMergedElement;
+  // --- Events: listened to by the board, the order tracker and the tutorial; raised here only -------------
+  rx::Sink<ElementPtr> OnSpawnNewElement{_spawned};
+  rx::Sink<ElementPtr> OnRevealHiddenElement{_revealed};
+  rx::Sink<ElementPtr> OnRemoveElement{_removed};
+  // A merge by drop, raised last, after its removal, reveals and spawns.
+  rx::Sink<MergedElement> OnMergedElement{_merged};
 
   int xMatrixDim = 0;
   int yMatrixDim = 0;

@@ -80,7 +80,7 @@ bool MergeCore::SpawnFromSource(const ElementPtr& sourceItem, int /*playerLevel*
       ConsumeElement(source);
     }
   }
-  OnSpawnNewElement.OnNext(spawned);
+  _spawned.OnNext(spawned);
   return true;
 }
 
@@ -127,7 +127,7 @@ ElementPtr MergeCore::SpawnElementWithStatus(const ElementInfo& info, int x, int
   }
   if (info.isSource) ApplySourceTuning(*element, info);
   AddToBoard(element);
-  OnSpawnNewElement.OnNext(element);
+  _spawned.OnNext(element);
   return element;
 }
 

@@ -37,6 +37,7 @@ struct MergedElement {
   ElementPtr merged;       // the dragged item after the merge, in the target's cell
   ElementPtr transformed;  // a copy of the dragged item taken just before the merge
   ElementPtr consumed;     // the target, already off the board
+  ElementPtr bubble;       // the bubble copy the merge placed beside it, or null
 };
 
 }  // namespace plumbelle

@@ -77,12 +77,8 @@ bool BoardRules::StartOpeningBox(ElementData& item) {
 }
 
 MergeOutcome BoardRules::Merge(const ElementPtr& from, const ElementPtr& to, int step) {
-  // Either argument may refer into the board's own list, which the merge edits: hold both items.
-  const ElementPtr dragged = from;
-  const ElementPtr target = to;
-  ElementPtr before = dragged->Clone();
-  MergeOutcome outcome{_core.MergeElements(dragged, target, step), {}};
-  if (outcome.Merged()) outcome.merge = {dragged, std::move(before), target};
+  MergeOutcome outcome;
+  outcome.result = _core.MergeElements(from, to, step, &outcome.merge);
   return outcome;
 }
 

@@ -38,7 +38,7 @@ struct CollectReward {
 // A drop of one item on another.
 struct MergeOutcome {
   MergeResult result = MergeResult::errorSwappedWithDisabled;
-  MergedElement merge;  // filled on a merge: the board's merge-by-drop record
+  MergedElement merge;  // filled on a merge: the record the merge engine raised
   bool Merged() const { return result == MergeResult::success; }
 };
 

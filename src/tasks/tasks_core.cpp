@@ -24,8 +24,8 @@ void NumberListed(const PlayerTaskData& store, const std::vector<std::string>& i
 
 }  // namespace
 
-TasksCore::TasksCore(MergeCore& mergeCore, PlayerTaskData& playerTaskData, FollowMerges followMerges)
-    : _playerTaskData(playerTaskData), _mergeCore(mergeCore), _followMerges(std::move(followMerges)) {}
+TasksCore::TasksCore(MergeCore& mergeCore, PlayerTaskData& playerTaskData)
+    : _playerTaskData(playerTaskData), _mergeCore(mergeCore) {}
 
 TasksCore::~TasksCore() { _subscriptions.Dispose(); }
 
@@ -48,10 +48,8 @@ void TasksCore::Init(std::shared_ptr<TaskGameState> taskGameState) {
 
   _subscriptions.Add(_mergeCore.OnRemoveElement.Subscribe([this](const ElementPtr& e) { HandleDespawn(e); }));
   _subscriptions.Add(_mergeCore.OnSpawnNewElement.Subscribe([this](const ElementPtr& e) { HandleSpawn(e); }));
-  if (_followMerges) {
-    _subscriptions.Add(_followMerges([this](const ElementPtr& merged, const ElementPtr& first,
-                                            const ElementPtr& second) { HandleMerged(merged, first, second); }));
-  }
+  _subscriptions.Add(_mergeCore.OnMergedElement.Subscribe(
+      [this](const MergedElement& m) { HandleMerged(m.merged, m.transformed, m.consumed); }));
 }
 
 void TasksCore::OnNewDayInit() {

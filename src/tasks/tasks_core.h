@@ -32,15 +32,7 @@ struct BoardChange {
 class TasksCore {
  public:
   using TaskNumbering = std::map<int, const TaskData*>;
-  // A merge by drop as the board controller reports it: the merged item, a copy of the dragged item taken
-  // before the merge, and the item the merge consumed.
-  using MergedHandler = std::function<void(const ElementPtr& mergedElement, const ElementPtr& firstElement,
-                                           const ElementPtr& secondElement)>;
-  // Subscribes a handler to the board controller's merge event.
-  using FollowMerges = std::function<rx::Subscription(MergedHandler handler)>;
-
-  // Without `followMerges` only the merge engine's spawns and removals are followed.
-  TasksCore(MergeCore& mergeCore, PlayerTaskData& playerTaskData, FollowMerges followMerges = {});
+  TasksCore(MergeCore& mergeCore, PlayerTaskData& playerTaskData);
   TasksCore(const TasksCore&) = delete;
   TasksCore& operator=(const TasksCore&) = delete;
   ~TasksCore();
@@ -57,6 +49,7 @@ class TasksCore {
 
   void HandleSpawn(const ElementPtr& elementData);
   void HandleDespawn(const ElementPtr& elementData);
+  // A merge by drop: the merged item, a copy of the dragged item taken before the merge, the item it consumed.
   void HandleMerged(const ElementPtr& mergedElement, const ElementPtr& firstElement, const ElementPtr& secondElement);
 
   // Records a hand-in (after its items left the board). With follow-ups the orders are renumbered and
@@ -79,7 +72,6 @@ class TasksCore {
 
   PlayerTaskData& _playerTaskData;
   MergeCore& _mergeCore;
-  FollowMerges _followMerges;
   std::shared_ptr<TaskGameState> _taskGameState;
   TaskNumbering _currentCompletedTasks;
   TaskNumbering _currentUnlockedTasks;

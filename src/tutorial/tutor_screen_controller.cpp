@@ -124,7 +124,9 @@ void TutorScreenController::StartGuide(OverlayMode mode, bool arrow,
 void TutorScreenController::ShowTutorToMerge(CellIndex initPos, CellIndex targetPos, std::function<void()> onDone) {
   StartGuide(OverlayMode::merging, true);
   SetArrowMove(initPos, targetPos);
-  compositeDis.Add(lastMergedElement.Subscribe([this, targetPos, onDone = std::move(onDone)](const ElementPtr& item) {
+  if (!_services.merges) return;
+  compositeDis.Add(_services.merges->Subscribe([this, targetPos, onDone = std::move(onDone)](const MergedElement& m) {
+    const ElementPtr& item = m.merged;
     if (!item || item->xIndex != targetPos.x || item->yIndex != targetPos.y) return;
     const auto done = onDone;  // Close() ends this subscription, and with it this handler's captures
     Close();
@@ -137,7 +139,8 @@ void TutorScreenController::ShowAreaTapHere(const std::string& /*tutorText*/, Ce
                                             bool /*isWorldPosition*/, Vec2 /*pivot*/) {
   StartGuide(OverlayMode::merging, true);
   SetArrowPos(pos);
-  compositeDis.Add(spawnElement.Subscribe([this, onDone = std::move(onDone)](const ElementPtr&) {
+  if (!_services.spawns) return;
+  compositeDis.Add(_services.spawns->Subscribe([this, onDone = std::move(onDone)](const ElementPtr&) {
     const auto done = onDone;
     Close();
     if (done) done();

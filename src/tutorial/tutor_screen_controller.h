@@ -6,13 +6,15 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/element_data.h"
+#include "core/merge_result.h"
 #include "engine/rx/disposable.h"
 #include "engine/rx/reactive_property.h"
-#include "engine/rx/subject.h"
+#include "engine/rx/signal.h"
 #include "tutorial/tutor_overlay_state.h"
 
 namespace plumbelle {
@@ -43,6 +45,9 @@ class TutorScreenController {
     // The canvas point of a board cell's centre.
     std::function<Vec2(int, int)> cellPosition;
     std::function<void(const std::string&)> sendEvent;
+    // The board's merges by drop and every item the merge engine spawns; none without a board.
+    std::optional<rx::Sink<MergedElement>> merges;
+    std::optional<rx::Sink<ElementPtr>> spawns;
   };
 
   TutorScreenController() = default;
@@ -51,10 +56,6 @@ class TutorScreenController {
   TutorScreenController& operator=(const TutorScreenController&) = delete;
 
   void Construct(Services services) { _services = std::move(services); }
-
-  // Fed by the scene: the item produced by every merge by drop, and every item the merge engine spawns.
-  rx::Subject<ElementPtr> lastMergedElement;
-  rx::Subject<ElementPtr> spawnElement;
 
   void ShowTutorToMerge(CellIndex initPos, CellIndex targetPos, std::function<void()> onDone);
   // The text, direction and pivot are taken and not shown: the arrow pulses on the cell.

@@ -61,13 +61,13 @@ TutorialPart::TutorialPart(TutorialPartServices s) : _runtime(s.runtime), _showI
   links.completeButton = std::move(s.targets.completeButton);
   links.toGameBoard = std::move(s.targets.toGameBoard);
   links.infoPanel = std::move(s.targets.infoPanel);
+  if (s.board) {
+    links.merges = s.board->mergeCore.OnMergedElement;
+    links.spawns = s.board->mergeCore.OnSpawnNewElement;
+  }
   _scene = std::make_unique<TutorialScene>(std::move(links));
 
   if (s.board) {
-    _subscriptions.Add(s.board->events.OnMergedElement.Subscribe(
-        [this](const MergedElement& merge) { _scene->OnMerged(merge.merged); }));
-    _subscriptions.Add(s.board->mergeCore.OnSpawnNewElement.Subscribe(
-        [this](const ElementPtr& item) { _scene->OnSpawned(item); }));
     // The board starts as soon as the data is ready, which may already have happened.
     if (s.board->grid.IsStarted()) {
       _scene->OnBoardStarted();

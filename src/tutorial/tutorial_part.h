@@ -30,7 +30,6 @@ class PlayerDataAccess;
 class PlayerTaskData;
 class TutorialPreferences;
 class TutorialScene;
-struct BoardEvents;
 
 // What the tutorial points at in the scene's other parts, looked up when needed (unset or null while the
 // scene does not have them).
@@ -44,7 +43,6 @@ struct TutorialTargets {
 struct TutorialBoard {
   MergeCore& mergeCore;
   GameGrid& grid;
-  BoardEvents& events;
 };
 
 struct TutorialPartServices {

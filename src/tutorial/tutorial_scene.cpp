@@ -24,6 +24,8 @@ TutorialScene::TutorialScene(TutorialSceneLinks links)
   };
   services.sendEvent = _links.sendEvent;
   services.tutorialStep = &_links.tutorialStep;
+  services.merges = _links.merges;
+  services.spawns = _links.spawns;
   _tutor.Construct(std::move(services));
 
   _overlay = std::make_unique<TutorOverlayView>(_links.screensRoot, _tutor,

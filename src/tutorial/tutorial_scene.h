@@ -45,6 +45,9 @@ struct TutorialSceneLinks {
   std::function<ui::Button*()> completeButton = nullptr;  // the day's card's hand-in button
   std::function<ui::Button*()> toGameBoard = nullptr;     // the task list's way back
   std::function<ui::Node*()> infoPanel = nullptr;         // the item info panel under the board
+  // The merge engine's merges by drop and spawns; none when the scene has no board.
+  std::optional<rx::Sink<MergedElement>> merges = std::nullopt;
+  std::optional<rx::Sink<ElementPtr>> spawns = std::nullopt;
 };
 
 class TutorialScene {
@@ -54,9 +57,6 @@ class TutorialScene {
   TutorialScene(const TutorialScene&) = delete;
   TutorialScene& operator=(const TutorialScene&) = delete;
 
-  // The board's events: every item a merge by drop produced, every item the merge engine spawned.
-  void OnMerged(const ElementPtr& item) { _tutor.lastMergedElement.OnNext(item); }
-  void OnSpawned(const ElementPtr& item) { _tutor.spawnElement.OnNext(item); }
   // The board has started: its share of the script follows the step from now on.
   void OnBoardStarted();
   // The game data is ready: the parts under the board follow the step.

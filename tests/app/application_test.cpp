@@ -204,19 +204,30 @@ TEST_F(ApplicationTest, TheSceneHandsItsBoardAndTheOrderTrackerFollowsItsMerges)
   // Scripts see the board as it is shown.
   EXPECT_FALSE(env.rt.Dump()["boardView"]["items"].empty());
 
-  std::vector<BoardChange> heard;
-  auto listening = seen->tasks.OnBoardChange.Subscribe([&](const BoardChange& c) { heard.push_back(c); });
   const auto& items = app.PlayerDataView().GetCurrentState().gameBoard->elements;
   ElementPtr item;
   for (const auto& candidate : items)
-    if (candidate->status == ElementStatus::enabled && !candidate->isBubble) item = candidate;
+    if (candidate->status == ElementStatus::enabled && !candidate->isBubble && !candidate->isSource &&
+        candidate->level < candidate->maxLevel)
+      item = candidate;
   ASSERT_TRUE(item);
-  // A merge the board reports: the copy of the dragged item leaves the count, the merged item joins it.
-  auto before = item->Clone();
-  before->level = item->level - 1;
-  seen->events.OnMergedElement.OnNext({item, before, before->Clone()});
-  EXPECT_EQ(heard, (std::vector<BoardChange>{{StateChange::Consumed, {item->key, item->level - 1, 1}},
-                                             {StateChange::Spawned, {item->key, item->level, 1}}}));
+  const int level = item->level;
+  // A twin beside it, dropped on it: both leave the count, the merged item joins it.
+  const ElementInfoPtr entry = app.PlayerDataView().GetCurrentGameSettings().FindInfoWithKeyLevel(item->key, level);
+  ASSERT_TRUE(entry);
+  const CellIndex free = seen->mergeCore.FindNearestEmptyPos({item->xIndex, item->yIndex});
+  const ElementPtr twin = seen->mergeCore.SpawnElementWithStatus(*entry, free.x, free.y, ElementStatus::enabled,
+                                                                 SpawnSourceType::FromNowhere);
+  ASSERT_TRUE(twin);
+  std::vector<BoardChange> heard;
+  auto listening = seen->tasks.OnBoardChange.Subscribe([&](const BoardChange& c) {
+    if (c.requirement.elementKey == item->key) heard.push_back(c);  // not the experience item a high merge places
+  });
+  app.Preferences().Tutorial().SaveTutorFinished();  // any two equal items merge now, not only the scripted ones
+  ASSERT_EQ(seen->mergeCore.MergeElements(twin, item, 0), MergeResult::success);
+  EXPECT_EQ(heard, (std::vector<BoardChange>{{StateChange::Consumed, {item->key, level, 1}},
+                                             {StateChange::Consumed, {item->key, level, 1}},
+                                             {StateChange::Spawned, {item->key, level + 1, 1}}}));
   listening.Dispose();
 }
 

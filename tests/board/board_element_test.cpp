@@ -134,7 +134,7 @@ TEST_F(Items, LevelUpAtTheMaximumChangesNothingAndRaisesNothing) {
   auto below = Put("fruit4", 4, 4);
   Start();
   int raised = 0;
-  auto sub = events.OnSelectedItem.Subscribe([&](const BoardElement::Selection&) { ++raised; });
+  auto sub = grid().Events().OnSelectedItem.Subscribe([&](const BoardElement::Selection&) { ++raised; });
   top->IncrementLevel();
   EXPECT_EQ(top->level, 5);
   EXPECT_EQ(raised, 0);
@@ -234,7 +234,7 @@ TEST_F(Items, DisabledItemCannotBeDraggedButShowsInTheInfoBar) {
   auto locked = Put("tool2", 1, 1, ElementStatus::disabled);
   Start();
   std::vector<BoardElement::Selection> selected;
-  auto sub = events.OnSelectedItem.Subscribe([&](const BoardElement::Selection& s) { selected.push_back(s); });
+  auto sub = grid().Events().OnSelectedItem.Subscribe([&](const BoardElement::Selection& s) { selected.push_back(s); });
   DragCell(1, 1, 4, 4);
   EXPECT_EQ((CellIndex{locked->xIndex, locked->yIndex}), (CellIndex{1, 1}));
   EXPECT_EQ(ViewAt(1, 1)->LocalPosition(), board::CellCentre(1, 1));

@@ -80,7 +80,7 @@ class Board : public ::testing::Test {
   // Builds the board with the given cloud layout (no clouds unless asked for). Call Start() to begin play.
   void Build(CloudLayout clouds = {}) {
     view = BoardView::Create(runtime.UiRoot(),
-                             {playerData, core, host, requirements, events, prefHelper, shared, runtime.GetScheduler(),
+                             {playerData, core, host, requirements, prefHelper, shared, runtime.GetScheduler(),
                               runtime.GetClock(), std::move(clouds)});
   }
   void Start() {
@@ -147,7 +147,6 @@ class Board : public ::testing::Test {
   PreferenceHelper prefHelper{preferences, runtime.GetClock(), runtime.GetScheduler(), shared};
   ItemTimers timers{&runtime.GetScheduler(), &runtime.GetClock()};
   MergeCore core{playerData.random, prefHelper.Tutorial(), timers};
-  BoardEvents events;
   std::unique_ptr<BoardView> view;
   ElementInfoPtr fruitSource, crate, mysteryBox, energyChest;
 };

@@ -59,7 +59,7 @@ class GameSide final : public storybot::BotWatcher {
         content(content::LoadContent(kContent, loadRandom)),
         playerData(content->settings) {
     content->settings.SetRandom(random);
-    view = BoardView::Create(runtime.UiRoot(), {playerData, core, host, requirements, events, preferenceHelper, shared,
+    view = BoardView::Create(runtime.UiRoot(), {playerData, core, host, requirements, preferenceHelper, shared,
                                                 runtime.GetScheduler(), runtime.GetClock(), CloudLayout{}});
     playerData.state.level.SetValueSilently(1);
     playerData.state.energy.SetValueSilently(GlobalConstant::maxEnergy);
@@ -168,7 +168,6 @@ class GameSide final : public storybot::BotWatcher {
   SharedValues shared;
   PreferenceHelper preferenceHelper{preferences, runtime.GetClock(), runtime.GetScheduler(), shared};
   MergeCore core{random, preferenceHelper.Tutorial(), ItemTimers{&runtime.GetScheduler(), &runtime.GetClock()}};
-  BoardEvents events;
   boardtest::ScriptedAds ads;  // the bot watches no videos
   ItemInfoController itemBar{{playerData, core, preferenceHelper, shared, ads, runtime.GetClock(), nullptr, {}, {}, {}, {}}};
   std::unique_ptr<BoardView> view;

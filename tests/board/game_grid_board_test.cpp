@@ -51,7 +51,8 @@ TEST_F(BoardLife, BoughtBubbleStaysAndAsksForTheOrderMarks) {
   bubble->isBubble = true;
   bubble->bubbleStartTime = static_cast<std::int32_t>(Now()) - 30;
   int asked = 0;
-  auto sub = events.OnRequirementsNeedSet.Subscribe([&] { ++asked; });
+  Build();
+  auto sub = grid().Events().OnRequirementsNeedSet.Subscribe([&] { ++asked; });
   Start();
   bubble->isBubble = false;  // what the item info bar does when the player pays
   bubble->bubbleStartTime = static_cast<std::int32_t>(Now()) - 60;
@@ -71,7 +72,7 @@ TEST_F(BoardLife, QueuedItemComesUpIntoTheTopLeftFreeCellWithThunderAndIsSelecte
   Start();
   EXPECT_TRUE(view->QueueSlot().ActiveSelf());
   std::vector<BoardElement::Selection> selected;
-  auto sub = events.OnSelectedItem.Subscribe([&](const BoardElement::Selection& s) { selected.push_back(s); });
+  auto sub = grid().Events().OnSelectedItem.Subscribe([&](const BoardElement::Selection& s) { selected.push_back(s); });
   harness.Tap(view->QueueSlot().CanvasCenter());
   ElementPtr crateItem = At(1, 8);
   ASSERT_TRUE(crateItem);
@@ -267,7 +268,7 @@ TEST_F(BoardLife, TapOnTheEmptyBoardClearsTheSelectionAndTheTapCount) {
   Put("gold2", 2, 2);
   Start();
   int cleared = 0;
-  auto sub = events.OnDeselection.Subscribe([&] { ++cleared; });
+  auto sub = grid().Events().OnDeselection.Subscribe([&] { ++cleared; });
   TapCell(2, 2);
   EXPECT_TRUE(ViewAt(2, 2)->IsSelected());
   TapCell(5, 5);

@@ -100,8 +100,8 @@ TEST_F(Board, MergeRaisesOnMergedElementWithThePictureOfTheDraggedItemAndPops) {
   auto dragged = Put("fruit2", 1, 1);
   auto target = Put("fruit2", 4, 2);
   const int targetId = target->boardId;
-  std::vector<GameGrid::MergedElement> merges;
-  auto sub = events.OnMergedElement.Subscribe([&](const GameGrid::MergedElement& m) { merges.push_back(m); });
+  std::vector<MergedElement> merges;
+  auto sub = core.OnMergedElement.Subscribe([&](const MergedElement& m) { merges.push_back(m); });
   Start();
   DragCell(1, 1, 4, 2);
   ASSERT_EQ(merges.size(), 1u);

@@ -69,7 +69,8 @@ INSTANTIATE_TEST_SUITE_P(Rewards, Collecting,
 TEST_F(Taps, MysteryBoxUnlocksOnTheSecondTapAndThenSpawnsWithoutEnergy) {
   auto box = Put("yellow_box", 3, 3);
   int doubleTaps = 0;
-  auto sub = events.OnDoubleTapBox.Subscribe([&](const GameGrid::DoubleTapBox& e) {
+  Build();
+  auto sub = grid().Events().OnDoubleTapBox.Subscribe([&](const GameGrid::DoubleTapBox& e) {
     ++doubleTaps;
     EXPECT_EQ(e.item, box);
   });

@@ -65,7 +65,10 @@ struct BoardFixture {
     subscriptions.Add(core.OnSpawnNewElement.Subscribe([this](const ElementPtr& e) { Note("spawn", e); }));
     subscriptions.Add(core.OnRevealHiddenElement.Subscribe([this](const ElementPtr& e) { Note("reveal", e); }));
     subscriptions.Add(core.OnRemoveElement.Subscribe([this](const ElementPtr& e) { Note("remove", e); }));
-    subscriptions.Add(core.OnMergedElement.Subscribe([this](const ElementPtr& e) { Note("merged", e); }));
+    subscriptions.Add(core.OnMergedElement.Subscribe([this](const MergedElement& m) {
+      Note("merged", m.merged);
+      if (m.bubble) Note("bubble", m.bubble);
+    }));
   }
 
   ElementInfoPtr Add(ElementInfoPtr info) {

@@ -42,7 +42,7 @@ TEST_F(MergeCoreTest, MergeAboveLevelThreePlacesExperienceAndABubbleCopyAndRepor
   auto from = Place(ElementKey::Fruits, 4, 0, 0);  // id 0
   auto to = Place(ElementKey::Fruits, 4, 1, 0);    // id 1
   ASSERT_EQ(core.MergeElements(from, to, 0), MergeResult::success);
-  EXPECT_EQ(events, (Strings{"remove:1", "levelup:1", "spawn:0", "spawn:2", "merged:2"}));
+  EXPECT_EQ(events, (Strings{"remove:1", "levelup:1", "spawn:0", "spawn:2", "merged:1", "bubble:2"}));
   ASSERT_EQ(board.elements.size(), 3u);
   const ElementPtr experience = noted[1];
   EXPECT_EQ(experience->key, ElementKey::Exps);
@@ -63,6 +63,34 @@ TEST_F(MergeCoreTest, MergeAboveLevelThreePlacesExperienceAndABubbleCopyAndRepor
   EXPECT_EQ(Cell(0, 1), 0);
   EXPECT_EQ(Cell(1, 1), 2);
   EXPECT_EQ(random.asked, std::vector<int>{100});
+}
+
+// The one record of a merge: what the listeners hear and what the caller asked for are the same items.
+TEST_F(MergeCoreTest, AMergeTellsTheDraggedItemAsItWasItsTargetAndItsBubble) {
+  auto from = Place(ElementKey::Fruits, 4, 0, 0);
+  auto to = Place(ElementKey::Fruits, 4, 1, 0);
+  std::vector<MergedElement> heard;
+  auto listening = core.OnMergedElement.Subscribe([&](const MergedElement& m) { heard.push_back(m); });
+  MergedElement record;
+  ASSERT_EQ(core.MergeElements(from, to, 0, &record), MergeResult::success);
+  ASSERT_EQ(heard.size(), 1u);
+  for (const MergedElement& m : {heard[0], record}) {
+    EXPECT_EQ(m.merged, from);
+    EXPECT_EQ(m.consumed, to);
+    ASSERT_TRUE(m.transformed);
+    EXPECT_NE(m.transformed, from);
+    EXPECT_EQ(m.transformed->level, 4);
+    EXPECT_EQ((CellIndex{m.transformed->xIndex, m.transformed->yIndex}), (CellIndex{0, 0}));
+    ASSERT_TRUE(m.bubble);
+    EXPECT_TRUE(m.bubble->isBubble);
+    EXPECT_EQ(m.bubble, noted[2]);
+  }
+  // A swap is no merge: nothing heard, the record untouched.
+  auto other = Place(ElementKey::Fruits, 2, 5, 5);
+  MergedElement untouched;
+  EXPECT_EQ(core.MergeElements(other, from, 0, &untouched), MergeResult::swapped);
+  EXPECT_EQ(heard.size(), 1u);
+  EXPECT_FALSE(untouched.merged);
 }
 
 TEST_F(MergeCoreTest, ALostBubbleDrawPlacesOnlyTheExperienceItem) {
@@ -355,7 +383,7 @@ TEST_F(MergeCoreTest, NeighboursAreRevealedInTheirFixedOrderBeforeTheNewItemsApp
   for (const auto c : order) expected.push_back("reveal:" + std::to_string(board.tableIds[c]));
   ASSERT_EQ(core.MergeElements(from, to, 0), MergeResult::success);
   // The ring around (3, 4) is full, so the experience item goes to the first cell of the next ring: (1, 6).
-  expected.insert(expected.end(), {"spawn:0", "spawn:10", "merged:10"});
+  expected.insert(expected.end(), {"spawn:0", "spawn:10", "merged:1", "bubble:10"});
   EXPECT_EQ(events, expected);
   EXPECT_EQ((CellIndex{noted[9]->xIndex, noted[9]->yIndex}), (CellIndex{1, 6}));
   EXPECT_EQ((CellIndex{noted[10]->xIndex, noted[10]->yIndex}), (CellIndex{2, 6}));

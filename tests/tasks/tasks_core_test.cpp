@@ -60,19 +60,6 @@ Strings Ids(const TasksCore::TaskNumbering& numbering) {
   return ids;
 }
 
-// The board controller's merge event, as the board reports it.
-struct MergedByDrop {
-  ElementPtr merged;
-  ElementPtr transformed;
-  ElementPtr consumed;
-};
-
-TasksCore::FollowMerges Follow(rx::Subject<MergedByDrop>& event) {
-  return [&event](TasksCore::MergedHandler handler) {
-    return event.Subscribe([handler](const MergedByDrop& m) { handler(m.merged, m.transformed, m.consumed); });
-  };
-}
-
 struct TasksCoreTest : ::testing::Test, test::BoardFixture {
   TasksCoreTest() {
     store.Load(Story());
@@ -85,8 +72,7 @@ struct TasksCoreTest : ::testing::Test, test::BoardFixture {
   static BoardChange Change(StateChange change, ElementKey key, int level) { return {change, {key, level, 1}}; }
 
   PlayerTaskData store;
-  rx::Subject<MergedByDrop> onMerged;
-  TasksCore tasks{core, store, Follow(onMerged)};
+  TasksCore tasks{core, store};
   std::shared_ptr<TaskGameState> state = std::make_shared<TaskGameState>();
   std::vector<BoardChange> heard;
   std::vector<bool> completedEvents;
@@ -195,7 +181,7 @@ TEST_F(TasksCoreTest, AMissingOrUnreadableNextDayIsLoggedAndTheRecordStaysAsItWa
   }
   PlayerTaskData shortStory;
   shortStory.Load({TaskItem("Task1"), DayItem(1, {"Task1"}, 1)});
-  TasksCore tracker(core, shortStory, Follow(onMerged));
+  TasksCore tracker(core, shortStory);
   LogCapture capture;
   *state = TaskGameState{};
   tracker.Init(state);
@@ -212,7 +198,7 @@ TEST_F(TasksCoreTest, SpawnsOfEnabledItemsReachTheInfoBarButHiddenLockedAndBubbl
   core.SpawnElementWithStatus(info, 2, 0, ElementStatus::disabled, SpawnSourceType::FromNowhere);
   auto bubble = Place(ElementKey::Fruits, 3, 3, 0);
   bubble->isBubble = true;
-  core.OnSpawnNewElement.OnNext(bubble);
+  tasks.HandleSpawn(bubble);  // a merge's bubble copy, as the engine reports it
 
   EXPECT_EQ(heard, (std::vector<BoardChange>{Change(StateChange::Spawned, ElementKey::Fruits, 2)}));
 }
@@ -231,9 +217,7 @@ TEST_F(TasksCoreTest, AMergeByDropReportsBothPartnersGoneAndTheNewItemThere) {
   tasks.Init(state);
   auto from = Place(ElementKey::Fruits, 2, 0, 0);
   auto to = Place(ElementKey::Fruits, 2, 3, 4);
-  auto draggedCopy = from->Clone();
   ASSERT_EQ(core.MergeElements(from, to, 0), MergeResult::success);
-  onMerged.OnNext({from, draggedCopy, to});  // as the board controller reports it after the merge
 
   EXPECT_EQ(heard, (std::vector<BoardChange>{Change(StateChange::Consumed, ElementKey::Fruits, 2),  // target
                                              Change(StateChange::Consumed, ElementKey::Fruits, 2),  // dragged
@@ -283,15 +267,16 @@ INSTANTIATE_TEST_SUITE_P(Statuses, TasksCoreMergeStatusTest,
 
 TEST_F(TasksCoreTest, StartingAgainFollowsTheBoardOnceAndAGoneTrackerNoMore) {
   {
-    TasksCore second(core, store, Follow(onMerged));
+    TasksCore second(core, store);
     auto listening = second.OnBoardChange.Subscribe([this](const BoardChange& c) { heard.push_back(c); });
     second.Init(state);
     second.Init(state);
-    core.OnRemoveElement.OnNext(Place(ElementKey::Fruits, 1, 0, 0));
+    core.ConsumeElement(Place(ElementKey::Fruits, 1, 0, 0));
     EXPECT_EQ(heard.size(), 1u);
   }
-  core.OnRemoveElement.OnNext(Place(ElementKey::Fruits, 1, 1, 0));
-  onMerged.OnNext({Place(ElementKey::Fruits, 2, 2, 0), nullptr, nullptr});
+  core.ConsumeElement(Place(ElementKey::Fruits, 1, 1, 0));
+  ASSERT_EQ(core.MergeElements(Place(ElementKey::Fruits, 2, 2, 0), Place(ElementKey::Fruits, 2, 3, 0), 0),
+            MergeResult::success);
   EXPECT_EQ(heard.size(), 1u);
 }
 

@@ -59,6 +59,8 @@ class FirstPlay : public ::testing::Test {
       closeDialog = std::move(onClosed);
       return true;
     };
+    services.merges = rx::Sink{merges};
+    services.spawns = rx::Sink{spawns};
     tutor.Construct(services);
     stepWatch = shared.tutorialStep.SubscribeChanges([this](const int& s) { steps.push_back(s); });
   }
@@ -68,11 +70,11 @@ class FirstPlay : public ::testing::Test {
     shared.tutorialStep.SetValueAndForceNotify(1);
     shared.tutorialStep.SetValueAndForceNotify(2);  // the opening popup's button
     closeDialog();
-    tutor.lastMergedElement.OnNext(ItemAt(3, 1));
-    tutor.lastMergedElement.OnNext(ItemAt(4, 1));
-    tutor.lastMergedElement.OnNext(ItemAt(3, 0));
-    tutor.spawnElement.OnNext(ItemAt(3, 1));
-    tutor.lastMergedElement.OnNext(ItemAt(2, 0));
+    merges.OnNext({ItemAt(3, 1)});
+    merges.OnNext({ItemAt(4, 1)});
+    merges.OnNext({ItemAt(3, 0)});
+    spawns.OnNext(ItemAt(3, 1));
+    merges.OnNext({ItemAt(2, 0)});
   }
 
   FakeClock clock;
@@ -81,6 +83,9 @@ class FirstPlay : public ::testing::Test {
   SharedValues shared;
   PreferenceHelper preferences;
   GameState state;
+  // The board's merges and spawns, raised here as the merge engine would.
+  rx::Signal<MergedElement> merges;
+  rx::Signal<ElementPtr> spawns;
   TutorScreenController tutor;
   FakeButton taskButton{"Game/ToTasks", {400, 1750, 280, 140}};
   bool hasTaskButton = true;
@@ -115,7 +120,7 @@ TEST_F(FirstPlay, TheMergesChainFromOneGuideToTheNextAndEndPointingAtTheTaskButt
   EXPECT_EQ(tutor.Arrow().fromCell, (CellIndex{2, 1}));
   EXPECT_EQ(tutor.Arrow().toCell, (CellIndex{3, 1}));
   // A merge that produces an item elsewhere does not move the guide on.
-  tutor.lastMergedElement.OnNext(ItemAt(4, 1));
+  merges.OnNext({ItemAt(4, 1)});
   EXPECT_EQ(shared.tutorialStep.Value(), 3);
 
   struct Expected {
@@ -127,7 +132,7 @@ TEST_F(FirstPlay, TheMergesChainFromOneGuideToTheNextAndEndPointingAtTheTaskButt
                            {5, ArrowPlacement::Kind::slide, {4, 1}, {3, 0}},
                            {6, ArrowPlacement::Kind::pulse, {3, 0}, {3, 0}},
                            {7, ArrowPlacement::Kind::slide, {3, 1}, {2, 0}}};
-  tutor.lastMergedElement.OnNext(ItemAt(3, 1));
+  merges.OnNext({ItemAt(3, 1)});
   for (const auto& e : next) {
     EXPECT_EQ(shared.tutorialStep.Value(), e.step);
     EXPECT_EQ(tutor.State().Mode(), OverlayMode::merging) << e.step;
@@ -135,9 +140,9 @@ TEST_F(FirstPlay, TheMergesChainFromOneGuideToTheNextAndEndPointingAtTheTaskButt
     EXPECT_EQ(tutor.Arrow().fromCell, e.from) << e.step;
     EXPECT_EQ(tutor.Arrow().toCell, e.to) << e.step;
     if (e.kind == ArrowPlacement::Kind::pulse) {
-      tutor.spawnElement.OnNext(ItemAt(5, 5));  // whichever source made it
+      spawns.OnNext(ItemAt(5, 5));  // whichever source made it
     } else {
-      tutor.lastMergedElement.OnNext(ItemAt(e.to.x, e.to.y));
+      merges.OnNext({ItemAt(e.to.x, e.to.y)});
     }
   }
   EXPECT_EQ(shared.tutorialStep.Value(), 8);

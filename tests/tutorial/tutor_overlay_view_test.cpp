@@ -42,6 +42,8 @@ class OverlayOnScreen : public ::testing::Test {
     TutorScreenController::Services services;
     services.cellPosition = [](int x, int y) { return Vec2{90.0f + 150.0f * x, 1560.0f - 150.0f * y}; };
     services.setBoardInput = [this](bool on) { boardInput = on; };
+    services.merges = rx::Sink{merges};
+    services.spawns = rx::Sink{spawns};
     tutor.Construct(services);
     TutorOverlayView::Layout layout;
     layout.boardRect = [this] { return std::optional<Rect>(CanvasBounds(*board)); };
@@ -86,6 +88,9 @@ class OverlayOnScreen : public ::testing::Test {
   ui::Node* screens;
   int shopClicks = 0, itemClicks = 0, taskClicks = 0;
   bool boardInput = true;
+  // The board's merges and spawns, raised here as the merge engine would.
+  rx::Signal<MergedElement> merges;
+  rx::Signal<ElementPtr> spawns;
   TutorScreenController tutor;
   std::unique_ptr<TutorOverlayView> view;
   input::TouchInput input{*root};
@@ -186,7 +191,7 @@ TEST_F(OverlayOnScreen, AMergeGuideLeavesTheBoardOpenAndKeepsEverythingElseAway)
   EXPECT_NEAR(ArrowAt().y, to.y, 4.0f);
   Frames(6);
   EXPECT_LT(ArrowAt().x, from.x + (to.x - from.x) / 2);
-  tutor.lastMergedElement.OnNext(ItemAt(3, 1));
+  merges.OnNext({ItemAt(3, 1)});
   EXPECT_EQ(done, 1);
   EXPECT_FALSE(view->Root().ActiveInHierarchy());
 }

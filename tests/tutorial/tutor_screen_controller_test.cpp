@@ -23,9 +23,14 @@ class TutorScreen : public ::testing::Test {
       dialogClose = std::move(onClosed);
       return hasDialog;
     };
+    services.merges = rx::Sink{merges};
+    services.spawns = rx::Sink{spawns};
     tutor.Construct(services);
   }
 
+  // The board's merges and spawns, raised here as the merge engine would.
+  rx::Signal<MergedElement> merges;
+  rx::Signal<ElementPtr> spawns;
   TutorScreenController tutor;
   rx::ReactiveProperty<int> step{0};
   std::vector<bool> boardInput;
@@ -50,16 +55,16 @@ TEST_F(TutorScreen, MergeGuideSlidesBetweenTheCellsAndEndsOnlyWithAMergeIntoTheT
   tutor.OnOverlayPointerDown({});
   EXPECT_EQ(done, 0);
   // A merge anywhere else does not count, nor does a spawn.
-  tutor.lastMergedElement.OnNext(ItemAt(3, 0));
-  tutor.lastMergedElement.OnNext(ItemAt(2, 1));
-  tutor.spawnElement.OnNext(ItemAt(3, 1));
+  merges.OnNext({ItemAt(3, 0)});
+  merges.OnNext({ItemAt(2, 1)});
+  spawns.OnNext(ItemAt(3, 1));
   EXPECT_EQ(done, 0);
-  tutor.lastMergedElement.OnNext(ItemAt(3, 1));
+  merges.OnNext({ItemAt(3, 1)});
   EXPECT_EQ(done, 1);
   EXPECT_FALSE(tutor.State().arrow);
   EXPECT_EQ(tutor.State().Mode(), OverlayMode::off);
   // The guide is over: a second merge there is nobody's business.
-  tutor.lastMergedElement.OnNext(ItemAt(3, 1));
+  merges.OnNext({ItemAt(3, 1)});
   EXPECT_EQ(done, 1);
 }
 
@@ -70,11 +75,11 @@ TEST_F(TutorScreen, TapGuidePulsesOnTheCellAndEndsWithTheFirstSpawnedItemOfAnyKi
   EXPECT_EQ(tutor.Arrow().kind, ArrowPlacement::Kind::pulse);
   EXPECT_EQ(tutor.Arrow().from, (Vec2{550 + 40, 1500 + 30}));
   EXPECT_EQ(tutor.Arrow().toCell, (CellIndex{3, 0}));
-  tutor.lastMergedElement.OnNext(ItemAt(3, 0));
+  merges.OnNext({ItemAt(3, 0)});
   EXPECT_EQ(done, 0);
-  tutor.spawnElement.OnNext(ItemAt(6, 8));
+  spawns.OnNext(ItemAt(6, 8));
   EXPECT_EQ(done, 1);
-  tutor.spawnElement.OnNext(ItemAt(3, 1));
+  spawns.OnNext(ItemAt(3, 1));
   EXPECT_EQ(done, 1);
 }
 
@@ -145,7 +150,7 @@ TEST_F(TutorScreen, HardModeKeepsTheOverlayBetweenGuidesUntilSwitchedOff) {
   int closes = 0;
   tutor.SetOnClose([&] { ++closes; });
   tutor.ShowTutorToMerge({2, 1}, {3, 1}, [] {});
-  tutor.lastMergedElement.OnNext(ItemAt(3, 1));
+  merges.OnNext({ItemAt(3, 1)});
   EXPECT_TRUE(tutor.State().overlay);
   EXPECT_FALSE(tutor.State().arrow);
   EXPECT_EQ(tutor.State().Mode(), OverlayMode::merging) << "still passes no touch of its own";

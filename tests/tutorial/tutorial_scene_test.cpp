@@ -60,6 +60,8 @@ class SmallScene : public ::testing::Test {
     };
     links.taskButton = [this] { return taskButton; };
     links.infoPanel = [this] { return infoPanel; };
+    links.merges = rx::Sink{merges};
+    links.spawns = rx::Sink{spawns};
     return links;
   }
   void Frames(int count) {
@@ -87,6 +89,9 @@ class SmallScene : public ::testing::Test {
   std::function<void()> closeDialog;
   std::vector<std::string> events;
   int saves = 0;
+  // The board's merges and spawns, raised here as the merge engine would.
+  rx::Signal<MergedElement> merges;
+  rx::Signal<ElementPtr> spawns;
 };
 
 TEST_F(SmallScene, ANewPlayerSeesThePopupThenTheMergesWithTheTaskButtonAppearingOnTheWay) {
@@ -114,16 +119,16 @@ TEST_F(SmallScene, ANewPlayerSeesThePopupThenTheMergesWithTheTaskButtonAppearing
   EXPECT_EQ(gesture.from, (CellIndex{2, 1}));
   EXPECT_EQ(gesture.to, (CellIndex{3, 1}));
 
-  scene.OnMerged(ItemAt(3, 1));
+  merges.OnNext({ItemAt(3, 1)});
   EXPECT_EQ(shared.tutorialStep.Value(), 4);
   EXPECT_EQ(taskButton->Group().Alpha(), 1.0f) << "the task button comes with the second merge";
   EXPECT_EQ(infoPanel->Group().Alpha(), 0.0f);
-  scene.OnMerged(ItemAt(4, 1));
-  scene.OnMerged(ItemAt(3, 0));
+  merges.OnNext({ItemAt(4, 1)});
+  merges.OnNext({ItemAt(3, 0)});
   EXPECT_EQ(scene.ArrowGesture().kind, TutorialScene::Gesture::Kind::tapCell);
   EXPECT_EQ(scene.Dump()["arrow"]["shows"], "tap");
-  scene.OnSpawned(ItemAt(3, 1));
-  scene.OnMerged(ItemAt(2, 0));
+  spawns.OnNext(ItemAt(3, 1));
+  merges.OnNext({ItemAt(2, 0)});
   EXPECT_EQ(shared.tutorialStep.Value(), 8);
   EXPECT_EQ(infoPanel->Group().Alpha(), 1.0f) << "the info panel is solid once the merges are done";
   EXPECT_EQ(scene.Dump()["mode"], "highlight");

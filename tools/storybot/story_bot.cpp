@@ -27,11 +27,7 @@ StoryWorld::StoryWorld(content::LoadedContent& loaded, std::uint64_t seed)
       mergeCore(random, tutorial, ItemTimers{&scheduler, &clock}),
       rules(mergeCore, tutorial, clock),
       settings(loaded.settings),
-      tasksCore(mergeCore, loaded.story, [this](TasksCore::MergedHandler handler) {
-        return onMergedElement.Subscribe([handler](const MergedElement& merge) {
-          handler(merge.merged, merge.transformed, merge.consumed);
-        });
-      }) {
+      tasksCore(mergeCore, loaded.story) {
   settings.SetRandom(random);
   state.gameBoard = std::make_shared<GameBoardState>();
   state.gameBoard->tableIds = BoardGrid(GameBoardState::kColumns, GameBoardState::kRows);
@@ -72,9 +68,7 @@ StoryWorld::~StoryWorld() {
 }
 
 MergeResult StoryWorld::Merge(const ElementPtr& from, const ElementPtr& to, int tutorialStep) {
-  const MergeOutcome outcome = rules.Merge(from, to, tutorialStep);
-  if (outcome.Merged()) onMergedElement.OnNext(outcome.merge);
-  return outcome.result;
+  return rules.Merge(from, to, tutorialStep).result;
 }
 
 ElementPtr StoryWorld::At(int x, int y) const {

@@ -57,7 +57,6 @@ class StoryWorld {
   BoardRules rules;  // the board controller's decisions: taps, collecting, the queue
   GameState state;
   GameSettings& settings;
-  rx::Subject<MergedElement> onMergedElement;  // the board's merge-by-drop event
   TasksCore tasksCore;
 
  private:

@@ -1,7 +1,16 @@
-// Signal<T>: an event that belongs to one object and is handed to whoever listens. Listening gives a scoped
-// Subscription: the listener stops hearing when it drops the handle (its owner goes), never later.
+// Signal<T>: an event that belongs to one object. The owner keeps the Signal and raises it; everyone else gets
+// its Sink<T>, which can only listen. Listening gives a scoped Subscription: the listener stops hearing when it
+// drops the handle (its owner goes), never later.
+//
+//   class Oven {
+//    public:
+//     rx::Sink<Cake> OnBaked{_baked};  // anyone may listen
+//    private:
+//     rx::Signal<Cake> _baked;           // only the oven raises it (declared first: the sink refers to it)
+//   };
 #pragma once
 
+#include <concepts>
 #include <functional>
 #include <utility>
 
@@ -36,6 +45,27 @@ class Signal {
 
  private:
   Subject<T> _subject;
+};
+
+// The listening face of a Signal: subscribe, nothing else. It refers to its signal, so it lives no longer than
+// the signal's owner; subscriptions it gave out may outlive both.
+template <typename T = Unit>
+class Sink {
+ public:
+  explicit Sink(Signal<T>& signal) : _signal(&signal) {}
+
+  [[nodiscard]] Subscription Subscribe(std::function<void(const T&)> handler) const {
+    return _signal->Subscribe(std::move(handler));
+  }
+  [[nodiscard]] Subscription Subscribe(std::function<void()> handler) const
+    requires std::same_as<T, Unit>
+  {
+    return _signal->Subscribe(std::move(handler));
+  }
+  bool HasObservers() const { return _signal->HasObservers(); }
+
+ private:
+  Signal<T>* _signal;
 };
 
 }  // namespace plumbelle::rx

@@ -5,6 +5,7 @@
 
 #include "engine/rx/disposable.h"
 #include "engine/rx/reactive_property.h"
+#include "engine/rx/signal.h"
 #include "engine/rx/subject.h"
 
 using namespace plumbelle::rx;
@@ -107,4 +108,37 @@ TEST(Event, RaiseCallsArgumentlessHandlers) {
   e.Raise();
   e.Raise();
   EXPECT_EQ(calls, 2);
+}
+
+// An owner's signal and the sink it hands out: listeners hear every raise, may outlive the owner, cannot raise.
+template <typename E, typename T>
+concept RaisableWith = requires(E& event, const T& value) { event.OnNext(value); };
+template <typename E>
+concept RaisableBare = requires(E& event) { event.Raise(); };
+static_assert(RaisableWith<Signal<int>, int> && RaisableBare<Signal<>>, "the owner raises");
+static_assert(!RaisableWith<Sink<int>, int> && !RaisableBare<Sink<>>, "a listener only listens");
+
+TEST(Sink, ListenersHearTheOwnersSignalAndMayOutliveIt) {
+  std::vector<int> heard;
+  int bare = 0;
+  Subscription keep, keepBare;
+  {
+    Signal<int> owned;
+    Signal<> ping;
+    const Sink<int> sink{owned};
+    const Sink<> pings{ping};
+    keep = sink.Subscribe([&](const int& v) { heard.push_back(v); });
+    keepBare = pings.Subscribe([&] { ++bare; });
+    EXPECT_TRUE(sink.HasObservers());
+    owned.OnNext(1);
+    ping.Raise();
+    {
+      auto brief = sink.Subscribe([&](const int& v) { heard.push_back(v * 10); });
+      owned.OnNext(2);
+    }
+    owned.OnNext(3);
+  }
+  keep.Dispose();  // after the signal is gone
+  EXPECT_EQ(heard, (std::vector<int>{1, 2, 20, 3}));
+  EXPECT_EQ(bare, 1);
 }
