@@ -1,6 +1,7 @@
 #include "tutorial/tutorial_popup.h"
 
 #include "core/i18n.h"
+#include "core/utils.h"
 #include "engine/ui/node_tweens.h"
 #include "engine/ui/pointer.h"
 #include "screens/scene_screens.h"
@@ -37,10 +38,21 @@ ui::Text& Paragraph(ui::Node& parent, const std::string& text, float top, float 
 TutorialPopUp::TutorialPopUp(ui::Node& parent, TutorialPopUpController& controller, ScreenOpener& opener)
     : _controller(controller), _popup(parent, kName, {.panelSize = {900, 1100}, .title = _("Welcome to Plumbelle!")}) {
   ui::Image& panel = _popup.Panel();
-  auto* portrait = panel.AddChild<ui::Image>("Valery");
-  portrait->Place(ui::Anchor::Top, {0, 150}, {340, 340});
-  portrait->SetSprite("characters/1.0").SetPreserveAspect(true);
-  portrait->SetRaycastTarget(false);
+  // Valery in her bakery, the very picture her story dialogs show, so she has one look from the first popup on.
+  auto* frame = panel.AddChild<ui::Image>("Valery");
+  frame->Place(ui::Anchor::Top, {0, 136}, {600, 380});
+  frame->SetColor(Extension::GetCharacterColor(Character::Valery)).SetCornerRadius(24);
+  auto* scene = frame->AddChild<ui::Image>("Scene");
+  scene->Stretch(8, 8, 8, 8);
+  scene->SetColor(palette::Plate);
+  scene->SetClipsChildren(true);
+  auto* backdrop = scene->AddChild<ui::Image>("Backdrop");
+  backdrop->Stretch();
+  backdrop->SetSprite("backgrounds/bakery").SetCoverAspect(true);
+  auto* figure = scene->AddChild<ui::Image>("Figure");
+  figure->Place(ui::Anchor::Top, {-30, -24}, {450, 788});
+  figure->SetSprite("full/1.1").SetPreserveAspect(true);
+  for (ui::Image* image : {frame, scene, backdrop, figure}) image->SetRaycastTarget(false);
 
   _message = panel.AddChild<ui::Node>("Message");
   _message->Place(ui::Anchor::Top, {0, 530}, {800, 400});

@@ -1,5 +1,5 @@
 // Pictures emoji do not have, drawn in the same friendly style (soft gradients, a darker outline, a gleam):
-// the game's own coin, the bakery's tools and machines, cakes by the tier, tools and workshop pieces, garden
+// the game's own coin, the bakery's tools and machines, cakes by the tier, a blueberry muffin, tools and workshop pieces, garden
 // pieces, the painter's canvas, easel and masterpiece, cleaning tools, bags, jewellery, mystery boxes and
 // chests, wherever an emoji would show something else than the item's name. Recipes name them "@coin",
 // "@bread_oven", ...
@@ -565,6 +565,61 @@ Canvas CinnamonRoll(EmojiFont&) {
     c.FillEllipse(cx + S * x, cy + S * y, S * 0.05f, S * 0.03f, Colour{1, 0.98f, 0.94f, 0.85f});
   }
   c.FillEllipse(cx - S * 0.07f, cy - S * 0.06f, S * 0.06f, S * 0.025f, Colour{1, 1, 1, 0.9f});
+  return c;
+}
+
+Canvas BlueberryMuffin(EmojiFont&) {
+  Canvas c(256, 256);
+  const float cx = S / 2;
+  const Colour paper = Hex("#d9a066"), crumb = Hex("#e8a955"), berry = Hex("#3f3d8f");
+  // A plain baked muffin, nothing like a frosted cupcake: a pleated kraft-paper cup, a cracked golden dome
+  // spilling over its rim, blueberries baked into it and a dusting of sugar.
+  const float cupTop = S * 0.56f, cupBottom = S * 0.92f, topHalf = S * 0.3f, bottomHalf = S * 0.22f;
+  const std::vector<Point> cup = {{cx - topHalf, cupTop}, {cx + topHalf, cupTop}, {cx + bottomHalf, cupBottom},
+                                  {cx - bottomHalf, cupBottom}};
+  c.FillPolygon({{cx - topHalf - 4, cupTop - 4}, {cx + topHalf + 4, cupTop - 4}, {cx + bottomHalf + 4, cupBottom + 4},
+                 {cx - bottomHalf - 4, cupBottom + 4}},
+                paper.Darker(0.45f));
+  c.FillPolygon(cup, Paint::Linear(0, cupTop, 0, cupBottom, {{0, paper.Lighter(0.15f)}, {1, paper.Darker(0.12f)}}));
+  for (int k = -4; k <= 4; k++) {  // the pleats fan out from the cup's foot
+    const float t = k / 4.5f;
+    c.StrokePolyline({{cx + t * topHalf, cupTop + 4}, {cx + t * bottomHalf, cupBottom - 3}}, 4, paper.Darker(0.22f));
+    c.StrokePolyline({{cx + t * topHalf + 5, cupTop + 4}, {cx + t * bottomHalf + 4, cupBottom - 3}}, 2,
+                     paper.Lighter(0.3f));
+  }
+  // The dome: wider than the cup, its edge lumpy, its bottom flat on the rim.
+  const float domeY = S * 0.58f, domeRx = S * 0.42f, domeRy = S * 0.44f;
+  const auto dome = [=](float grow) {
+    return [=](float x, float y) {
+      const float a = std::atan2(y - domeY, x - cx);
+      const float lump = 1 + 0.045f * std::sin(a * 9 + 0.6f) + 0.025f * std::sin(a * 17);
+      const float d = (std::hypot((x - cx) / domeRx, (y - domeY) / domeRy) - lump) * domeRx - grow;
+      return std::max(d, y - (domeY + S * 0.02f + grow));
+    };
+  };
+  c.FillShape(0, 0, S, S, dome(4), crumb.Darker(0.45f));
+  c.FillShape(0, 0, S, S, dome(0),
+              Paint::Radial(cx - S * 0.1f, S * 0.3f, S * 0.5f,
+                            {{0, crumb.Lighter(0.35f)}, {0.6f, crumb}, {1, crumb.Darker(0.18f)}}));
+  // Cracks in the crust, then the berries: deep blue, a purple stain where one burst, a light on each.
+  c.StrokePolyline({{cx - S * 0.14f, S * 0.3f}, {cx - S * 0.06f, S * 0.36f}, {cx - S * 0.1f, S * 0.44f}}, 4,
+                   crumb.Darker(0.3f));
+  c.StrokePolyline({{cx + S * 0.08f, S * 0.24f}, {cx + S * 0.15f, S * 0.31f}, {cx + S * 0.24f, S * 0.33f}}, 4,
+                   crumb.Darker(0.3f));
+  const std::vector<std::tuple<float, float, float>> berries = {
+      {-0.26f, 0.46f, 0.055f}, {-0.12f, 0.24f, 0.05f}, {0.02f, 0.38f, 0.06f}, {0.2f, 0.44f, 0.05f},
+      {0.1f, 0.2f, 0.045f},   {-0.22f, 0.33f, 0.04f}, {0.28f, 0.3f, 0.04f},  {-0.04f, 0.5f, 0.045f}};
+  for (const auto& [x, y, r] : berries) {
+    c.FillCircle(cx + S * x + 2, S * y + 3, S * r * 1.35f, Hex("#7a3f7a").WithAlpha(0.35f));
+    c.FillCircle(cx + S * x, S * y, S * r, Paint::Radial(cx + S * (x - r * 0.4f), S * (y - r * 0.4f), S * r * 1.6f,
+                                                         {{0, berry.Lighter(0.35f)}, {0.6f, berry}, {1, berry.Darker(0.3f)}}));
+    c.FillCircle(cx + S * (x - r * 0.35f), S * (y - r * 0.35f), S * r * 0.28f, Colour{1, 1, 1, 0.6f});
+  }
+  for (const auto& [x, y] : std::vector<std::pair<float, float>>{
+           {-0.3f, 0.4f}, {-0.16f, 0.4f}, {-0.02f, 0.28f}, {0.14f, 0.36f}, {0.3f, 0.4f}, {0.04f, 0.14f}, {-0.2f, 0.18f}}) {
+    c.FillEllipse(cx + S * x, S * y, S * 0.018f, S * 0.012f, Colour{1, 0.97f, 0.9f, 0.9f});
+  }
+  c.FillEllipse(cx - S * 0.16f, S * 0.2f, S * 0.08f, S * 0.035f, Colour{1, 1, 1, 0.35f});
   return c;
 }
 
@@ -1218,6 +1273,7 @@ const std::map<std::string, std::function<Canvas(EmojiFont&)>, std::less<>>& Lib
       {"easel", Easel},
       {"masterpiece", Masterpiece},
       {"cinnamon_roll", CinnamonRoll},
+      {"blueberry_muffin", BlueberryMuffin},
       {"fruit_tart", FruitTart},
       {"donut_box", DonutBox},
       {"tool_belt", ToolBelt},
