@@ -51,10 +51,11 @@ void SetCounterText(ui::Text& text, std::int32_t value) {
   text.SetFontSize(n <= 3 ? font::Counter : n == 4 ? 40.0f : n == 5 ? 34.0f : 28.0f);
 }
 
-// The star covers the bar's left end: the fill starts at the star's edge, so a little experience shows.
-constexpr float kBarUnderStar = 44.0f;
-// Light enough that the dark numbers read on the fill as well as on the track.
-constexpr Color kExpFill = Color::Hex(0xC3A2FF);
+// The experience plate: the numbers on its upper part, the bar on a strip of its own below them, so the fill
+// never runs under the numbers. The star covers the plate's left end; the strip starts right of the star.
+constexpr Vec2 kExpPlateSize = {220, 80};
+constexpr float kExpUnderStar = 44.0f;
+constexpr float kExpStripLeft = kExpUnderStar + 8, kExpStripRight = 18, kExpStripHeight = 14, kExpStripBottom = 12;
 
 }  // namespace
 
@@ -64,14 +65,21 @@ HeaderView::HeaderView(ui::Node& parent) {
   _root->SetColor(Color::Clear());
   _root->AddComponent<ui::KeepInSafeArea>();  // under a phone's notch, never behind it
 
-  // Level star and experience bar, the experience written on the bar.
-  expValue = &MakeBar(*_root, "Exp", kExpFill);
-  expValue->Background().SetOutline(3, palette::Plate);
-  expValue->Place(ui::Anchor::Left, {96, 6}, {214, 60});
-  expValue->Fill().Stretch(kBarUnderStar, 0, 0, 0);
-  expValue->SetMinimumVisibleFill(0.2f);  // a rounded end at least, from the first point on
-  expText = &MakeLabel(*expValue, "Value", "", 32, palette::Ink);
-  expText->Stretch(kBarUnderStar, 0, 4, 0);
+  // Level star and experience plate.
+  auto* expPlate = _root->AddChild<ui::Image>("ExpPlate");
+  expPlate->Place(ui::Anchor::Left, {96, 7}, kExpPlateSize);
+  MakePlate(*expPlate, kExpPlateSize.y / 2);
+  expValue = &MakeBar(*_root, "Exp", palette::Exp);
+  expValue->Place(ui::Anchor::Left, {96, 7}, kExpPlateSize);
+  const float stripTop = kExpPlateSize.y - kExpStripBottom - kExpStripHeight;
+  for (ui::Image* strip : {&expValue->Background(), &expValue->Fill()}) {
+    strip->Stretch(kExpStripLeft, stripTop, kExpStripRight, kExpStripBottom);
+    strip->SetCornerRadius(kExpStripHeight / 2);
+  }
+  // Above nothing the fill stays empty; from the first point on it shows at least its round end.
+  expValue->SetMinimumVisibleFill(kExpStripHeight / (kExpPlateSize.x - kExpStripLeft - kExpStripRight));
+  expText = &MakeLabel(*expValue, "Value", "", 30, palette::Ink);
+  expText->Stretch(kExpUnderStar, 4, 8, kExpPlateSize.y - stripTop);
   expText->SetWrap(false);
   expText->SetAutoShrink(20);
   expButton = expValue->AddChild<ui::Button>("Button");

@@ -82,7 +82,7 @@ TEST_F(HeaderViewTest, AtTheHighestLevelTheExperienceBarStaysEmpty) {
   EXPECT_EQ(TextAt("Header/Exp/Value"), "500");
 }
 
-TEST_F(HeaderViewTest, TheBarWritesTheExperienceAndShowsItsFirstPointOutsideTheStar) {
+TEST_F(HeaderViewTest, TheExperienceBarShowsItsFirstPointRightOfTheStarAndBelowTheNumbers) {
   data.state.exp = 0;
   Ready();
   EXPECT_EQ(TextAt("Header/Exp/Value"), "0 / 20");
@@ -90,12 +90,17 @@ TEST_F(HeaderViewTest, TheBarWritesTheExperienceAndShowsItsFirstPointOutsideTheS
   EXPECT_EQ(fill.FillAmount(), 0.0f);
   data.state.IncrementExp(1);
   EXPECT_EQ(TextAt("Header/Exp/Value"), "1 / 20");
-  // One point in twenty would be a sliver hidden under the star: the fill shows its rounded end at least,
-  // and it starts right of the star.
-  EXPECT_GE(fill.FillAmount(), 0.15f);
+  // One point in twenty would be a sliver: the fill shows its round end at least (as wide as it is high), and
+  // it starts right of the star.
+  EXPECT_GE(fill.FillAmount() * fill.LocalRect().w, fill.LocalRect().h - 0.01f);
+  EXPECT_LT(fill.FillAmount(), 0.15f);
   auto* star = env.rt.Find("Header/Level");
   const float starRight = star->LocalToCanvas({star->LocalRect().Right(), 0}).x;
   EXPECT_GE(fill.LocalToCanvas({fill.LocalRect().x, 0}).x, starRight - 4);
+  // The fill runs below the numbers, never under them: 11 / 40 reads as a quarter, not as the text's plate.
+  auto* numbers = env.rt.Find("Header/Exp/Value");
+  const float numbersBottom = numbers->LocalToCanvas({0, numbers->LocalRect().Bottom()}).y;
+  EXPECT_GE(fill.LocalToCanvas({0, fill.LocalRect().y}).y, numbersBottom);
 }
 
 TEST_F(HeaderViewTest, TimerIsHiddenAtFullEnergyAndCountsDownBelowIt) {
