@@ -46,63 +46,63 @@ void BoardElement::Build() {
   SetSize({kViewSize, kViewSize});
   SetRaycastTarget(true);
 
-  content = AddChild<ui::Node>("Content");
-  content->Stretch();
-  animator = content->AddComponent<ui::Animator>();
+  _parts.content = AddChild<ui::Node>("Content");
+  _parts.content->Stretch();
+  _parts.animator = _parts.content->AddComponent<ui::Animator>();
 
-  backImage = AddImage(*content, "Back", "", {142, 142});
-  backImage->SetCornerRadius(board::look::TileRadius).SetPreserveAspect(false);
-  backImage->SetActive(false);
-  selectedImage = AddImage(*this, "Frame", "ui/selection_frame", {160, 160});
-  selectedImage->SetActive(false);
-  _itemIcon = AddImage(*content, "Icon", "", {board::look::IconSize, board::look::IconSize});
-  title = content->AddChild<ui::Text>("Title");
-  title->Place(ui::Anchor::Center, {0, -18}, {140, 90});
-  title->SetFontSize(24).SetWeight(gfx::FontWeight::Bold).SetColor(board::look::Ink);
-  level = content->AddChild<ui::Text>("Level");
-  level->Place(ui::Anchor::Center, {0, 44}, {140, 40});
-  level->SetFontSize(32).SetWeight(gfx::FontWeight::Bold).SetColor(board::look::Ink);
-  disabledImage = AddImage(*content, "Disabled", "ui/disabled_overlay", {138, 138});
-  disabledImage->SetActive(false);
-  for (std::size_t i = 0; i < boxImages.size(); ++i) {
-    boxImages[i] = AddImage(*content, "Cover" + std::to_string(i), "items/Hidden." + std::to_string(i + 1),
-                            {140, 140});
-    boxImages[i]->SetActive(false);
+  _parts.backImage = AddImage(*_parts.content, "Back", "", {142, 142});
+  _parts.backImage->SetCornerRadius(board::look::TileRadius).SetPreserveAspect(false);
+  _parts.backImage->SetActive(false);
+  _parts.selectedImage = AddImage(*this, "Frame", "ui/selection_frame", {160, 160});
+  _parts.selectedImage->SetActive(false);
+  _parts._itemIcon = AddImage(*_parts.content, "Icon", "", {board::look::IconSize, board::look::IconSize});
+  _parts.title = _parts.content->AddChild<ui::Text>("Title");
+  _parts.title->Place(ui::Anchor::Center, {0, -18}, {140, 90});
+  _parts.title->SetFontSize(24).SetWeight(gfx::FontWeight::Bold).SetColor(board::look::Ink);
+  _parts.level = _parts.content->AddChild<ui::Text>("Level");
+  _parts.level->Place(ui::Anchor::Center, {0, 44}, {140, 40});
+  _parts.level->SetFontSize(32).SetWeight(gfx::FontWeight::Bold).SetColor(board::look::Ink);
+  _parts.disabledImage = AddImage(*_parts.content, "Disabled", "ui/disabled_overlay", {138, 138});
+  _parts.disabledImage->SetActive(false);
+  for (std::size_t i = 0; i < _parts.boxImages.size(); ++i) {
+    _parts.boxImages[i] = AddImage(*_parts.content, "Cover" + std::to_string(i),
+                                   "items/Hidden." + std::to_string(i + 1), {140, 140});
+    _parts.boxImages[i]->SetActive(false);
   }
-  bubbleImage = AddImage(*content, "Bubble", "ui/bubble", {148, 148});
-  bubbleImage->SetActive(false);
+  _parts.bubbleImage = AddImage(*_parts.content, "Bubble", "ui/bubble", {148, 148});
+  _parts.bubbleImage->SetActive(false);
   const float badge = board::look::BadgeSize;
   // The time pill sits under the timer's disc, reaching left from it along the tile's lower edge.
-  auto* timePill = AddImage(*content, "TimerTime", "", {124, 40}, {-6, 50});
+  auto* timePill = AddImage(*_parts.content, "TimerTime", "", {124, 40}, {-6, 50});
   timePill->SetColor(board::look::TimerPill).SetCornerRadius(20);
-  timerText = timePill->AddChild<ui::Text>("Text");
-  timerText->Stretch(10, 0, 42, 0);  // clear of the disc over the pill's right end
-  timerText->SetFontSize(26).SetWeight(gfx::FontWeight::Bold).SetColor(Color::White());
-  timerText->SetWrap(false);
-  timerText->SetAutoShrink(16);
+  _parts.timerText = timePill->AddChild<ui::Text>("Text");
+  _parts.timerText->Stretch(10, 0, 42, 0);  // clear of the disc over the pill's right end
+  _parts.timerText->SetFontSize(26).SetWeight(gfx::FontWeight::Bold).SetColor(Color::White());
+  _parts.timerText->SetWrap(false);
+  _parts.timerText->SetAutoShrink(16);
   timePill->SetActive(false);
-  timerIcon = AddImage(*content, "Timer", "ui/timer_back", {badge, badge}, {46, 46});
-  timerIcon->SetShadow(board::look::BoardShadow, {0, 3}, 6);
-  timerFill = AddImage(*timerIcon, "Fill", "ui/timer_fill", {badge - 12, badge - 12});
-  timerFill->SetFillMethod(gfx::FillMethod::Radial360);
-  timerIcon->SetActive(false);
-  bubbleTimerIcon = AddImage(*content, "BubbleTimer", "ui/timer_back", {badge, badge}, {46, 46});
-  bubbleTimerFill = AddImage(*bubbleTimerIcon, "Fill", "ui/timer_fill", {badge - 12, badge - 12});
-  bubbleTimerFill->SetFillMethod(gfx::FillMethod::Radial360).SetColor(Color::Hex(0xB8A6FF));
-  bubbleTimerIcon->SetActive(false);
-  checkImage = AddImage(*content, "Check", "icons/check", {50, 50}, {46, -46});
-  checkImage->SetActive(false);
-  shineImage = AddImage(*content, "Shine", "ui/sparkle", {46, 46}, {-40, -40});
-  shineImage->SetAlpha(0.0f);
-  openText = AddPrompt(*content, "Open", P_("mystery box", "OPEN"));
-  tapText = AddPrompt(*content, "Tap", _("TAP!"));
+  _parts.timerIcon = AddImage(*_parts.content, "Timer", "ui/timer_back", {badge, badge}, {46, 46});
+  _parts.timerIcon->SetShadow(board::look::BoardShadow, {0, 3}, 6);
+  _parts.timerFill = AddImage(*_parts.timerIcon, "Fill", "ui/timer_fill", {badge - 12, badge - 12});
+  _parts.timerFill->SetFillMethod(gfx::FillMethod::Radial360);
+  _parts.timerIcon->SetActive(false);
+  _parts.bubbleTimerIcon = AddImage(*_parts.content, "BubbleTimer", "ui/timer_back", {badge, badge}, {46, 46});
+  _parts.bubbleTimerFill = AddImage(*_parts.bubbleTimerIcon, "Fill", "ui/timer_fill", {badge - 12, badge - 12});
+  _parts.bubbleTimerFill->SetFillMethod(gfx::FillMethod::Radial360).SetColor(Color::Hex(0xB8A6FF));
+  _parts.bubbleTimerIcon->SetActive(false);
+  _parts.checkImage = AddImage(*_parts.content, "Check", "icons/check", {50, 50}, {46, -46});
+  _parts.checkImage->SetActive(false);
+  _parts.shineImage = AddImage(*_parts.content, "Shine", "ui/sparkle", {46, 46}, {-40, -40});
+  _parts.shineImage->SetAlpha(0.0f);
+  _parts.openText = AddPrompt(*_parts.content, "Open", P_("mystery box", "OPEN"));
+  _parts.tapText = AddPrompt(*_parts.content, "Tap", _("TAP!"));
 
-  _selectable = AddComponent<ui::Selectable>();
-  _draggable = AddComponent<ui::Draggable>();
-  _fingerTap = AddComponent<ui::TapDetector>();
+  _parts._selectable = AddComponent<ui::Selectable>();
+  _parts._draggable = AddComponent<ui::Draggable>();
+  _parts._fingerTap = AddComponent<ui::TapDetector>();
 
-  // What the template's animator plays: a ready source crackles, an opened box hops, a collectable twinkles.
-  animator->AddState(thunderAnimName, [](ui::Node& node) -> tween::TweenPtr {
+  // What the template's _parts.animator plays: a ready source crackles, an opened box hops, a collectable twinkles.
+  _parts.animator->AddState(BoardElementLook::thunderAnimName, [](ui::Node& node) -> tween::TweenPtr {
     auto seq = tween::NewSequence();
     seq->Append(ui::DoRotate(node, -7.0f, 0.07));
     seq->Append(ui::DoRotate(node, 7.0f, 0.14));
@@ -112,7 +112,7 @@ void BoardElement::Build() {
     seq->SetLoops(tween::kInfiniteLoops).SetLink(node.weak_from_this());
     return seq;
   });
-  animator->AddState(exclamationAnimName, [](ui::Node& node) -> tween::TweenPtr {
+  _parts.animator->AddState(BoardElementLook::exclamationAnimName, [](ui::Node& node) -> tween::TweenPtr {
     auto seq = tween::NewSequence();
     seq->Append(ui::DoScale(node, 1.12f, 0.16));
     auto settle = ui::DoScale(node, 1.0f, 0.34);
@@ -122,7 +122,7 @@ void BoardElement::Build() {
     seq->SetLoops(tween::kInfiniteLoops).SetLink(node.weak_from_this());
     return seq;
   });
-  animator->AddState(shineAnimName, [](ui::Node& node) -> tween::TweenPtr {
+  _parts.animator->AddState(BoardElementLook::shineAnimName, [](ui::Node& node) -> tween::TweenPtr {
     auto* shine = node.FindByPathAs<ui::Image>("Shine");
     if (!shine) return nullptr;
     auto seq = tween::NewSequence();
@@ -134,13 +134,7 @@ void BoardElement::Build() {
     return seq;
   });
 
-  selectedImage->SetActive(false);
-  _fingerTap->OnFinger().RemoveAllListeners();
-  _fingerTap->OnFinger().AddListener([this] { OnFingerAction(); });
-  _selectable->OnDeselect().RemoveAllListeners();
-  _deselectListener = _selectable->OnDeselect().AddListener([this] { DeselectAction(); });
-  _selectable->OnSelect().RemoveAllListeners();
-  _selectable->OnSelect().AddListener([this] { SelectAction(); });
+  _gestures.Listen();
 }
 
 }  // namespace plumbelle

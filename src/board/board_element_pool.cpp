@@ -40,10 +40,7 @@ void BoardElementPool::Despawn(BoardElement& view) {
   view.OnDespawned();
   view.SetActive(false);
   view.SetName("Item");
-  view.onDeselectAction = nullptr;
-  view.onClickAction = nullptr;
-  view.onSelected = nullptr;
-  view.onSelectionCleared = nullptr;
+  view.Gestures().reports = {};
   if (std::find(_free.begin(), _free.end(), &view) == _free.end()) _free.push_back(&view);
 }
 

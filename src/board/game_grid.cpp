@@ -37,7 +37,7 @@ void GameGrid::OnEnable() {
   _whileEnabled.Add(_services->emptyCellsTap.Subscribe([this] {
     if (!_services->playerData.IsDataReady().Value()) return;
     if (BoardElement* selected = BoardElement::RememberedSelection(_services->selectionFrame)) {
-      selected->ClearSelection();
+      selected->Gestures().ClearSelection();
     } else {
       _signals.deselection.Raise();
     }
@@ -51,12 +51,12 @@ void GameGrid::OnEnable() {
 }
 
 void GameGrid::ListenTo(BoardElement& view) {
-  view.onSelected = [this](const ItemSelection& selection) {
+  view.Gestures().reports.onSelected = [this](const ItemSelection& selection) {
     const bool enabled = _whileEnabled.Count() > 0;
     if (enabled && selection.item && selection.item->status != ElementStatus::enabled) ResetTapCount();
     _signals.selectedItem.OnNext(selection);
   };
-  view.onSelectionCleared = [this] { _signals.deselection.Raise(); };
+  view.Gestures().reports.onSelectionCleared = [this] { _signals.deselection.Raise(); };
 }
 
 void GameGrid::OnDisable() { _whileEnabled.Clear(); }
@@ -166,7 +166,7 @@ void GameGrid::ConfigureGrid() {
   _lifetime.Add(core.OnSpawnNewElement.Subscribe([this](const ElementPtr& item) { OnSpawn(item); }));
   _lifetime.Add(core.OnRemoveElement.Subscribe([this](const ElementPtr& item) { OnRemove(item); }));
   _lifetime.Add(core.OnRevealHiddenElement.Subscribe([this](const ElementPtr& item) { OnReveal(item); }));
-  currentAvailableBoardElement->onClickAction = [this] { SpawnAvailableElementToBoard(); };
+  currentAvailableBoardElement->Gestures().reports.onClickAction = [this] { SpawnAvailableElementToBoard(); };
   GameState& state = State();
   _afterStart.Add(state.availableElementsChanged.Subscribe([this](const bool& changed) {
     if (changed) CheckAvailableElements();
@@ -185,11 +185,12 @@ BoardElement* GameGrid::CreateNewBoardElement(const ElementPtr& item) {
   }
   ElementInfoPtr entry = Settings().FindInfoWithKeyLevel(item->key, item->level);
   BoardElement* view = _services->elementFactory.Create(item, entry);
-  view->onDeselectAction = [this, view, item](Vec2 position) { DeselectElement(*view, item, position); };
-  view->onClickAction = [this, view] { OnClickElement(*view); };
+  BoardElementGestures::Reports& reports = view->Gestures().reports;
+  reports.onDeselectAction = [this, view, item](Vec2 position) { DeselectElement(*view, item, position); };
+  reports.onClickAction = [this, view] { OnClickElement(*view); };
   ListenTo(*view);
   _boardElements.push_back(view);
-  if (item->status == ElementStatus::enabled && item->isSource && !item->isCoolingDown) view->BounceSource();
+  if (item->status == ElementStatus::enabled && item->isSource && !item->isCoolingDown) view->Look().BounceSource();
   if (item->isBubble && item->CheckBubbleTime() > 0) {
     item->StartBubbleTimer();
     std::weak_ptr<ElementData> weakItem = item;
@@ -214,8 +215,8 @@ BoardElement* GameGrid::CreateNewBoardElement(const ElementPtr& item) {
 void GameGrid::OnSpawn(const ElementPtr& item) {
   if (!item) return;
   BoardElement* view = CreateNewBoardElement(item);
-  view->SetInitialIndices(item->parentX, item->parentY);
-  if (item->parentX != item->xIndex || item->parentY != item->yIndex) view->PopIn();
+  view->Motion().SetInitialIndices(item->parentX, item->parentY);
+  if (item->parentX != item->xIndex || item->parentY != item->yIndex) view->Motion().PopIn();
   AddSeen(item->key, item->level);
   UpdateGrid();
 }
@@ -291,13 +292,13 @@ void GameGrid::CollectConsumable(BoardElement& view, const ElementPtr& item) {
     _services->mergeCore.ConsumeElement(item);
     return;
   }
-  view.ClearSelection();
+  view.Gestures().ClearSelection();
   _services->host.PlaySound(Audio::collectables_tap);
-  view.SetSortingOrder();
-  view.KillHintAnim();
+  view.Gestures().SetSortingOrder();
+  view.Motion().KillHintAnim();
   auto collect = [this, &view, item, reward = *reward] {
     if (_rules->Collect(item, reward)) _services->playerData.CheckNewLevelReached();
-    view.ResetSortingOrderAndDeselect();
+    view.Gestures().ResetSortingOrderAndDeselect();
   };
   const std::optional<Vec2> target = _services->host.HeaderTarget(reward->resource);
   if (!target) {
@@ -315,29 +316,29 @@ void GameGrid::DeselectElement(BoardElement& view, const ElementPtr& item, Vec2 
   MergeCore& core = _services->mergeCore;
   const CellIndex cell = core.FindNearestPos(position.x, position.y);
   if (!cell.IsNone() && _services->cloudSystem.CheckItemPositionBehindOnCloud(cell.x, cell.y)) {
-    view.CheckNeedMove();
+    view.Motion().CheckNeedMove();
     return;
   }
   BoardElement* other = cell.IsNone() ? nullptr : FindBoardElementWithIndex(cell.x, cell.y);
   if (other == &view) {
     // Released over its own cell: it settles back.
-  } else if (other && other->IsFlying()) {
+  } else if (other && other->Gestures().IsFlying()) {
     // The item there is already on its way to the header: nothing to merge or swap with.
   } else if (other) {
     const MergeOutcome outcome = _rules->Merge(item, other->GetData(), _services->shared.tutorialStep.Value());
     if (outcome.Merged()) {
       MergedElementRoutine(outcome.merge);
-      view.ShowAfterMergeAnimation([&view] { view.ConfigureElement(); });
+      view.Motion().ShowAfterMergeAnimation([&view] { view.ConfigureElement(); });
       if (const ElementInfoPtr& entry = view.TryGetElementInfo()) State().extraData->AddUnlockedElement(entry->id);
-      if (!IsTutorFinished() && item->isSource) view.ShowTapAnim();
+      if (!IsTutorFinished() && item->isSource) view.Look().ShowTapAnim();
     } else if (outcome.result == MergeResult::swapped) {
-      other->CheckNeedMove();
+      other->Motion().CheckNeedMove();
     }
-    view.SetInitialIndicesToTarget();
+    view.Motion().SetInitialIndicesToTarget();
   } else if (_rules->MoveToEmptyCell(item, cell)) {
-    view.SetInitialIndicesToTarget();
+    view.Motion().SetInitialIndicesToTarget();
   }
-  view.CheckNeedMove();
+  view.Motion().CheckNeedMove();
   UpdateGrid();
 }
 
@@ -346,7 +347,7 @@ void GameGrid::MergedElementRoutine(const MergedElement& merge) {
   const ElementData& merged = *merge.merged;
   AddSeen(merged.key, merged.level);
   if (merged.isSource) {
-    if (BoardElement* view = FindBoardElementWithBoardId(merged.boardId)) view->BounceSource();
+    if (BoardElement* view = FindBoardElementWithBoardId(merged.boardId)) view->Look().BounceSource();
   }
   ResetTapCount();
 }
@@ -374,12 +375,12 @@ void GameGrid::SpawnAvailableElementToBoard() {
   if (outcome.kind != QueueOutcome::Kind::Placed) return;  // a full board: it stays queued
   const ElementPtr& placed = outcome.placed;
   BoardElement* view = FindBoardElementWithBoardId(placed->boardId);
-  if (view && placed->isSource && PlaysThunderWhenPlaced(placed->key)) view->PlayThunderAnim();
+  if (view && placed->isSource && PlaysThunderWhenPlaced(placed->key)) view->Look().PlayThunderAnim();
   std::weak_ptr<ElementData> weakPlaced = placed;
   _delayed.Add(_services->scheduler.Timer(kSelectQueuedItemDelay, [this, weakPlaced] {
     const ElementPtr item = weakPlaced.lock();
     if (!item || !IsOnBoard(item)) return;
-    if (BoardElement* shown = FindBoardElementWithBoardId(item->boardId)) shown->SelectItem();
+    if (BoardElement* shown = FindBoardElementWithBoardId(item->boardId)) shown->Gestures().SelectItem();
   }));
 }
 
@@ -394,7 +395,7 @@ void GameGrid::ClaimLevelRewardToRewardQueue(int level) {
 
 void GameGrid::ShowHint() {
   if (isWaitingForHint) return;
-  for (BoardElement* view : _boardElements) view->KillHintAnim();
+  for (BoardElement* view : _boardElements) view->Motion().KillHintAnim();
   isWaitingForHint = true;
   _hintTimer.Dispose();
   _hintTimer = _services->scheduler.Timer(kHintDelay, [this] { FindHintPair(); });
@@ -412,21 +413,22 @@ void GameGrid::FindHintPair() {
   items.reserve(_boardElements.size());
   for (BoardElement* view : _boardElements) {
     const ElementPtr& item = view->GetData();
-    if (!item || view->IsFlying() || view->IsHeld() || clouds.CheckItemPositionBehindOnCloud(item->xIndex, item->yIndex))
+    const BoardElementGestures& gestures = view->Gestures();
+    if (!item || gestures.IsFlying() || gestures.IsHeld() || clouds.CheckItemPositionBehindOnCloud(item->xIndex, item->yIndex))
       continue;
     views.push_back(view);
     items.push_back(item.get());
   }
   if (const auto pair = core.FindMergeablePair(items)) {
-    views[pair->first]->ShowHintAnimation();
-    views[pair->second]->ShowHintAnimation();
+    views[pair->first]->Motion().ShowHintAnimation();
+    views[pair->second]->Motion().ShowHintAnimation();
   }
 }
 
 std::vector<BoardElement*> GameGrid::HintedElements() const {
   std::vector<BoardElement*> hinted;
   for (BoardElement* view : _boardElements)
-    if (view->IsHintAnim()) hinted.push_back(view);
+    if (view->Motion().IsHintAnim()) hinted.push_back(view);
   return hinted;
 }
 
@@ -435,7 +437,7 @@ std::vector<BoardElement*> GameGrid::HintedElements() const {
 void GameGrid::CheckElementsMetRequirements() {
   for (BoardElement* view : _boardElements) {
     const ElementPtr& item = view->GetData();
-    if (item && item->status == ElementStatus::enabled && !item->isBubble) view->CheckRequirements();
+    if (item && item->status == ElementStatus::enabled && !item->isBubble) view->Look().CheckRequirements();
   }
 }
 

@@ -98,12 +98,12 @@ TEST_F(Items, CoolingSourceShowsItsTimerAndBouncesAgainWhenReady) {
   EXPECT_EQ(view->Parts().timerText->GetText(), "17m 29s");
   Wait(60);
   EXPECT_EQ(view->Parts().timerText->GetText(), "16m 29s");
-  EXPECT_FALSE(view->IsBouncing());
+  EXPECT_FALSE(view->Look().IsBouncing());
   source->SpeedUpTimer();
   EXPECT_FALSE(view->Parts().timerIcon->ActiveSelf());
   EXPECT_FALSE(view->Parts().timerText->ActiveInHierarchy());
-  EXPECT_TRUE(view->IsBouncing());
-  EXPECT_EQ(view->Parts().animator->CurrentState(), BoardElement::thunderAnimName);
+  EXPECT_TRUE(view->Look().IsBouncing());
+  EXPECT_EQ(view->Parts().animator->CurrentState(), BoardElementLook::thunderAnimName);
   EXPECT_TRUE(view->Parts().backImage->ActiveSelf());
 }
 
@@ -111,21 +111,21 @@ TEST_F(Items, LockedMysteryBoxPromptsToOpenAndAnOpenedOneToTapUntilTheFourthTap)
   auto box = Put("yellow_box", 3, 3);
   Start();
   BoardElement* view = ViewAt(3, 3);
-  EXPECT_TRUE(BoardElement::IsPromptShown(*view->Parts().openText));
-  EXPECT_TRUE(view->IsOpenTextPulsing());
-  EXPECT_FALSE(BoardElement::IsPromptShown(*view->Parts().tapText));
+  EXPECT_TRUE(BoardElementLook::IsPromptShown(*view->Parts().openText));
+  EXPECT_TRUE(view->Look().IsOpenTextPulsing());
+  EXPECT_FALSE(BoardElementLook::IsPromptShown(*view->Parts().tapText));
   TapCell(3, 3);
-  EXPECT_EQ(view->NumberOfTaps(), 0) << "taps on a locked box are not counted";
+  EXPECT_EQ(view->Gestures().NumberOfTaps(), 0) << "taps on a locked box are not counted";
   box->mysteryData->SpeedUpTimer();
-  EXPECT_TRUE(view->IsTapTextPulsing());
-  EXPECT_EQ(view->Parts().animator->CurrentState(), BoardElement::exclamationAnimName);
+  EXPECT_TRUE(view->Look().IsTapTextPulsing());
+  EXPECT_EQ(view->Parts().animator->CurrentState(), BoardElementLook::exclamationAnimName);
   TapCell(3, 3);
   TapCell(3, 3);
   TapCell(3, 3);
-  EXPECT_TRUE(BoardElement::IsPromptShown(*view->Parts().tapText));
-  EXPECT_EQ(view->NumberOfTaps(), 3);
+  EXPECT_TRUE(BoardElementLook::IsPromptShown(*view->Parts().tapText));
+  EXPECT_EQ(view->Gestures().NumberOfTaps(), 3);
   TapCell(3, 3);
-  EXPECT_FALSE(BoardElement::IsPromptShown(*view->Parts().tapText));
+  EXPECT_FALSE(BoardElementLook::IsPromptShown(*view->Parts().tapText));
   EXPECT_EQ(ItemCount(), 1 + 4) << "one item a tap";
 }
 
@@ -134,7 +134,7 @@ TEST_F(Items, LevelUpAtTheMaximumChangesNothingAndRaisesNothing) {
   auto below = Put("fruit4", 4, 4);
   Start();
   int raised = 0;
-  auto sub = grid().Events().OnSelectedItem.Subscribe([&](const BoardElement::Selection&) { ++raised; });
+  auto sub = grid().Events().OnSelectedItem.Subscribe([&](const ItemSelection&) { ++raised; });
   top->IncrementLevel();
   EXPECT_EQ(top->level, 5);
   EXPECT_EQ(raised, 0);
@@ -155,9 +155,9 @@ TEST_F(Items, ReleaseCloseToTheCellCentreStartsNoGlide) {
   Put("fruit1", 3, 3);
   Start();
   harness.Drag(Cell(3, 3), Cell(3, 3) + Vec2{1.0f, 0.5f}, 0.2);
-  EXPECT_FALSE(ViewAt(3, 3)->IsGliding());
+  EXPECT_FALSE(ViewAt(3, 3)->Motion().IsGliding());
   harness.Drag(Cell(3, 3), Cell(3, 3) + Vec2{30.0f, 0.0f}, 0.2);
-  EXPECT_TRUE(ViewAt(3, 3)->IsGliding());
+  EXPECT_TRUE(ViewAt(3, 3)->Motion().IsGliding());
 }
 
 TEST_F(Items, OneSelectionFrameIsSharedByAllItems) {
@@ -165,13 +165,13 @@ TEST_F(Items, OneSelectionFrameIsSharedByAllItems) {
   Put("tool1", 2, 2);
   Start();
   TapCell(1, 1);
-  EXPECT_TRUE(ViewAt(1, 1)->IsSelected());
+  EXPECT_TRUE(ViewAt(1, 1)->Gestures().IsSelected());
   TapCell(2, 2);
-  EXPECT_FALSE(ViewAt(1, 1)->IsSelected());
-  EXPECT_TRUE(ViewAt(2, 2)->IsSelected());
+  EXPECT_FALSE(ViewAt(1, 1)->Gestures().IsSelected());
+  EXPECT_TRUE(ViewAt(2, 2)->Gestures().IsSelected());
   DragCell(1, 1, 4, 4);
-  EXPECT_TRUE(ViewAt(4, 4)->IsSelected()) << "the released item shows the frame";
-  EXPECT_FALSE(ViewAt(2, 2)->IsSelected());
+  EXPECT_TRUE(ViewAt(4, 4)->Gestures().IsSelected()) << "the released item shows the frame";
+  EXPECT_FALSE(ViewAt(2, 2)->Gestures().IsSelected());
 }
 
 TEST_F(Items, PoolMakesEightyViewsAheadAndReusesThem) {
@@ -207,7 +207,7 @@ TEST_F(Items, ReusedViewShowsNothingOfItsLastItem) {
     for (auto* cover : view->Parts().boxImages) EXPECT_FALSE(cover->ActiveSelf());
     EXPECT_FALSE(view->Parts().timerIcon->ActiveSelf());
     EXPECT_FALSE(view->Parts().timerText->ActiveInHierarchy());
-    EXPECT_FALSE(view->IsBouncing());
+    EXPECT_FALSE(view->Look().IsBouncing());
   }
 }
 
@@ -233,11 +233,11 @@ TEST_F(Items, ATapOnACoveredALockedOrACoolingItemMakesItNod) {
 TEST_F(Items, DisabledItemCannotBeDraggedButShowsInTheInfoBar) {
   auto locked = Put("tool2", 1, 1, ElementStatus::disabled);
   Start();
-  std::vector<BoardElement::Selection> selected;
-  auto sub = grid().Events().OnSelectedItem.Subscribe([&](const BoardElement::Selection& s) { selected.push_back(s); });
+  std::vector<ItemSelection> selected;
+  auto sub = grid().Events().OnSelectedItem.Subscribe([&](const ItemSelection& s) { selected.push_back(s); });
   DragCell(1, 1, 4, 4);
   EXPECT_EQ((CellIndex{locked->xIndex, locked->yIndex}), (CellIndex{1, 1}));
-  EXPECT_EQ(ViewAt(1, 1)->LocalPosition(), board::CellCentre(1, 1));
+  EXPECT_EQ(ViewAt(1, 1)->Motion().LocalPosition(), board::CellCentre(1, 1));
   ASSERT_FALSE(selected.empty());
   EXPECT_EQ(selected.front().item, locked);
   EXPECT_TRUE(ViewAt(1, 1)->Parts()._selectable->Enabled()) << "ready for the next press";

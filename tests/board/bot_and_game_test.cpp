@@ -82,7 +82,7 @@ class GameSide final : public storybot::BotWatcher {
         shared.tutorialStep = move.tutorialStep;
         BoardElement* dragged = ViewAt(move.at);
         ASSERT_TRUE(dragged);
-        dragged->onDeselectAction({MergeCore::CellSize * move.onto.x, MergeCore::CellSize * move.onto.y});
+        dragged->Gestures().reports.onDeselectAction({MergeCore::CellSize * move.onto.x, MergeCore::CellSize * move.onto.y});
         break;
       }
       case storybot::BotMove::Kind::Collect:
@@ -98,7 +98,7 @@ class GameSide final : public storybot::BotWatcher {
         break;
       }
       case storybot::BotMove::Kind::PlaceQueued:
-        grid.QueueSlot().onClickAction();
+        grid.QueueSlot().Gestures().reports.onClickAction();
         break;
       case storybot::BotMove::Kind::HandIn: {
         std::vector<ElementPtr> items;
@@ -154,7 +154,7 @@ class GameSide final : public storybot::BotWatcher {
   void Tap(CellIndex cell) {
     BoardElement* tapped = ViewAt(cell);
     ASSERT_TRUE(tapped) << "nothing to tap at " << cell.x << "," << cell.y;
-    tapped->onClickAction();
+    tapped->Gestures().reports.onClickAction();
   }
 
   runtime::Runtime runtime;

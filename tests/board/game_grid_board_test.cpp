@@ -43,7 +43,7 @@ TEST_F(BoardLife, BubbleThatBurstsWhileTheBoardIsOpenIsReplacedByGoldInItsCell) 
   EXPECT_EQ(grid().tapCount(), 0);
   EXPECT_EQ(ViewAt(2, 5)->GetData(), gold);
   EXPECT_FALSE(ViewAt(2, 5)->Parts().bubbleImage->ActiveSelf());
-  EXPECT_EQ(ViewAt(2, 5)->LocalPosition(), board::CellCentre(2, 5)) << "no flight: born in its own cell";
+  EXPECT_EQ(ViewAt(2, 5)->Motion().LocalPosition(), board::CellCentre(2, 5)) << "no flight: born in its own cell";
 }
 
 TEST_F(BoardLife, BoughtBubbleStaysAndAsksForTheOrderMarks) {
@@ -71,8 +71,8 @@ TEST_F(BoardLife, QueuedItemComesUpIntoTheTopLeftFreeCellWithThunderAndIsSelecte
   Put("tool1", 0, 8);
   Start();
   EXPECT_TRUE(view->QueueSlot().ActiveSelf());
-  std::vector<BoardElement::Selection> selected;
-  auto sub = grid().Events().OnSelectedItem.Subscribe([&](const BoardElement::Selection& s) { selected.push_back(s); });
+  std::vector<ItemSelection> selected;
+  auto sub = grid().Events().OnSelectedItem.Subscribe([&](const ItemSelection& s) { selected.push_back(s); });
   harness.Tap(view->QueueSlot().CanvasCenter());
   ElementPtr crateItem = At(1, 8);
   ASSERT_TRUE(crateItem);
@@ -80,7 +80,7 @@ TEST_F(BoardLife, QueuedItemComesUpIntoTheTopLeftFreeCellWithThunderAndIsSelecte
   EXPECT_EQ(crateItem->spawnSourceType, SpawnSourceType::FromBottom);
   EXPECT_TRUE(playerData.state.extraData->availableElementsPool->empty());
   EXPECT_FALSE(view->QueueSlot().ActiveSelf());
-  EXPECT_EQ(ViewAt(1, 8)->Parts().animator->CurrentState(), BoardElement::thunderAnimName);
+  EXPECT_EQ(ViewAt(1, 8)->Parts().animator->CurrentState(), BoardElementLook::thunderAnimName);
   selected.clear();
   Wait(0.6);
   EXPECT_TRUE(selected.empty());
@@ -152,7 +152,7 @@ TEST_F(BoardLife, HintBobsTheFirstMergeablePairTwoSecondsAfterTheLastChange) {
   EXPECT_EQ(hinted[0]->GetData(), At(3, 3));
   EXPECT_EQ(hinted[1]->GetData(), At(5, 6)) << "a locked target may be hinted";
   Wait(0.62);
-  EXPECT_GT(hinted[0]->LocalPosition().y, board::CellCentre(3, 3).y + 5) << "bobs upwards";
+  EXPECT_GT(hinted[0]->Motion().LocalPosition().y, board::CellCentre(3, 3).y + 5) << "bobs upwards";
 }
 
 TEST_F(BoardLife, HintStopsOnABoardChangeAndComesBackTwoSecondsLater) {
@@ -164,7 +164,7 @@ TEST_F(BoardLife, HintStopsOnABoardChangeAndComesBackTwoSecondsLater) {
   ASSERT_EQ(grid().HintedElements().size(), 2u);
   TapCell(0, 0);
   EXPECT_TRUE(grid().HintedElements().empty());
-  EXPECT_EQ(ViewAt(3, 3)->LocalPosition(), board::CellCentre(3, 3)) << "back on its cell";
+  EXPECT_EQ(ViewAt(3, 3)->Motion().LocalPosition(), board::CellCentre(3, 3)) << "back on its cell";
   Wait(1.0);
   TapCell(0, 0);  // a pending hint stands
   Wait(1.1);
@@ -201,7 +201,7 @@ TEST_F(BoardLife, AnItemHeldWhenTheHintComesDueIsLeftOutOfIt) {
   ASSERT_EQ(hinted.size(), 2u) << "the other pair bobs";
   EXPECT_EQ(hinted[0]->GetData(), At(4, 2));
   EXPECT_EQ(hinted[1]->GetData(), At(6, 6));
-  EXPECT_EQ(ViewAt(1, 1)->LocalPosition(), board::CellCentre(1, 1)) << "the held item stays put";
+  EXPECT_EQ(ViewAt(1, 1)->Motion().LocalPosition(), board::CellCentre(1, 1)) << "the held item stays put";
   input.PointerUp(Cell(1, 1), runtime.RealTime());
   Wait(0.1);
 }
@@ -261,7 +261,7 @@ TEST_F(BoardLife, EmptyBoardIsLaidOutFromTheInitialTableAndVisibleItemsAreSeen) 
   const auto& seen = *playerData.state.extraData->unlockedElementsList;
   EXPECT_EQ(seen, (std::vector<std::string>{"bakery1", "fruit_source"})) << "hidden and clouded items are not seen";
   EXPECT_EQ(static_cast<int>(grid().BoardElements().size()), 4);
-  EXPECT_TRUE(ViewAt(2, 0)->IsBouncing()) << "a ready source bounces";
+  EXPECT_TRUE(ViewAt(2, 0)->Look().IsBouncing()) << "a ready source bounces";
 }
 
 TEST_F(BoardLife, TapOnTheEmptyBoardClearsTheSelectionAndTheTapCount) {
@@ -270,9 +270,9 @@ TEST_F(BoardLife, TapOnTheEmptyBoardClearsTheSelectionAndTheTapCount) {
   int cleared = 0;
   auto sub = grid().Events().OnDeselection.Subscribe([&] { ++cleared; });
   TapCell(2, 2);
-  EXPECT_TRUE(ViewAt(2, 2)->IsSelected());
+  EXPECT_TRUE(ViewAt(2, 2)->Gestures().IsSelected());
   TapCell(5, 5);
-  EXPECT_FALSE(ViewAt(2, 2)->IsSelected());
+  EXPECT_FALSE(ViewAt(2, 2)->Gestures().IsSelected());
   EXPECT_EQ(cleared, 1);
   TapCell(2, 2);
   Wait(1.2);

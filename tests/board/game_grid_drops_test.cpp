@@ -41,12 +41,12 @@ TEST_P(Drops, ReleaseEndsWhereThePlayerExpects) {
   BoardElement* view = ViewAt(c.draggedEnds.x, c.draggedEnds.y);
   ASSERT_TRUE(view);
   EXPECT_EQ(view->GetData(), dragged);
-  EXPECT_FALSE(view->IsGliding());
-  EXPECT_EQ(view->LocalPosition(), board::CellCentre(c.draggedEnds)) << "settled on its cell";
+  EXPECT_FALSE(view->Motion().IsGliding());
+  EXPECT_EQ(view->Motion().LocalPosition(), board::CellCentre(c.draggedEnds)) << "settled on its cell";
   if (c.target == Target::Different && c.tutorialFinished) {
     EXPECT_EQ((CellIndex{other->xIndex, other->yIndex}), (CellIndex{3, 3})) << "the displaced item takes the "
                                                                               "first free cell around";
-    EXPECT_EQ(ViewAt(3, 3)->LocalPosition(), board::CellCentre(3, 3));
+    EXPECT_EQ(ViewAt(3, 3)->Motion().LocalPosition(), board::CellCentre(3, 3));
   }
   EXPECT_EQ(static_cast<int>(grid().BoardElements().size()), ItemCount());
 }
@@ -76,7 +76,7 @@ TEST_F(Board, ReleaseOverACloudSendsTheItemBackWithoutMarkingASave) {
   Wait(0.2);
   EXPECT_EQ((CellIndex{dragged->xIndex, dragged->yIndex}), (CellIndex{1, 1}));
   EXPECT_EQ(playerData.dirtyMarks, dirty);
-  EXPECT_EQ(ViewAt(1, 1)->LocalPosition(), board::CellCentre(1, 1));
+  EXPECT_EQ(ViewAt(1, 1)->Motion().LocalPosition(), board::CellCentre(1, 1));
   harness.Drag(Cell(1, 1), Cell(4, 2), 0.2);
   EXPECT_EQ(dragged->level, 2) << "an item under a cloud is no merge target";
 }
@@ -91,9 +91,9 @@ TEST_F(Board, ReleaseOverItsOwnCellAsksForAHintAndChangesNoCell) {
   EXPECT_EQ((CellIndex{dragged->xIndex, dragged->yIndex}), (CellIndex{1, 1}));
   EXPECT_GT(playerData.dirtyMarks, dirty);
   EXPECT_TRUE(grid().IsWaitingForHint());
-  EXPECT_TRUE(ViewAt(1, 1)->IsGliding()) << "glides back from where it was let go";
+  EXPECT_TRUE(ViewAt(1, 1)->Motion().IsGliding()) << "glides back from where it was let go";
   Wait(0.1);
-  EXPECT_EQ(ViewAt(1, 1)->LocalPosition(), board::CellCentre(1, 1));
+  EXPECT_EQ(ViewAt(1, 1)->Motion().LocalPosition(), board::CellCentre(1, 1));
 }
 
 TEST_F(Board, MergeRaisesOnMergedElementWithThePictureOfTheDraggedItemAndPops) {
@@ -132,7 +132,7 @@ TEST_F(Board, DraggedItemIsDrawnAboveEverythingAndFollowsTheFinger) {
   input.PointerMove(to, runtime.RealTime());
   harness.Frame();
   BoardElement* view = grid().BoardElements().front();
-  EXPECT_EQ(view->SortingOrder(), BoardElement::kSelectedSortingOrder);
+  EXPECT_EQ(view->SortingOrder(), BoardElementGestures::kSelectedSortingOrder);
   EXPECT_NEAR(view->CanvasPivot().x, to.x, 0.5f);
   EXPECT_NEAR(view->CanvasPivot().y, to.y, 0.5f);
   input.PointerUp(to, runtime.RealTime());

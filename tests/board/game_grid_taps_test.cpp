@@ -159,10 +159,10 @@ TEST_F(Taps, SpawnedItemGlidesOutOfItsSourceCell) {
   ElementPtr spawned = playerData.state.gameBoard->elements.back();
   BoardElement* view = grid().FindBoardElementWithBoardId(spawned->boardId);
   ASSERT_TRUE(view);
-  EXPECT_TRUE(view->IsGliding());
+  EXPECT_TRUE(view->Motion().IsGliding());
   Wait(0.1);
-  EXPECT_FALSE(view->IsGliding());
-  EXPECT_EQ(view->LocalPosition(), board::CellCentre(spawned->xIndex, spawned->yIndex));
+  EXPECT_FALSE(view->Motion().IsGliding());
+  EXPECT_EQ(view->Motion().LocalPosition(), board::CellCentre(spawned->xIndex, spawned->yIndex));
 }
 
 TEST_F(Taps, FirstTapOnTheLastItemOfABoxIsAFirstTapEvenThoughItTookOverTheBoxView) {
