@@ -303,9 +303,9 @@ ApiResponse Api::PlayerCall(const ApiRequest& request, PlayerStore& store, const
   const std::int64_t now = NowSeconds();
 
   if (call == "data" && request.Method == "GET") {
-    auto entries = store.ReadEntries(playerId);
-    if (!entries.Ok()) return Failed(entries.Error);
-    return Ok(wire::WriteEntries(*entries.Value));
+    auto save = store.ReadSave(playerId);
+    if (!save.Ok()) return Failed(save.Error);
+    return Ok(wire::WriteRevisedSave(*save.Value));
   }
   if (call == "link-code") {
     const std::string code = RandomLinkCode();
@@ -322,15 +322,30 @@ ApiResponse Api::PlayerCall(const ApiRequest& request, PlayerStore& store, const
   }
 
   if (call == "data") {
-    auto entries = ReadSaveBody(request.Body);
-    if (!entries.Ok()) return ErrorResponse(entries.Error);
-    if (entries.Value->empty()) return Invalid("An update needs at least one entry");
-    for (const auto& [key, value] : *entries.Value) {
+    auto update = ReadSaveBody(request.Body);
+    if (!update.Ok()) return ErrorResponse(update.Error);
+    const UserData& entries = update.Value->Entries;
+    if (entries.empty()) return Invalid("An update needs at least one entry");
+    for (const auto& [key, value] : entries) {
       if (auto problem = wire::CheckSaveEntry(key, value, IsJsonFast); !problem.empty()) return Invalid(problem);
     }
-    auto updated = store.UpdateEntries(playerId, *entries.Value, now);
-    if (!updated.Ok()) return Failed(updated.Error);
-    return Ok(R"({"ok":true})");
+    if (!update.Value->BaseRevision) {
+      return Invalid("A save must name the revision of the save it was made from (\"base_revision\", as the last "
+                     "read or save answered); this version of the game is too old for the server: update it");
+    }
+    if (auto problem = wire::CheckSaveTime(entries); !problem.empty()) return Invalid(problem);
+    const std::int64_t base = *update.Value->BaseRevision;
+    auto updated = store.UpdateEntries(playerId, entries, base, now);
+    if (updated.Ok()) return Ok(wire::WriteSaved(*updated.Value));
+    if (updated.Error.Code != BackendErrorCode::SaveConflict) return Failed(updated.Error);
+    // Refused: the device learns what it met, so that its player can choose between the two.
+    auto newest = store.ReadSave(playerId);
+    if (!newest.Ok()) return Failed(newest.Error);
+    const std::int64_t stored = newest.Value->Revision;
+    return ErrorResponse({BackendErrorCode::SaveConflict,
+                          "The save was made from revision " + std::to_string(base) + " but the stored save is revision " +
+                              std::to_string(stored) + " (another device saved meanwhile); the stored save is kept",
+                          std::make_shared<const RevisedSave>(std::move(*newest.Value))});
   }
   ApiResponse error;
   auto body = ObjectBody(request, error);

@@ -9,8 +9,9 @@
 //   GET  /v1/catalog/VERSION               {"items": [...]}
 //   POST /v1/random-tables {"ids": [...]} -> {"tables": {id: [{"item_id", "weight"}]}}
 //   GET  /v1/title-data                    {"data": {key: JSON text}}
-//   GET  /v1/player/data                   {"entries": {key: text}}           (ticket)
-//   POST /v1/player/data  {"entries"}     -> {"ok": true}, 409 when older     (ticket)
+//   GET  /v1/player/data                   {"entries": {key: text}, "revision"}         (ticket)
+//   POST /v1/player/data  {"entries", "base_revision"} -> {"ok": true, "revision"}      (ticket)
+//        409 when the stored save is not base_revision: the error, the stored "entries" and "revision"
 //   POST /v1/player/damaged {"key", "value", "reason"} -> {"ok": true}         (ticket)
 //   POST /v1/player/link-code             -> {"code", "expires_in"}           (ticket)
 //   POST /v1/player/delete                -> {"ok": true}: the account and all its data are gone (ticket)

@@ -225,7 +225,14 @@ class LoadTest {
   static void Trouble(Stats& stats, const std::string& what) { ++stats.troubles[what]; }
   // Bodies are made outside co_await expressions: GCC 12 mishandles braced temporaries inside them.
   static std::string LoginBody(const std::string& customId) { return json{{"custom_id", customId}}.dump(); }
-  static std::string SaveBody(const Entries& save) { return json{{"entries", save}}.dump(); }
+  static std::string SaveBody(const Entries& save, std::int64_t baseRevision) {
+    return json{{"entries", save}, {"base_revision", baseRevision}}.dump();
+  }
+  static std::int64_t RevisionOf(const std::string& body) {
+    const json answer = json::parse(body, nullptr, false);
+    return answer.is_object() && answer.value("revision", json()).is_number_integer() ? answer["revision"].get<std::int64_t>()
+                                                                                       : -1;
+  }
 
   // Asks until the server answers for good (or the run's grace time is over): a server killed and started
   // again, a database restarting or a busy answer only delay a call.
@@ -279,7 +286,8 @@ class LoadTest {
       co_return;
     }
     ticket = answer["ticket"];
-    co_await Reliably(stats, stream, http::verb::get, "/v1/player/data", "", ticket, customId);
+    Reply first = co_await Reliably(stats, stream, http::verb::get, "/v1/player/data", "", ticket, customId);
+    std::int64_t revision = RevisionOf(first.body);
 
     Entries lastSaved;
     std::int64_t time = 1767225600 + index;  // this player's save clock, one step per save
@@ -289,12 +297,18 @@ class LoadTest {
       const auto due = Clock::now() + std::chrono::milliseconds(static_cast<int>(_o.interval * 1000));
       Entries save = board.NextSave(++time);
       float ms = 0;
-      const std::string body = SaveBody(save);
+      const std::string body = SaveBody(save, revision);
       Reply saved = co_await Reliably(stats, stream, http::verb::post, "/v1/player/data", body, ticket, customId, &ms);
-      if (saved.status == 200) {
+      // Refused as made from an older revision, yet what the server holds is this very save one revision on:
+      // it was stored before, and its answer lost with a killed server.
+      const json refused = saved.status == 409 ? json::parse(saved.body, nullptr, false) : json();
+      const bool storedBefore = refused.is_object() && refused.value("entries", json()) == json(save) &&
+                                RevisionOf(saved.body) == revision + 1;
+      if (saved.status == 200 || storedBefore) {
+        revision = RevisionOf(saved.body);
         ++stats.saves;
         if (Clock::now() >= _steadyFrom) ++stats.steadySaves;
-        stats.saveMs.push_back(ms);
+        if (saved.status == 200) stats.saveMs.push_back(ms);
         lastSaved = std::move(save);
       } else {
         ++stats.refused;

@@ -53,7 +53,37 @@ END $lz$;
 CREATE INDEX IF NOT EXISTS damaged_by_player ON damaged_entries(player_id, id);
 CREATE INDEX IF NOT EXISTS sessions_by_player ON sessions(player_id);
 )sql",
+    // Saves go by revision: the lock, the check that the update was made from the stored revision, the write
+    // and the next revision, in one round trip. Answers the new revision, or null when the update's base is
+    // not the stored revision (nothing is written then). Saves already stored count as the first revision.
+    R"sql(
+CREATE TABLE IF NOT EXISTS save_revisions(player_id TEXT PRIMARY KEY, revision BIGINT NOT NULL);
+INSERT INTO save_revisions(player_id, revision) SELECT DISTINCT player_id, 1 FROM player_data ON CONFLICT DO NOTHING;
+DROP FUNCTION IF EXISTS plumbelle_save(TEXT, TEXT[], TEXT[], BIGINT, BIGINT);
+CREATE FUNCTION plumbelle_save(p_player TEXT, p_keys TEXT[], p_values TEXT[], p_base BIGINT,
+                               p_now BIGINT) RETURNS BIGINT LANGUAGE plpgsql AS $fn$
+DECLARE
+  stored BIGINT;
+BEGIN
+  PERFORM pg_advisory_xact_lock(hashtext(p_player));
+  SELECT revision INTO stored FROM save_revisions WHERE player_id = p_player;
+  IF p_base IS DISTINCT FROM COALESCE(stored, 0) THEN
+    RETURN NULL;
+  END IF;
+  INSERT INTO player_data(player_id, key, value, updated)
+    SELECT p_player, e.k, e.v, p_now FROM unnest(p_keys, p_values) AS e(k, v)
+    ON CONFLICT(player_id, key) DO UPDATE SET value = excluded.value, updated = excluded.updated
+    WHERE player_data.value IS DISTINCT FROM excluded.value;
+  INSERT INTO save_revisions(player_id, revision) VALUES(p_player, p_base + 1)
+    ON CONFLICT(player_id) DO UPDATE SET revision = excluded.revision;
+  RETURN p_base + 1;
+END
+$fn$;
+)sql",
 };
+
+// Every table holding a player's data, apart from its devices.
+constexpr const char* kPlayerTables[] = {"player_data", "save_revisions", "damaged_entries", "sessions", "link_codes"};
 
 // A text[] parameter in PostgreSQL's array syntax: every element quoted, quotes and backslashes escaped.
 // A save's records are long runs with many quotes: copied a run at a time into room made once.
@@ -126,17 +156,26 @@ class PostgresStore final : public PlayerStore {
     return BackendResult<std::string>::Success(r.Text(0, 0));
   }
 
-  BackendResult<UserData> ReadEntries(const std::string& playerId) override {
-    Result r(Query("SELECT key, value FROM player_data WHERE player_id = $1", {playerId}));
-    if (!r.Ok()) return Fail<UserData>("read the player's entries");
-    UserData entries;
-    for (int row = 0; row < r.Rows(); ++row) entries.emplace(r.Text(row, 0), r.Text(row, 1));
-    return BackendResult<UserData>::Success(std::move(entries));
+  BackendResult<RevisedSave> ReadSave(const std::string& playerId) override {
+    // One statement, one snapshot: the revision (first row, no key) and the entries of one moment.
+    Result r(Query("SELECT NULL, revision::text FROM save_revisions WHERE player_id = $1 "
+                   "UNION ALL SELECT key, value FROM player_data WHERE player_id = $1",
+                   {playerId}));
+    if (!r.Ok()) return Fail<RevisedSave>("read the player's entries");
+    RevisedSave save;
+    for (int row = 0; row < r.Rows(); ++row) {
+      if (PQgetisnull(r.Raw(), row, 0)) {
+        save.Revision = std::stoll(r.Text(row, 1));
+      } else {
+        save.Entries.emplace(r.Text(row, 0), r.Text(row, 1));
+      }
+    }
+    return BackendResult<RevisedSave>::Success(std::move(save));
   }
 
-  BackendResult<BackendDone> UpdateEntries(const std::string& playerId, const UserData& entries,
-                                           std::int64_t now) override {
-    return LockedWrite(playerId, entries, now);  // one statement: its own transaction
+  BackendResult<std::int64_t> UpdateEntries(const std::string& playerId, const UserData& entries,
+                                            std::int64_t baseRevision, std::int64_t now) override {
+    return LockedWrite(playerId, entries, baseRevision, now);  // one statement: its own transaction
   }
 
   BackendResult<BackendDone> KeepDamagedEntry(const std::string& playerId, const std::string& key,
@@ -206,7 +245,19 @@ DELETE FROM damaged_entries WHERE id IN (
     if (!Begin()) return Fail<std::string>("import the player");
     auto account = FindOrCreate(idHash);
     if (!account.Ok()) return Rollback(BackendResult<std::string>{std::nullopt, account.Error});
-    auto written = LockedWrite(account.Value->PlayerId, entries, now);
+    // Under the player's lock, so no save slips in between the check and the import.
+    Result lock(Query("SELECT pg_advisory_xact_lock(hashtext($1))", {account.Value->PlayerId}));
+    if (!lock.Ok()) return Fail<std::string>("import the player");
+    auto stored = ReadSave(account.Value->PlayerId);
+    if (!stored.Ok()) return Rollback(BackendResult<std::string>{std::nullopt, stored.Error});
+    if (wire::IsOlderSave(stored.Value->Entries, entries)) {
+      return Rollback(BackendResult<std::string>::Failure(
+          BackendErrorCode::SaveConflict, "The server's save is newer than the imported one (stored " +
+                                              std::to_string(*wire::ReadSaveTime(stored.Value->Entries)) +
+                                              ", imported " + std::to_string(*wire::ReadSaveTime(entries)) +
+                                              "); it is kept"));
+    }
+    auto written = LockedWrite(account.Value->PlayerId, entries, stored.Value->Revision, now);
     if (!written.Ok()) return Rollback(BackendResult<std::string>{std::nullopt, written.Error});
     if (!Commit()) return Fail<std::string>("import the player");
     return BackendResult<std::string>::Success(account.Value->PlayerId);
@@ -225,7 +276,7 @@ DELETE FROM damaged_entries WHERE id IN (
     Result sessions(Query("DELETE FROM sessions WHERE expires <= $1::bigint", {std::to_string(now)}));
     Result codes(Query("DELETE FROM link_codes WHERE expires <= $1::bigint", {std::to_string(now)}));
     Result damaged(Query("DELETE FROM damaged_entries WHERE time < $1::bigint", {std::to_string(damagedBefore)}));
-    for (const char* table : {"player_data", "damaged_entries", "sessions", "link_codes"}) {
+    for (const char* table : kPlayerTables) {
       const std::string sql = std::string("DELETE FROM ") + table + " t WHERE NOT EXISTS "
                               "(SELECT 1 FROM players p WHERE p.player_id = t.player_id)";
       Result orphans(Query(sql.c_str(), {}));
@@ -311,7 +362,7 @@ DELETE FROM damaged_entries WHERE id IN (
 
   // Everything of a player but its devices.
   bool DropPlayerData(const std::string& playerId) {
-    for (const char* table : {"player_data", "damaged_entries", "sessions", "link_codes"}) {
+    for (const char* table : kPlayerTables) {
       const std::string sql = std::string("DELETE FROM ") + table + " WHERE player_id = $1";
       if (!Result(Query(sql.c_str(), {playerId})).Ok()) return false;
     }
@@ -324,20 +375,20 @@ DELETE FROM damaged_entries WHERE id IN (
     return r.Ok();
   }
 
-  // Refuses an older save, else writes every entry; atomic on its own, and also inside a transaction.
-  BackendResult<BackendDone> LockedWrite(const std::string& playerId, const UserData& entries, std::int64_t now) {
+  // Refuses a save not made from the stored revision, else writes every entry and answers the new revision;
+  // atomic on its own, and also inside a transaction.
+  BackendResult<std::int64_t> LockedWrite(const std::string& playerId, const UserData& entries,
+                                          std::int64_t baseRevision, std::int64_t now) {
     std::vector<std::string_view> keys, values;
     for (const auto& [key, value] : entries) {
       keys.push_back(key);
       values.push_back(value);
     }
-    const auto time = wire::ReadSaveTime(entries);
     PGresult* raw = nullptr;
     {
       const std::string keyArray = TextArray(keys), valueArray = TextArray(values), nowText = std::to_string(now);
-      const std::string timeText = time ? std::to_string(*time) : "";
-      const char* params[] = {playerId.c_str(), keyArray.c_str(), valueArray.c_str(), time ? timeText.c_str() : nullptr,
-                              nowText.c_str()};
+      const std::string baseText = std::to_string(baseRevision);
+      const char* params[] = {playerId.c_str(), keyArray.c_str(), valueArray.c_str(), baseText.c_str(), nowText.c_str()};
       if (PQstatus(_db) != CONNECTION_OK && !_inTransaction) PQreset(_db);
       if (PQstatus(_db) == CONNECTION_OK) {
         raw = PQexecParams(_db, "SELECT plumbelle_save($1, $2::text[], $3::text[], $4::bigint, $5::bigint)", 5, nullptr,
@@ -345,14 +396,9 @@ DELETE FROM damaged_entries WHERE id IN (
       }
     }
     Result saved(raw);
-    if (!saved.Ok() || saved.Rows() != 1) return Fail<BackendDone>("save the player's entries");
-    if (!PQgetisnull(raw, 0, 0)) {
-      return BackendResult<BackendDone>::Failure(
-          BackendErrorCode::SaveConflict, "The save is older than the stored one (stored " + saved.Text(0, 0) +
-                                              ", sent " + std::to_string(time.value_or(0)) +
-                                              "); the stored save is kept");
-    }
-    return BackendResult<BackendDone>::Success({});
+    if (!saved.Ok() || saved.Rows() != 1) return Fail<std::int64_t>("save the player's entries");
+    if (PQgetisnull(raw, 0, 0)) return {std::nullopt, NotFromStoredRevision()};
+    return BackendResult<std::int64_t>::Success(std::stoll(saved.Text(0, 0)));
   }
 
   PGconn* _db;

@@ -30,7 +30,15 @@ CREATE TABLE IF NOT EXISTS link_codes(code_hash TEXT PRIMARY KEY, player_id TEXT
 CREATE INDEX IF NOT EXISTS damaged_by_player ON damaged_entries(player_id, id);
 CREATE INDEX IF NOT EXISTS sessions_by_player ON sessions(player_id);
 )sql",
+    // Saves already stored count as the first revision.
+    R"sql(
+CREATE TABLE IF NOT EXISTS save_revisions(player_id TEXT PRIMARY KEY, revision INTEGER NOT NULL);
+INSERT OR IGNORE INTO save_revisions(player_id, revision) SELECT DISTINCT player_id, 1 FROM player_data;
+)sql",
 };
+
+// Every table holding a player's data, apart from its devices.
+constexpr const char* kPlayerTables[] = {"player_data", "save_revisions", "damaged_entries", "sessions", "link_codes"};
 
 // The server's statements bind and step without looking at each bind: a bind only fails for a wrong index.
 class Statement : public SqliteStatement {
@@ -73,25 +81,24 @@ class SqliteStore final : public PlayerStore {
     return Fail<std::string>("check the session");
   }
 
-  BackendResult<UserData> ReadEntries(const std::string& playerId) override {
-    Statement q(_db, "SELECT key, value FROM player_data WHERE player_id = ?1");
-    q.Bind(1, playerId);
-    UserData entries;
-    int code;
-    while ((code = q.Step()) == SQLITE_ROW) entries.emplace(q.Text(0), q.Text(1));
-    if (code != SQLITE_DONE) return Fail<UserData>("read the player's entries");
-    return BackendResult<UserData>::Success(std::move(entries));
+  BackendResult<RevisedSave> ReadSave(const std::string& playerId) override {
+    // One read transaction: the entries and their revision as of one moment.
+    if (sqlite3_exec(_db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK) return Fail<RevisedSave>("read the save");
+    auto save = ReadSaveInTransaction(playerId);
+    sqlite3_exec(_db, "COMMIT", nullptr, nullptr, nullptr);
+    return save;
   }
 
-  BackendResult<BackendDone> UpdateEntries(const std::string& playerId, const UserData& entries,
-                                           std::int64_t now) override {
+  BackendResult<std::int64_t> UpdateEntries(const std::string& playerId, const UserData& entries,
+                                            std::int64_t baseRevision, std::int64_t now) override {
     Transaction t(*this);
-    if (!t.Ok()) return Fail<BackendDone>("save the player's entries");
-    auto stored = ReadSaveTime(playerId);
-    if (!stored.Ok()) return {std::nullopt, stored.Error};
-    if (wire::IsOlderSave(*stored.Value, entries)) return Conflict(*stored.Value, entries);
-    if (!Upsert(playerId, entries, now) || !t.Commit()) return Fail<BackendDone>("save the player's entries");
-    return BackendResult<BackendDone>::Success({});
+    if (!t.Ok()) return Fail<std::int64_t>("save the player's entries");
+    auto stored = ReadRevision(playerId);
+    if (!stored.Ok()) return stored;
+    if (*stored.Value != baseRevision) return {std::nullopt, NotFromStoredRevision()};
+    const std::int64_t revision = baseRevision + 1;
+    if (!Upsert(playerId, entries, revision, now) || !t.Commit()) return Fail<std::int64_t>("save the player's entries");
+    return BackendResult<std::int64_t>::Success(revision);
   }
 
   BackendResult<BackendDone> KeepDamagedEntry(const std::string& playerId, const std::string& key,
@@ -163,13 +170,12 @@ DELETE FROM damaged_entries WHERE id IN (
     if (!t.Ok()) return Fail<std::string>("import the player");
     auto account = FindOrCreate(idHash);
     if (!account.Ok()) return {std::nullopt, account.Error};
-    auto stored = ReadSaveTime(account.Value->PlayerId);
+    auto stored = ReadSaveInTransaction(account.Value->PlayerId);
     if (!stored.Ok()) return {std::nullopt, stored.Error};
-    if (wire::IsOlderSave(*stored.Value, entries)) {
-      auto conflict = Conflict(*stored.Value, entries);
-      return {std::nullopt, conflict.Error};
+    if (wire::IsOlderSave(stored.Value->Entries, entries)) return {std::nullopt, ImportConflict(stored.Value->Entries, entries)};
+    if (!Upsert(account.Value->PlayerId, entries, stored.Value->Revision + 1, now) || !t.Commit()) {
+      return Fail<std::string>("import the player");
     }
-    if (!Upsert(account.Value->PlayerId, entries, now) || !t.Commit()) return Fail<std::string>("import the player");
     return BackendResult<std::string>::Success(account.Value->PlayerId);
   }
 
@@ -190,7 +196,7 @@ DELETE FROM damaged_entries WHERE id IN (
     codes.Bind(1, now).Step();
     Statement damaged(_db, "DELETE FROM damaged_entries WHERE time < ?1");
     damaged.Bind(1, damagedBefore).Step();
-    for (const char* table : {"player_data", "damaged_entries", "sessions", "link_codes"}) {
+    for (const char* table : kPlayerTables) {
       const std::string sql = std::string("DELETE FROM ") + table +
                               " WHERE NOT EXISTS (SELECT 1 FROM players WHERE players.player_id = " + table +
                               ".player_id)";
@@ -232,11 +238,10 @@ DELETE FROM damaged_entries WHERE id IN (
                                      "Player database: cannot " + doing + ": " + sqlite3_errmsg(_db));
   }
 
-  static BackendResult<BackendDone> Conflict(const UserData& stored, const UserData& update) {
-    return BackendResult<BackendDone>::Failure(
-        BackendErrorCode::SaveConflict,
-        "The save is older than the stored one (stored " + std::to_string(*wire::ReadSaveTime(stored)) + ", sent " +
-            std::to_string(*wire::ReadSaveTime(update)) + "); the stored save is kept");
+  static BackendError ImportConflict(const UserData& stored, const UserData& update) {
+    return {BackendErrorCode::SaveConflict, "The server's save is newer than the imported one (stored " +
+                                                std::to_string(*wire::ReadSaveTime(stored)) + ", imported " +
+                                                std::to_string(*wire::ReadSaveTime(update)) + "); it is kept"};
   }
 
   BackendResult<LoginResult> FindOrCreate(const std::string& idHash) {
@@ -261,7 +266,7 @@ DELETE FROM damaged_entries WHERE id IN (
 
   // Everything of a player but its devices.
   bool DropPlayerData(const std::string& playerId) {
-    for (const char* table : {"player_data", "damaged_entries", "sessions", "link_codes"}) {
+    for (const char* table : kPlayerTables) {
       const std::string sql = std::string("DELETE FROM ") + table + " WHERE player_id = ?1";
       Statement drop(_db, sql.c_str());
       drop.Bind(1, playerId);
@@ -285,18 +290,29 @@ DELETE FROM damaged_entries WHERE id IN (
     return add.Step() == SQLITE_DONE;
   }
 
-  // Only the save time is read before a write: enough to keep saves from going backwards.
-  BackendResult<UserData> ReadSaveTime(const std::string& playerId) {
-    Statement q(_db, "SELECT value FROM player_data WHERE player_id = ?1 AND key = 'file_update_time'");
+  // Only the revision is read before a write: enough to refuse a save made from another one.
+  BackendResult<std::int64_t> ReadRevision(const std::string& playerId) {
+    Statement q(_db, "SELECT revision FROM save_revisions WHERE player_id = ?1");
     q.Bind(1, playerId);
-    UserData stored;
     const int code = q.Step();
-    if (code == SQLITE_ROW) stored.emplace("file_update_time", q.Text(0));
-    else if (code != SQLITE_DONE) return Fail<UserData>("read the stored save time");
-    return BackendResult<UserData>::Success(std::move(stored));
+    if (code != SQLITE_ROW && code != SQLITE_DONE) return Fail<std::int64_t>("read the save's revision");
+    return BackendResult<std::int64_t>::Success(code == SQLITE_ROW ? q.Integer(0) : 0);
   }
 
-  bool Upsert(const std::string& playerId, const UserData& entries, std::int64_t now) {
+  BackendResult<RevisedSave> ReadSaveInTransaction(const std::string& playerId) {
+    auto revision = ReadRevision(playerId);
+    if (!revision.Ok()) return {std::nullopt, revision.Error};
+    Statement q(_db, "SELECT key, value FROM player_data WHERE player_id = ?1");
+    q.Bind(1, playerId);
+    RevisedSave save{{}, *revision.Value};
+    int code;
+    while ((code = q.Step()) == SQLITE_ROW) save.Entries.emplace(q.Text(0), q.Text(1));
+    if (code != SQLITE_DONE) return Fail<RevisedSave>("read the player's entries");
+    return BackendResult<RevisedSave>::Success(std::move(save));
+  }
+
+  // The entries and the revision they make.
+  bool Upsert(const std::string& playerId, const UserData& entries, std::int64_t revision, std::int64_t now) {
     Statement upsert(_db,
                      "INSERT INTO player_data(player_id, key, value, updated) VALUES(?1, ?2, ?3, ?4) "
                      "ON CONFLICT(player_id, key) DO UPDATE SET value = excluded.value, updated = excluded.updated "
@@ -306,7 +322,11 @@ DELETE FROM damaged_entries WHERE id IN (
       upsert.Bind(1, playerId).Bind(2, key).Bind(3, value).Bind(4, now);
       if (upsert.Step() != SQLITE_DONE) return false;
     }
-    return true;
+    Statement revise(_db,
+                     "INSERT INTO save_revisions(player_id, revision) VALUES(?1, ?2) "
+                     "ON CONFLICT(player_id) DO UPDATE SET revision = excluded.revision");
+    revise.Bind(1, playerId).Bind(2, revision);
+    return revise.Step() == SQLITE_DONE;
   }
 
   sqlite3* _db;

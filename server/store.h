@@ -6,6 +6,7 @@
 //   players(custom_id PRIMARY KEY, player_id)       custom_id holds the peppered hash of the login id; several
 //                                                    devices linked to one player have a row each
 //   player_data(player_id, key, value, updated)      the save entries
+//   save_revisions(player_id PRIMARY KEY, revision)  moved on by one with every accepted save (none: 0)
 //   damaged_entries(id, player_id, key, value, reason, time)   a few per player, the oldest dropped
 //   sessions(ticket_hash PRIMARY KEY, player_id, expires)
 //   link_codes(code_hash PRIMARY KEY, player_id, expires)
@@ -39,10 +40,12 @@ class PlayerStore {
                                            std::int64_t expiresAt) = 0;
   // The player of an unexpired session; NotLoggedIn otherwise.
   virtual BackendResult<std::string> FindSession(const std::string& ticketHash, std::int64_t now) = 0;
-  virtual BackendResult<UserData> ReadEntries(const std::string& playerId) = 0;
-  // Writes all entries or none. SaveConflict when the stored save is newer than the update (wire::IsOlderSave).
-  virtual BackendResult<BackendDone> UpdateEntries(const std::string& playerId, const UserData& entries,
-                                                   std::int64_t now) = 0;
+  // The entries and their revision, read together.
+  virtual BackendResult<RevisedSave> ReadSave(const std::string& playerId) = 0;
+  // Writes all entries or none when `baseRevision` is the stored revision, and answers the revision they now
+  // have (one more). SaveConflict otherwise: the update was made from another save than the stored one.
+  virtual BackendResult<std::int64_t> UpdateEntries(const std::string& playerId, const UserData& entries,
+                                                    std::int64_t baseRevision, std::int64_t now) = 0;
   // Keeps the entry, then drops the player's oldest ones beyond `limits` (and those past their retention).
   virtual BackendResult<BackendDone> KeepDamagedEntry(const std::string& playerId, const std::string& key,
                                                       const std::string& value, const std::string& reason,
@@ -55,8 +58,8 @@ class PlayerStore {
   virtual BackendResult<LoginResult> ClaimLinkCode(const std::string& codeHash, const std::string& idHash,
                                                    const std::string& ticketHash, std::int64_t expiresAt,
                                                    std::int64_t now) = 0;
-  // Takes a player over from a local game: the account of `idHash` (made when missing) gets these entries
-  // unless it already holds a newer save. Answers the player id.
+  // Takes a player over from a local game: the account of `idHash` (made when missing) gets these entries,
+  // as a new revision, unless it already holds a save of a later time (wire::IsOlderSave). Answers the player id.
   virtual BackendResult<std::string> ImportPlayer(const std::string& idHash, const UserData& entries,
                                                   std::int64_t now) = 0;
   // Removes a player: every device linked to it, its sessions, codes, entries and damaged entries. False when
@@ -82,9 +85,9 @@ class UnavailableStore final : public PlayerStore {
     return Down<LoginResult>();
   }
   BackendResult<std::string> FindSession(const std::string&, std::int64_t) override { return Down<std::string>(); }
-  BackendResult<UserData> ReadEntries(const std::string&) override { return Down<UserData>(); }
-  BackendResult<BackendDone> UpdateEntries(const std::string&, const UserData&, std::int64_t) override {
-    return Down<BackendDone>();
+  BackendResult<RevisedSave> ReadSave(const std::string&) override { return Down<RevisedSave>(); }
+  BackendResult<std::int64_t> UpdateEntries(const std::string&, const UserData&, std::int64_t, std::int64_t) override {
+    return Down<std::int64_t>();
   }
   BackendResult<BackendDone> KeepDamagedEntry(const std::string&, const std::string&, const std::string&,
                                               const std::string&, std::int64_t, const DamagedLimits&) override {
@@ -110,6 +113,11 @@ class UnavailableStore final : public PlayerStore {
     return BackendResult<T>::Failure(BackendErrorCode::StorageFailure, "Player database: not connected");
   }
 };
+
+// UpdateEntries' refusal of an update made from another revision than the stored one.
+inline BackendError NotFromStoredRevision() {
+  return {BackendErrorCode::SaveConflict, "The save was not made from the stored one; the stored save is kept"};
+}
 
 using StoreFactory = std::function<std::unique_ptr<PlayerStore>()>;
 

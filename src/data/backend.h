@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <type_traits>
@@ -30,7 +31,7 @@ enum class BackendErrorCode {
   ContentUnavailable,  // a content file is missing or does not parse
   StorageFailure,      // the player database cannot be opened, read or written
   ServiceUnavailable,  // the service did not answer (used by test doubles and remote back ends)
-  SaveConflict,        // an update older than the stored save was refused; the stored one stays
+  SaveConflict,        // an update not based on the stored save was refused; the stored one stays
 };
 
 inline const char* BackendErrorCodeName(BackendErrorCode code) {
@@ -53,9 +54,27 @@ inline const char* BackendErrorCodeName(BackendErrorCode code) {
   return "Unknown";
 }
 
+using UserData = std::map<std::string, std::string>;  // key -> text
+
+// A player's save as a server holds it: the entries and the revision its last accepted save gave it (0: no
+// save yet). Every accepted save moves the revision on by one; a save names the revision it was based on.
+struct RevisedSave {
+  UserData Entries;
+  std::int64_t Revision = 0;
+  bool operator==(const RevisedSave&) const = default;
+};
+
+// This device's save, whole, and the other device's that the server held when this one arrived.
+struct SaveConflictSides {
+  UserData ThisDevice;
+  RevisedSave OtherDevice;
+};
+
 struct BackendError {
   BackendErrorCode Code = BackendErrorCode::ServiceUnavailable;
   std::string Message;  // readable, names the file or database path when one is involved
+  // With SaveConflict from a server: the save it holds now, which the refused one was not based on.
+  std::shared_ptr<const RevisedSave> NewestSave = nullptr;
   // "<code>: <message>", what the game logs after its own prefix.
   std::string Report() const { return std::string(BackendErrorCodeName(Code)) + ": " + Message; }
 };
@@ -73,7 +92,6 @@ struct RandomTableEntry {
 
 using RandomResultTables = std::map<std::string, std::vector<RandomTableEntry>>;  // table id -> entries in order
 using TitleData = std::map<std::string, std::string>;                             // key -> JSON text
-using UserData = std::map<std::string, std::string>;                              // key -> text
 
 // The largest value of one player entry a backend stores; larger writes are refused whole.
 inline constexpr std::size_t kMaxUserDataValueBytes = std::size_t{1} << 20;
@@ -112,6 +130,16 @@ class IBackend {
   virtual void KeepDamagedEntry(const std::string& playerId, const std::string& key, const std::string& value,
                                 const std::string& reason, std::function<void()> onSuccess,
                                 BackendErrorCallback onError) = 0;
+
+  // Saves of two devices that met on a server, which only the player can settle (none with a backend that
+  // serves one device). Until then this device's saves are kept, not sent.
+  virtual std::shared_ptr<const SaveConflictSides> StandingSaveConflict() const { return nullptr; }
+  // Settles it: with `keepThisDevice` this device's save goes over the other's; otherwise this device's is
+  // dropped and the other's stays, for the game to read again.
+  virtual void SettleSaveConflict(bool /*keepThisDevice*/, std::function<void()> onSuccess,
+                                  BackendErrorCallback /*onError*/) {
+    if (onSuccess) onSuccess();
+  }
 };
 
 // The outcome of one backend operation before it is delivered: a value or an error.

@@ -289,11 +289,13 @@ void SaveManager::SaveCurrentData(GameState& gameState, std::function<void()> on
   if (!canSaveData) return;
   gameState.file_updated_time = static_cast<std::int32_t>(_clock.NowUtcSeconds());
   UserData changed = ParseGameStateToRemoteEntries(gameState);
+  // The time always goes along: a server shows it when two devices' saves meet, and refuses a save without one.
   std::erase_if(changed, [this](const auto& entry) {
+    if (entry.first == fileUpdateTimeKey) return false;
     const auto stored = _stored.find(entry.first);
     return stored != _stored.end() && stored->second == entry.second;
   });
-  if (changed.empty()) {
+  if (changed.size() == 1) {
     if (durably) {
       MakeSavesDurable(std::move(onSuccess), std::move(onFailure));
     } else if (onSuccess) {

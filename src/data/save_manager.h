@@ -60,8 +60,8 @@ class SaveManager {
   // `onCommitted` when it is committed (and, with `durably`, made to survive a power cut).
   void SetUserData(const UserData& data, std::function<void()> onFailure = {}, std::function<void()> onCommitted = {},
                    bool durably = false);
-  // Writes the state when saving is allowed: only the entries whose text differs from what the backend holds
-  // (nothing at all when none does). `onSuccess` runs once the save is committed, `onFailure` when the write
+  // Writes the state when saving is allowed: the entries whose text differs from what the backend holds, with
+  // the save's time (nothing at all when nothing but the time would change). `onSuccess` runs once the save is committed, `onFailure` when the write
   // failed, so the caller can keep the state due for saving and try again; that next save writes all nine.
   // With `durably` every save so far is made to survive a power cut before `onSuccess` runs.
   void SaveCurrentData(GameState& gameState, std::function<void()> onSuccess = {},

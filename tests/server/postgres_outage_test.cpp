@@ -80,7 +80,7 @@ TEST(PostgresOutage, TheServerStartsWithoutItsDatabaseSaysSoAndServesWhenItComes
   ASSERT_TRUE(login.Ok()) << server.Log();
   const std::vector<std::pair<std::string, std::string>> bearer = {{"Authorization", "Bearer " + login.Value->Ticket}};
   const UserData save = {{"level", "3"}, {"file_update_time", "1767225800"}};
-  EXPECT_EQ(client.Send("POST", "/v1/player/data", wire::WriteEntries(save), bearer).Status, 200);
+  EXPECT_EQ(client.Send("POST", "/v1/player/data", wire::WriteSave(save, 0), bearer).Status, 200);
 
   for (int i = 0; i < 5; ++i) {
     const std::string body = json{{"key", "gameboardKey"}, {"value", "v"}, {"reason", "r" + std::to_string(i)}}.dump();
@@ -94,7 +94,8 @@ TEST(PostgresOutage, TheServerStartsWithoutItsDatabaseSaysSoAndServesWhenItComes
                  "SELECT (SELECT count(*) FROM players WHERE player_id = " + player +
                      ") + (SELECT count(*) FROM player_data WHERE player_id = " + player +
                      ") + (SELECT count(*) FROM damaged_entries WHERE player_id = " + player +
-                     ") + (SELECT count(*) FROM sessions WHERE player_id = " + player + ")"),
+                     ") + (SELECT count(*) FROM sessions WHERE player_id = " + player +
+                     ") + (SELECT count(*) FROM save_revisions WHERE player_id = " + player + ")"),
             "0\n");
   server.Stop();
   RunProgram({kClusterScript, "stop", cluster.string()}, dir / "stop.log");
@@ -128,13 +129,19 @@ TEST(PostgresOutage, SavesQueuedTogetherCommitTogetherAndARestartLosesNoneOfThem
       }
       const std::vector<std::pair<std::string, std::string>> bearer = {{"Authorization", "Bearer " + tickets[p]}};
       // Saving goes on until the restart is over, so that it lands in the middle of groups.
+      std::int64_t revision = 0;
       for (int i = 1; (i <= kSaves || !restarted) && i < 5000; ++i) {
         const std::string time = std::to_string(1767225600 + i);
         const UserData save = {{"level", std::to_string(i)}, {"gems", std::to_string(p * 1000 + i)},
                                {"file_update_time", time}, {"gameboardKey", json{{"elements", {p, i}}}.dump()}};
         for (int attempt = 0; attempt < 200; ++attempt) {
-          const int status = client.Send("POST", "/v1/player/data", wire::WriteEntries(save), bearer).Status;
-          if (status == 200) {
+          auto reply = client.Send("POST", "/v1/player/data", wire::WriteSave(save, revision), bearer);
+          const int status = reply.Status;
+          // A save whose answer was lost with the connection meets itself when sent again.
+          const BackendError refused = wire::ReadError(reply.Body, {});
+          const bool storedBefore = status == 409 && refused.NewestSave && refused.NewestSave->Entries == save;
+          if (status == 200 || storedBefore) {
+            revision = storedBefore ? refused.NewestSave->Revision : wire::ReadSavedRevision(reply.Body).value_or(-1);
             acknowledged[p] = save;
             break;
           }

@@ -5,6 +5,7 @@
 
 #include <libpq-fe.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <future>
 #include <nlohmann/json.hpp>
@@ -89,39 +90,100 @@ TEST_F(PostgresServer, TwoServersOnOneDatabaseServeTheSamePlayers) {
   const auto a = Login(one, Id("a"));
   EXPECT_EQ(Login(two, Id("a")).PlayerId, a.PlayerId) << "one account, whichever server is asked";
   // A ticket from one server works on the other: sessions live in the database.
-  ASSERT_EQ(two.Send("POST", "/v1/player/data", wire::WriteEntries(kPgSave), Bearer(a)).Status, 200);
-  EXPECT_EQ(*wire::ReadEntries(one.Send("GET", "/v1/player/data", "", Bearer(a)).Body).Value, kPgSave);
+  ASSERT_EQ(two.Send("POST", "/v1/player/data", wire::WriteSave(kPgSave, 0), Bearer(a)).Status, 200);
+  EXPECT_EQ(*wire::ReadRevisedSave(one.Send("GET", "/v1/player/data", "", Bearer(a)).Body).Value,
+            (RevisedSave{kPgSave, 1}));
 
-  UserData older = kPgSave;
-  older["file_update_time"] = "1767225000";
-  EXPECT_EQ(one.Send("POST", "/v1/player/data", wire::WriteEntries(older), Bearer(a)).Status, 409);
+  UserData stale = kPgSave;  // made from the save before the stored one
+  stale["level"] = "1";
+  EXPECT_EQ(one.Send("POST", "/v1/player/data", wire::WriteSave(stale, 0), Bearer(a)).Status, 409);
 
   const auto b = Login(two, Id("b"));
   EXPECT_EQ(*wire::ReadEntries(one.Send("GET", "/v1/player/data", "", Bearer(b)).Body).Value, UserData{})
       << "B reaches nothing of A";
-  EXPECT_EQ(one.Send("POST", "/v1/player/data", R"({"entries": {"gameboardKey": "{nope"}})", Bearer(b)).Status, 400);
+  EXPECT_EQ(one.Send("POST", "/v1/player/data", R"({"entries": {"gameboardKey": "{nope"}, "base_revision": 0})",
+                     Bearer(b)).Status,
+            400);
 
   auto code = json::parse(one.Send("POST", "/v1/player/link-code", "{}", Bearer(a)).Body)["code"].get<std::string>();
   auto linked = wire::ReadLogin(two.Send("POST", "/v1/link", json{{"code", code}, {"custom_id", Id("c")}}.dump()).Body);
   ASSERT_TRUE(linked.Ok());
   EXPECT_EQ(linked.Value->PlayerId, a.PlayerId);
 
-  // Concurrent saves of one player through both servers: the stored save is whole and the newest.
-  std::vector<std::thread> writers;
-  for (int w = 0; w < 2; ++w) {
-    writers.emplace_back([&, w] {
-      HttpClient client(w ? second.ParsedUrl() : first.ParsedUrl());
-      for (int i = 1; i <= 40; ++i) {
-        const std::string time = std::to_string(1767226000 + i * 2 + w);
-        client.Send("POST", "/v1/player/data",
-                    wire::WriteEntries({{"level", time.substr(7)}, {"file_update_time", time}}), Bearer(a));
+}
+
+// Two devices of one player save as fast as they can, each through its own server: every save is made from
+// the revision its device last saw. A save made from a revision the other device has moved past is refused
+// with the other's save, whole; its device then goes over it on purpose (as its player would, choosing this
+// device) from the revision it was shown. Every accepted save gets a revision of its own, one after the
+// other: no save ever replaced another unseen.
+TEST_F(PostgresServer, TwoDevicesRacingThroughTwoServersNeverOverwriteEachOtherUnseen) {
+  ServerProcess first(dir, url, {"--call-rate", "0"});
+  ServerProcess second(dir, url, {"--call-rate", "0"});
+  HttpClient setup(first.ParsedUrl());
+  const auto a = Login(setup, Id("racer"));
+  constexpr int kSavesEach = 40;
+  struct Device {
+    std::vector<std::int64_t> accepted;  // the revisions its saves were given
+    int refused = 0;
+    std::string problem;
+  };
+  Device devices[2];
+  std::vector<std::thread> threads;
+  for (int d = 0; d < 2; ++d) {
+    threads.emplace_back([&, d] {
+      HttpClient client(d ? second.ParsedUrl() : first.ParsedUrl());
+      Device& device = devices[d];
+      std::int64_t seen = StoredRevision(client, Bearer(a));
+      for (int i = 1; i <= kSavesEach;) {
+        // Each save names its device and number in two entries, so a mixed save would show.
+        const UserData save = {{"level", std::to_string(d * 1000 + i)},
+                               {"gameboardKey", json{{"mark", std::to_string(d) + "." + std::to_string(i)}}.dump()},
+                               {"file_update_time", std::to_string(1767226000 + i)}};
+        auto reply = client.Send("POST", "/v1/player/data", wire::WriteSave(save, seen), Bearer(a));
+        if (reply.Status == 200) {
+          seen = wire::ReadSavedRevision(reply.Body).value_or(-1);
+          device.accepted.push_back(seen);
+          ++i;
+          continue;
+        }
+        const BackendError error = wire::ReadError(reply.Body, {BackendErrorCode::ServiceUnavailable, reply.Body});
+        if (reply.Status != 409 || !error.NewestSave) {
+          device.problem = std::to_string(reply.Status) + " " + reply.Body;
+          return;
+        }
+        ++device.refused;
+        const UserData& theirs = error.NewestSave->Entries;
+        const int level = std::stoi(theirs.at("level"));
+        if (json::parse(theirs.at("gameboardKey"))["mark"] != std::to_string(level / 1000) + "." + std::to_string(level % 1000)) {
+          device.problem = "the save answered with a refusal is mixed: " + wire::WriteEntries(theirs);
+          return;
+        }
+        seen = error.NewestSave->Revision;
       }
     });
   }
-  for (auto& t : writers) t.join();
-  const UserData last = *wire::ReadEntries(one.Send("GET", "/v1/player/data", "", Bearer(a)).Body).Value;
-  EXPECT_EQ(last.at("file_update_time"), "1767226081");
-  EXPECT_EQ(last.at("level"), std::string("1767226081").substr(7)) << "entries of one save, never mixed";
+  for (auto& t : threads) t.join();
+  ASSERT_EQ(devices[0].problem, "");
+  ASSERT_EQ(devices[1].problem, "");
+  std::vector<std::int64_t> all = devices[0].accepted;
+  all.insert(all.end(), devices[1].accepted.begin(), devices[1].accepted.end());
+  std::sort(all.begin(), all.end());
+  ASSERT_EQ(all.size(), 2u * kSavesEach);
+  for (std::size_t n = 0; n < all.size(); ++n) {
+    ASSERT_EQ(all[n], static_cast<std::int64_t>(n + 1)) << "each accepted save has a revision of its own";
+  }
+  const auto last = wire::ReadRevisedSave(setup.Send("GET", "/v1/player/data", "", Bearer(a)).Body);
+  ASSERT_TRUE(last.Ok());
+  EXPECT_EQ(last.Value->Revision, 2 * kSavesEach);
+  const int level = std::stoi(last.Value->Entries.at("level"));
+  const int device = level / 1000;
+  EXPECT_EQ(devices[device].accepted.back(), last.Value->Revision) << "the stored save is the one given the last revision";
+  EXPECT_EQ(json::parse(last.Value->Entries.at("gameboardKey"))["mark"],
+            std::to_string(device) + "." + std::to_string(level % 1000))
+      << "entries of one save, never mixed";
+  std::printf("two racing devices: %d saves accepted, %d refused and sent again over the other's\n", 2 * kSavesEach,
+              devices[0].refused + devices[1].refused);
 }
 
 // One connection of its own, as another server holds one.
@@ -147,7 +209,7 @@ class Connection {
   PGconn* _db;
 };
 
-TEST_F(PostgresServer, AnOlderSaveWaitingForANewerOneStillOpenIsRefusedOnceItCommits) {
+TEST_F(PostgresServer, ASaveWaitingForAnotherOfTheSameRevisionStillOpenIsRefusedOnceItCommits) {
   std::string error;
   auto store = server::OpenPostgresStore(url, error);  // also brings the schema up to date
   ASSERT_TRUE(store) << error;
@@ -155,17 +217,18 @@ TEST_F(PostgresServer, AnOlderSaveWaitingForANewerOneStillOpenIsRefusedOnceItCom
   ASSERT_TRUE(otherServer.Ok() && watcher.Ok());
   const std::string player = Id("race");
 
-  // Another server is in the middle of saving the newer game: its save is written, not yet committed.
+  // Another server is in the middle of saving one device's game over revision 0 (the player's first save):
+  // written, not yet committed.
   std::string problem;
   otherServer.Run("BEGIN", {}, &problem);
   otherServer.Run("SELECT plumbelle_save($1, $2::text[], $3::text[], $4::bigint, $5::bigint)",
-                  {player, R"({"level","file_update_time"})", R"({"7","1767226000"})", "1767226000", "1767226000"},
-                  &problem);
+                  {player, R"({"level","file_update_time"})", R"({"7","1767226000"})", "0", "1767226000"}, &problem);
   ASSERT_EQ(problem, "");
 
-  // This server saves an older game meanwhile; it must wait for the other, then find the newer save.
+  // This server saves the other device's game, also made from revision 0, meanwhile; it must wait for the
+  // first, then find revision 1 stored.
   auto older = std::async(std::launch::async, [&] {
-    return store->UpdateEntries(player, {{"level", "6"}, {"file_update_time", "1767225000"}}, 1767226001);
+    return store->UpdateEntries(player, {{"level", "6"}, {"file_update_time", "1767226500"}}, 0, 1767226001);
   });
   bool waiting = false;
   for (int i = 0; i < 1000 && !waiting; ++i) {
@@ -175,28 +238,32 @@ TEST_F(PostgresServer, AnOlderSaveWaitingForANewerOneStillOpenIsRefusedOnceItCom
   }
   otherServer.Run("COMMIT", {}, &problem);
   const auto answer = older.get();
-  ASSERT_TRUE(waiting) << "the older save never waited for the newer one";
+  ASSERT_TRUE(waiting) << "the second save never waited for the first";
   ASSERT_EQ(problem, "");
 
   EXPECT_FALSE(answer.Ok());
   EXPECT_EQ(answer.Error.Code, BackendErrorCode::SaveConflict) << answer.Error.Message;
-  const auto stored = store->ReadEntries(player);
+  const auto stored = store->ReadSave(player);
   ASSERT_TRUE(stored.Value);
-  EXPECT_EQ(*stored.Value, (UserData{{"level", "7"}, {"file_update_time", "1767226000"}}));
+  EXPECT_EQ(*stored.Value, (RevisedSave{{{"level", "7"}, {"file_update_time", "1767226000"}}, 1}));
 }
 
 TEST_F(PostgresServer, ADatabaseRestartFailsCallsBrieflyAndLosesNothing) {
   ServerProcess server(dir, url);
   HttpClient client(server.ParsedUrl());
   const auto a = Login(client, Id("restart"));
-  ASSERT_EQ(client.Send("POST", "/v1/player/data", wire::WriteEntries(kPgSave), Bearer(a)).Status, 200);
+  ASSERT_EQ(client.Send("POST", "/v1/player/data", wire::WriteSave(kPgSave, 0), Bearer(a)).Status, 200);
   ASSERT_EQ(RunProgram({kScript, "restart", (clusterDir / "pg").string()}, dir / "restart.log"), 0)
       << ReadAll(dir / "restart.log");
   UserData newer = kPgSave;
   newer["file_update_time"] = "1767225900";
   int status = 0;
   for (int attempt = 0; attempt < 20 && status != 200; ++attempt) {
-    status = client.Send("POST", "/v1/player/data", wire::WriteEntries(newer), Bearer(a)).Status;
+    auto reply = client.Send("POST", "/v1/player/data", wire::WriteSave(newer, 1), Bearer(a));
+    status = reply.Status;
+    // Committed just as the connection went: sent again, it meets itself.
+    const auto error = wire::ReadError(reply.Body, {});
+    if (status == 409 && error.NewestSave && error.NewestSave->Entries == newer) status = 200;
     EXPECT_TRUE(status == 200 || status == 503) << status;
     if (status != 200) std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }

@@ -29,13 +29,24 @@ TEST(SaveBody, ReadsWhatTheGeneralReaderReads) {
       "{\"entries\": {\"gems\": \"\xff\"}}",          // not UTF-8
       "",
       "null",
+      R"({"entries": {"gems": "5"}, "base_revision": 3})",
+      R"({"base_revision": 0, "entries": {}})",
+      R"({"entries": {}, "base_revision": 1, "base_revision": 2})",
+      R"({"entries": {}, "base_revision": 9223372036854775807})",
+      R"({"entries": {}, "base_revision": 9223372036854775808})",  // beyond 64 bits
+      R"({"entries": {}, "base_revision": -1})",
+      R"({"entries": {}, "base_revision": 1.0})",
+      R"({"entries": {}, "base_revision": "1"})",
+      R"({"entries": {}, "base_revision": null})",
+      R"({"entries": 5, "base_revision": "x"})",  // both wrong: the entries are named
   };
   for (const auto& body : bodies) {
-    const auto general = wire::ReadEntries(body);
+    const auto general = wire::ReadSave(body);
     const auto fast = ReadSaveBody(body);
     ASSERT_EQ(fast.Ok(), general.Ok()) << body;
     if (general.Ok()) {
-      EXPECT_EQ(*fast.Value, *general.Value) << body;
+      EXPECT_EQ(fast.Value->Entries, general.Value->Entries) << body;
+      EXPECT_EQ(fast.Value->BaseRevision, general.Value->BaseRevision) << body;
     } else {
       EXPECT_EQ(fast.Error.Code, BackendErrorCode::InvalidRequest) << body;
       EXPECT_EQ(fast.Error.Message, general.Error.Message) << body;

@@ -1,6 +1,6 @@
 // The backend server's calls through the real executable on a loopback port with a temporary SQLite file:
 // logins and tickets, one player never reaching another, bad requests refused without changing anything,
-// saves that never go backwards, link codes, limits, CORS and a clean stop.
+// saves by revision, link codes, limits, CORS and a clean stop.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -39,8 +39,10 @@ class ServerApi : public ::testing::Test {
     return {login.Value->PlayerId, login.Value->Ticket, login.Value->NewlyCreated};
   }
   static Headers Bearer(const Account& a) { return {{"Authorization", "Bearer " + a.Ticket}}; }
-  HttpReply Save(const Account& a, const UserData& entries) {
-    return client->Send("POST", "/v1/player/data", wire::WriteEntries(entries), Bearer(a));
+  // A save made from `base`, or from the stored revision (as by a device that has just read the save).
+  HttpReply Save(const Account& a, const UserData& entries, std::optional<std::int64_t> base = std::nullopt) {
+    return client->Send("POST", "/v1/player/data", wire::WriteSave(entries, base ? *base : StoredRevision(*client, Bearer(a))),
+                        Bearer(a));
   }
   UserData Read(const Account& a) {
     auto reply = client->Send("GET", "/v1/player/data", "", Bearer(a));
@@ -102,7 +104,7 @@ TEST_F(ServerApi, ATicketReachesOnlyItsOwnPlayer) {
   // No ticket, a made-up ticket, or a ticket in the wrong form: refused as not logged in.
   for (const Headers& headers : {Headers{}, Headers{{"Authorization", "Bearer " + std::string(64, 'f')}},
                                  Headers{{"Authorization", a.Ticket}}}) {
-    auto reply = client->Send("POST", "/v1/player/data", wire::WriteEntries({{"level", "1"}}), headers);
+    auto reply = client->Send("POST", "/v1/player/data", wire::WriteSave({{"level", "1"}}, 1), headers);
     EXPECT_EQ(reply.Status, 401) << reply.Body;
     EXPECT_EQ(ErrorCode(reply), "NotLoggedIn");
   }
@@ -149,24 +151,110 @@ TEST_F(ServerApi, BadRequestsGetTheirErrorsAndChangeNothing) {
   EXPECT_EQ(client->Send("GET", "/v1/health", "").Status, 200) << "and the server is still there";
 }
 
-TEST_F(ServerApi, AnOlderSaveIsRefusedAndTheStoredOneKept) {
-  const Account a = Login("savesneverback000000000000000000Linux");
-  ASSERT_EQ(Save(a, kSave).Status, 200);
-  UserData older = kSave;
-  older["file_update_time"] = "1767225699";
-  older["level"] = "1";
-  auto refused = Save(a, older);
-  EXPECT_EQ(refused.Status, 409);
-  EXPECT_EQ(ErrorCode(refused), "SaveConflict");
-  EXPECT_EQ(Read(a), kSave);
+// Two devices of one player, each saving from the revision it last saw. The device clock does not order
+// saves: a save from a stale revision is refused whatever its time, with the stored save and its revision, and
+// the device that then goes over it on purpose names the revision it was shown.
+TEST_F(ServerApi, ASaveFromAStaleRevisionIsRefusedWithTheStoredSaveWhateverTheClocksSay) {
+  const Account a = Login("twodevices0000000000000000000000Linux");
+  auto first = Save(a, kSave, 0);
+  ASSERT_EQ(first.Status, 200) << first.Body;
+  EXPECT_EQ(wire::ReadSavedRevision(first.Body), 1);
 
-  UserData same = kSave;  // sent again after a lost answer: accepted, nothing changes
-  EXPECT_EQ(Save(a, same).Status, 200);
+  UserData phone = kSave, tablet = kSave;
+  phone["level"] = "7";
+  phone["file_update_time"] = "4102444800";  // a clock set to 2100
+  tablet["level"] = "9";
+  tablet["file_update_time"] = "1767225800";
+  struct Step {
+    const char* what;
+    const UserData& save;
+    std::int64_t base;
+    int status;
+    std::int64_t revisionAfter;
+  };
+  const Step steps[] = {
+      {"the phone saves from revision 1", phone, 1, 200, 2},
+      {"the tablet, still at revision 1, is refused although its clock is right", tablet, 1, 409, 2},
+      {"a base from the future (a server restored from a backup) is refused too", tablet, 9, 409, 2},
+      {"the tablet goes over the phone's save from the revision it was shown", tablet, 2, 200, 3},
+      {"the phone's clock set to 2100 does not block the tablet", tablet, 3, 200, 4},
+      {"the phone, at revision 2, is refused", phone, 2, 409, 4},
+  };
+  for (const Step& step : steps) {
+    auto reply = Save(a, step.save, step.base);
+    EXPECT_EQ(reply.Status, step.status) << step.what << ": " << reply.Body;
+    const auto stored = wire::ReadRevisedSave(client->Send("GET", "/v1/player/data", "", Bearer(a)).Body);
+    ASSERT_TRUE(stored.Ok());
+    EXPECT_EQ(stored.Value->Revision, step.revisionAfter) << step.what;
+    if (step.status == 200) {
+      EXPECT_EQ(wire::ReadSavedRevision(reply.Body), step.revisionAfter) << step.what;
+      EXPECT_EQ(stored.Value->Entries, step.save) << step.what;
+      continue;
+    }
+    const BackendError refused = wire::ReadError(reply.Body, {});
+    EXPECT_EQ(refused.Code, BackendErrorCode::SaveConflict) << step.what;
+    ASSERT_TRUE(refused.NewestSave) << step.what << ": the refusal carries the stored save";
+    EXPECT_EQ(*refused.NewestSave, *stored.Value) << step.what << ": whole, with its revision";
+    EXPECT_NE(stored.Value->Entries, step.save) << step.what << ": nothing of the refused save was written";
+  }
+}
+
+// What is refused as unusable, with a clear 400, and leaves the stored save as it was.
+TEST_F(ServerApi, SavesWithoutABaseRevisionOrAUsableTimeAreRefusedClearly) {
+  const Account a = Login("unusablesaves0000000000000000000Linux");
+  ASSERT_EQ(Save(a, kSave, 0).Status, 200);
+  UserData noTime = kSave, emptyTime = kSave, zeroTime = kSave, negativeTime = kSave;
+  noTime.erase("file_update_time");
+  emptyTime["file_update_time"] = "";
+  zeroTime["file_update_time"] = "0";
+  negativeTime["file_update_time"] = "-5";
+  const std::string entries = json{{"entries", kSave}}.dump();
+  struct Case {
+    const char* name;
+    std::string body;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"no base revision (a game from before revisions)", entries, "base_revision"},
+      {"a base revision that is text", entries.substr(0, entries.size() - 1) + R"(,"base_revision":"1"})", "base_revision"},
+      {"a negative base revision", entries.substr(0, entries.size() - 1) + R"(,"base_revision":-1})", "base_revision"},
+      {"a base revision with a fraction", entries.substr(0, entries.size() - 1) + R"(,"base_revision":1.5})", "base_revision"},
+      {"a base revision beyond 64 bits", entries.substr(0, entries.size() - 1) + R"(,"base_revision":18446744073709551615})",
+       "base_revision"},
+      {"no time", wire::WriteSave(noTime, 1), "file_update_time"},
+      {"an empty time", wire::WriteSave(emptyTime, 1), "file_update_time"},
+      {"a time of 0", wire::WriteSave(zeroTime, 1), "file_update_time"},
+      {"a time before 1970", wire::WriteSave(negativeTime, 1), "file_update_time"},
+  };
+  for (const Case& c : cases) {
+    auto reply = client->Send("POST", "/v1/player/data", c.body, Bearer(a));
+    EXPECT_EQ(reply.Status, 400) << c.name << ": " << reply.Body;
+    const BackendError error = wire::ReadError(reply.Body, {});
+    EXPECT_EQ(error.Code, BackendErrorCode::InvalidRequest) << c.name;
+    EXPECT_NE(error.Message.find(c.says), std::string::npos) << c.name << ": " << error.Message;
+  }
+  EXPECT_EQ(Read(a), kSave) << "nothing refused reached the stored save";
+  EXPECT_EQ(StoredRevision(*client, Bearer(a)), 1);
+}
+
+// A game from before revisions reads its save as it always did, and its saves are refused with a 400 that
+// says why (it would otherwise overwrite another device's save unseen); what it expects of a refusal holds.
+TEST_F(ServerApi, AGameFromBeforeRevisionsStillReadsItsSaveAndIsToldWhyItsSavesAreRefused) {
+  const Account a = Login("oldclient00000000000000000000000Linux");
+  ASSERT_EQ(Save(a, kSave, 0).Status, 200);
+  auto read = client->Send("GET", "/v1/player/data", "", Bearer(a));
+  auto entries = wire::ReadEntries(read.Body);  // the reader such a game has
+  ASSERT_TRUE(entries.Ok()) << read.Body;
+  EXPECT_EQ(*entries.Value, kSave) << "the nine entries, as they were stored";
+
   UserData newer = kSave;
-  newer["file_update_time"] = "1767225760";
-  newer["gems"] = "13";
-  EXPECT_EQ(Save(a, newer).Status, 200);
-  EXPECT_EQ(Read(a), newer);
+  newer["file_update_time"] = "1767229999";
+  auto refused = client->Send("POST", "/v1/player/data", wire::WriteEntries(newer), Bearer(a));
+  EXPECT_EQ(refused.Status, 400);
+  const BackendError error = wire::ReadError(refused.Body, {});
+  EXPECT_EQ(error.Code, BackendErrorCode::InvalidRequest);
+  EXPECT_NE(error.Message.find("too old"), std::string::npos) << error.Message;
+  EXPECT_EQ(Read(a), kSave);
 }
 
 TEST_F(ServerApi, ALinkCodeMovesASecondDeviceToTheAccountOnce) {
@@ -254,7 +342,7 @@ TEST(ServerProcessTest, SigtermStopsCleanlyAndTheDataStays) {
     HttpClient client(server.ParsedUrl());
     auto login = wire::ReadLogin(client.Send("POST", "/v1/login", R"({"custom_id": "stopper0000Linux"})").Body);
     ASSERT_TRUE(login.Ok());
-    ASSERT_EQ(client.Send("POST", "/v1/player/data", wire::WriteEntries(kSave),
+    ASSERT_EQ(client.Send("POST", "/v1/player/data", wire::WriteSave(kSave, 0),
                           {{"Authorization", "Bearer " + login.Value->Ticket}})
                   .Status,
               200);
@@ -309,7 +397,7 @@ TEST(ServerImportTest, ALocalGamesSaveMovesToTheServerAndANewerServerSaveStays) 
 
   UserData newer = kSave;
   newer["file_update_time"] = "1767229999";
-  ASSERT_EQ(client.Send("POST", "/v1/player/data", wire::WriteEntries(newer), bearer).Status, 200);
+  ASSERT_EQ(SaveOverStored(client, newer, bearer).Status, 200);
   ASSERT_EQ(RunProgram({server, "import", "--data-dir", (dir / "game").string(), "--database", database},
                        dir / "import.log"),
             0);

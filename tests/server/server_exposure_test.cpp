@@ -114,7 +114,7 @@ TEST(ServerFlood, OutOfFileDescriptorsTheServerBacksOffShedsSilentConnectionsAnd
   for (int i = 0; i < 5; ++i) {
     UserData save = kPlainSave;
     save["file_update_time"] = std::to_string(1767225700 + i);
-    EXPECT_EQ(established.Send("POST", "/v1/player/data", wire::WriteEntries(save), player.Bearer()).Status, 200)
+    EXPECT_EQ(established.Send("POST", "/v1/player/data", wire::WriteSave(save, i), player.Bearer()).Status, 200)
         << "save " << i;
   }
   HttpClient newcomer(server.ParsedUrl(), 5);
@@ -296,8 +296,8 @@ TEST_F(ServerStorage, WrongLinkCodesFromAnywhereShareOneBudgetAndAnAccountHasOne
 TEST_F(ServerStorage, DeletedAccountsAndAccountsLeftByALinkedDeviceLeaveNoData) {
   const Player a = LogIn(*client, "deleteowner0000000000Linux");
   const Player b = LogIn(*client, "deletesecond000000000Linux");
-  ASSERT_EQ(client->Send("POST", "/v1/player/data", wire::WriteEntries(kPlainSave), a.Bearer()).Status, 200);
-  ASSERT_EQ(client->Send("POST", "/v1/player/data", wire::WriteEntries(kPlainSave), b.Bearer()).Status, 200);
+  ASSERT_EQ(client->Send("POST", "/v1/player/data", wire::WriteSave(kPlainSave, 0), a.Bearer()).Status, 200);
+  ASSERT_EQ(client->Send("POST", "/v1/player/data", wire::WriteSave(kPlainSave, 0), b.Bearer()).Status, 200);
   ASSERT_EQ(Damaged(b, "x", "b's").Status, 200);
   // b's device joins a's account: b's own account is left with no device, and goes.
   const std::string code = json::parse(client->Send("POST", "/v1/player/link-code", "{}", a.Bearer()).Body)["code"];
@@ -306,7 +306,8 @@ TEST_F(ServerStorage, DeletedAccountsAndAccountsLeftByALinkedDeviceLeaveNoData) 
   ASSERT_TRUE(linked.Ok());
   const std::string everything =
       "SELECT player_id FROM players UNION ALL SELECT player_id FROM player_data UNION ALL SELECT player_id FROM "
-      "damaged_entries UNION ALL SELECT player_id FROM sessions UNION ALL SELECT player_id FROM link_codes";
+      "damaged_entries UNION ALL SELECT player_id FROM sessions UNION ALL SELECT player_id FROM link_codes UNION ALL "
+      "SELECT player_id FROM save_revisions";
   for (const auto& id : Column(everything)) EXPECT_NE(id, b.Id) << "the left account's rows are gone";
 
   EXPECT_EQ(client->Send("POST", "/v1/player/delete", "{}", a.Bearer()).Status, 200);
@@ -317,7 +318,7 @@ TEST_F(ServerStorage, DeletedAccountsAndAccountsLeftByALinkedDeviceLeaveNoData) 
 
   // The operator's command does the same for a player id from the log.
   const Player c = LogIn(*client, "deletebyadmin00000000Linux");
-  ASSERT_EQ(client->Send("POST", "/v1/player/data", wire::WriteEntries(kPlainSave), c.Bearer()).Status, 200);
+  ASSERT_EQ(SaveOverStored(*client, kPlainSave, c.Bearer()).Status, 200);
   const std::string tool = PLUMBELLE_BINARY_DIR "/server/plumbelle_server";
   EXPECT_EQ(RunProgram({tool, "delete-player", "--player-id", c.Id, "--database", "sqlite:" + database.string()},
                        dir / "delete.log"),
@@ -340,11 +341,15 @@ TEST(ServerOperations, ABackupTakenWhileSavesGoOnRestoresToOneWholeSave) {
   std::atomic<int> saved{0};
   std::thread saver([&] {
     HttpClient own(server.ParsedUrl());
+    std::int64_t revision = 0;
     for (int i = 1; !stop && i < 100000; ++i) {
       const UserData save = {{"level", std::to_string(i)}, {"gems", std::to_string(i * 7)},
                              {"file_update_time", std::to_string(1767225600 + i)},
                              {"gameboardKey", json{{"elements", std::vector<int>(500, i)}}.dump()}};
-      if (own.Send("POST", "/v1/player/data", wire::WriteEntries(save), p.Bearer()).Status == 200) ++saved;
+      auto reply = own.Send("POST", "/v1/player/data", wire::WriteSave(save, revision), p.Bearer());
+      if (reply.Status != 200) continue;
+      revision = wire::ReadSavedRevision(reply.Body).value_or(revision + 1);
+      ++saved;
     }
   });
   while (saved < 20) std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -385,10 +390,10 @@ TEST(ServerOperations, ReadinessMetricsTheRequestLogAndTheDatabaseFileGiveAwayNo
   EXPECT_EQ(client.Send("GET", "/v1/ready", "").Status, 200);
   const std::string customId = "operatorsplayer000000Linux";
   const Player p = LogIn(client, customId);
-  ASSERT_EQ(client.Send("POST", "/v1/player/data?x=1", wire::WriteEntries(kPlainSave), p.Bearer()).Status, 200);
-  UserData older = kPlainSave;
-  older["file_update_time"] = "1";
-  ASSERT_EQ(client.Send("POST", "/v1/player/data", wire::WriteEntries(older), p.Bearer()).Status, 409);
+  ASSERT_EQ(client.Send("POST", "/v1/player/data?x=1", wire::WriteSave(kPlainSave, 0), p.Bearer()).Status, 200);
+  UserData stale = kPlainSave;  // made from the save before the one stored
+  stale["level"] = "1";
+  ASSERT_EQ(client.Send("POST", "/v1/player/data", wire::WriteSave(stale, 0), p.Bearer()).Status, 409);
 
   const auto metrics = client.Send("GET", "/metrics", "");
   EXPECT_EQ(metrics.Status, 200);

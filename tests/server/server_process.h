@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/backend/backend_wire.h"
 #include "platform/backend/http_client.h"
 #include "support/temp_dir.h"
 
@@ -149,5 +150,18 @@ class ServerProcess {
   unsigned _port = 0;
   int _lastExit = 0;
 };
+
+// The revision of the save the server holds for the bearer's player (-1 when it cannot be read).
+inline std::int64_t StoredRevision(HttpClient& client, const std::vector<std::pair<std::string, std::string>>& bearer) {
+  auto reply = client.Send("GET", "/v1/player/data", "", bearer);
+  auto save = wire::ReadRevisedSave(reply.Body);
+  return reply.Status == 200 && save.Ok() ? save.Value->Revision : -1;
+}
+
+// Saves as a device that has just read the player's save does: made from the stored revision.
+inline HttpReply SaveOverStored(HttpClient& client, const UserData& entries,
+                                const std::vector<std::pair<std::string, std::string>>& bearer) {
+  return client.Send("POST", "/v1/player/data", wire::WriteSave(entries, StoredRevision(client, bearer)), bearer);
+}
 
 }  // namespace plumbelle::testing_server

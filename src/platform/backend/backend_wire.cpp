@@ -3,6 +3,7 @@
 
 #include <array>
 #include <charconv>
+#include <limits>
 #include <nlohmann/json.hpp>
 
 namespace plumbelle::wire {
@@ -72,6 +73,12 @@ std::optional<std::int64_t> ReadSaveTime(const UserData& entries) {
   auto it = entries.find("file_update_time");
   if (it == entries.end()) return std::nullopt;
   return ParseInteger(it->second);
+}
+
+std::string CheckSaveTime(const UserData& update) {
+  const auto time = ReadSaveTime(update);
+  if (time && *time > 0) return {};
+  return "A save must carry its time, \"file_update_time\": seconds since 1970, a whole number above 0";
 }
 
 bool IsOlderSave(const UserData& stored, const UserData& update) {
@@ -188,6 +195,69 @@ BackendResult<UserData> ReadEntries(const std::string& body) {
   return BackendResult<UserData>::Success(std::move(entries));
 }
 
+namespace {
+
+// A revision is a JSON whole number from 0 to 2^63 - 1.
+std::optional<std::int64_t> RevisionValue(const json& value) {
+  if (value.is_number_unsigned()) {
+    const auto n = value.get<std::uint64_t>();
+    if (n > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) return std::nullopt;
+    return static_cast<std::int64_t>(n);
+  }
+  if (value.is_number_integer() && value.get<std::int64_t>() >= 0) return value.get<std::int64_t>();
+  return std::nullopt;
+}
+
+json RevisedSaveJson(const RevisedSave& save) { return json{{"entries", save.Entries}, {"revision", save.Revision}}; }
+
+// An answer's "revision"; 0 when it has none (a server that keeps no revisions).
+std::optional<std::int64_t> RevisionIn(const json& root) {
+  auto it = root.find("revision");
+  if (it == root.end()) return 0;
+  return RevisionValue(*it);
+}
+
+}  // namespace
+
+std::string WriteSave(const UserData& entries, std::int64_t baseRevision) {
+  return Dump(json{{"entries", entries}, {"base_revision", baseRevision}});
+}
+
+BackendResult<SaveUpdate> ReadSave(const std::string& body) {
+  const json root = Parse(body);
+  SaveUpdate update;
+  if (!root.is_object() || !root.contains("entries") || !ReadTextMap(root["entries"], update.Entries)) {
+    return Malformed<SaveUpdate>(kEntriesExpected);
+  }
+  if (auto base = root.find("base_revision"); base != root.end()) {
+    update.BaseRevision = RevisionValue(*base);
+    if (!update.BaseRevision) return Malformed<SaveUpdate>(kBaseRevisionExpected);
+  }
+  return BackendResult<SaveUpdate>::Success(std::move(update));
+}
+
+std::string WriteRevisedSave(const RevisedSave& save) { return Dump(RevisedSaveJson(save)); }
+
+BackendResult<RevisedSave> ReadRevisedSave(const std::string& body) {
+  const json root = Parse(body);
+  RevisedSave save;
+  if (!root.is_object() || !root.contains("entries") || !ReadTextMap(root["entries"], save.Entries)) {
+    return Malformed<RevisedSave>(kEntriesExpected);
+  }
+  const auto revision = RevisionIn(root);
+  if (!revision) return Malformed<RevisedSave>("The save's \"revision\" is not a whole number, 0 or more");
+  save.Revision = *revision;
+  return BackendResult<RevisedSave>::Success(std::move(save));
+}
+
+std::string WriteSaved(std::int64_t revision) { return Dump(json{{"ok", true}, {"revision", revision}}); }
+
+std::optional<std::int64_t> ReadSavedRevision(const std::string& body) {
+  const json root = Parse(body);
+  if (!root.is_object() || !root.contains("revision")) return std::nullopt;
+  return RevisionIn(root);
+}
+
 std::string WriteLogin(const LoginAnswer& answer) {
   return Dump(json{{"player_id", answer.PlayerId},
                    {"newly_created", answer.NewlyCreated},
@@ -210,7 +280,9 @@ BackendResult<LoginAnswer> ReadLogin(const std::string& body) {
 }
 
 std::string WriteError(const BackendError& error) {
-  return Dump(json{{"error", {{"code", BackendErrorCodeName(error.Code)}, {"message", error.Message}}}});
+  json answer = error.NewestSave ? RevisedSaveJson(*error.NewestSave) : json::object();
+  answer["error"] = {{"code", BackendErrorCodeName(error.Code)}, {"message", error.Message}};
+  return Dump(answer);
 }
 
 BackendError ReadError(const std::string& body, BackendError fallback) {
@@ -219,13 +291,17 @@ BackendError ReadError(const std::string& body, BackendError fallback) {
   const json& error = root["error"];
   if (!error.value("code", json()).is_string() || !error.value("message", json()).is_string()) return fallback;
   const std::string code = error["code"].get<std::string>();
+  std::shared_ptr<const RevisedSave> newest;
+  if (root.contains("entries")) {
+    if (auto save = ReadRevisedSave(body); save.Ok()) newest = std::make_shared<const RevisedSave>(std::move(*save.Value));
+  }
   for (auto candidate : {BackendErrorCode::InvalidRequest, BackendErrorCode::NotLoggedIn,
                          BackendErrorCode::UnknownPlayer, BackendErrorCode::ContentUnavailable,
                          BackendErrorCode::StorageFailure, BackendErrorCode::ServiceUnavailable,
                          BackendErrorCode::SaveConflict}) {
-    if (code == BackendErrorCodeName(candidate)) return {candidate, error["message"].get<std::string>()};
+    if (code == BackendErrorCodeName(candidate)) return {candidate, error["message"].get<std::string>(), newest};
   }
-  return {fallback.Code, error["message"].get<std::string>()};
+  return {fallback.Code, error["message"].get<std::string>(), newest};
 }
 
 }  // namespace plumbelle::wire

@@ -24,10 +24,13 @@ bool IsSaveEntryKey(const std::string& key);
 using JsonCheck = bool (*)(std::string_view text);
 bool IsJson(std::string_view text);
 std::string CheckSaveEntry(const std::string& key, const std::string& value, JsonCheck isJson = IsJson);
-// The stored save's time is newer than the update's: the update must be refused. Entries without a readable
-// "file_update_time" on either side never conflict.
+// The stored save's time is newer than the update's. Entries without a readable "file_update_time" on either
+// side never compare. (Only a local game's import goes by this; saves from devices go by revision.)
 bool IsOlderSave(const UserData& stored, const UserData& update);
 std::optional<std::int64_t> ReadSaveTime(const UserData& entries);
+// A save carries the device's time of it, a whole number of seconds since 1970 above 0: it is shown to the
+// player when two devices' saves meet. Empty when the update's time is usable, else why not.
+std::string CheckSaveTime(const UserData& update);
 
 std::string WriteCatalog(const std::vector<CatalogItem>& items);
 BackendResult<std::vector<CatalogItem>> ReadCatalog(const std::string& body);
@@ -42,6 +45,23 @@ std::string WriteEntries(const UserData& entries);
 BackendResult<UserData> ReadEntries(const std::string& body);
 inline constexpr const char* kEntriesExpected = "Expected {\"entries\": {key: text, ...}}";
 
+// A save sent: {"entries": {...}, "base_revision": N}, N the revision of the save it was made from.
+struct SaveUpdate {
+  UserData Entries;
+  std::optional<std::int64_t> BaseRevision;  // none when the sender did not name one (an older game)
+};
+std::string WriteSave(const UserData& entries, std::int64_t baseRevision);
+BackendResult<SaveUpdate> ReadSave(const std::string& body);
+inline constexpr const char* kBaseRevisionExpected = "\"base_revision\" must be a whole number, 0 or more";
+
+// The player's save with its revision: {"entries": {...}, "revision": N} (what a read answers; an answer
+// from a server without revisions reads as revision 0).
+std::string WriteRevisedSave(const RevisedSave& save);
+BackendResult<RevisedSave> ReadRevisedSave(const std::string& body);
+// An accepted save's answer: {"ok": true, "revision": N}.
+std::string WriteSaved(std::int64_t revision);
+std::optional<std::int64_t> ReadSavedRevision(const std::string& body);
+
 struct LoginAnswer {
   std::string PlayerId;
   bool NewlyCreated = false;
@@ -51,9 +71,10 @@ struct LoginAnswer {
 std::string WriteLogin(const LoginAnswer& answer);
 BackendResult<LoginAnswer> ReadLogin(const std::string& body);
 
-// {"error": {"code": "InvalidRequest", "message": "..."}}
+// {"error": {"code": "InvalidRequest", "message": "..."}}, and with an error's NewestSave its "entries" and
+// "revision" beside it.
 std::string WriteError(const BackendError& error);
-// The error of an answer body; `fallback` when the body does not hold one.
+// The error of an answer body (with the newest save when it holds one); `fallback` when it holds no error.
 BackendError ReadError(const std::string& body, BackendError fallback);
 
 }  // namespace plumbelle::wire

@@ -64,6 +64,8 @@ struct RemoteBackend::Impl {
   int outstanding = 0;
   bool stopping = false;
   std::atomic<bool> hasPending{false};
+  std::atomic<bool> inConflict{false};
+  std::shared_ptr<const SaveConflictSides> conflict;  // written by the calls, read by the main thread too
   const bool onWorker = HttpTransportBlocks();
   std::thread worker;  // when the transport blocks
   bool busy = false;   // otherwise: a call waits for its answer
@@ -71,8 +73,14 @@ struct RemoteBackend::Impl {
 
   // The calls' own (the worker's, natively).
   std::string customId, playerId, ticket, linkCode;
+  // The logged-in player's save on the server as far as this device knows it: its revision and entries.
+  std::int64_t revision = 0;
+  UserData known;
+  // What waits to be delivered: entries over the save of revision `pendingBase` (none for a save left by a
+  // game that kept no revisions).
   UserData pending;
   std::string pendingPlayer;
+  std::optional<std::int64_t> pendingBase;
   SteadyClock::time_point nextRetry = SteadyClock::time_point::max();
   double retryDelay = 1;
 
@@ -100,7 +108,7 @@ struct RemoteBackend::Impl {
     answered.notify_all();
   }
 
-  bool RetryDue() const { return hasPending && SteadyClock::now() >= nextRetry; }
+  bool RetryDue() const { return hasPending && !inConflict && SteadyClock::now() >= nextRetry; }
 
   // Main thread, every frame.
   void Drain() {
@@ -223,6 +231,31 @@ struct RemoteBackend::Impl {
     });
   }
 
+  // This device's save, whole: what the server held of it with what waits over it.
+  UserData Ours() const {
+    if (pendingPlayer != playerId) return pending;
+    UserData whole = known;
+    for (const auto& [key, value] : pending) whole[key] = value;
+    return whole;
+  }
+
+  void SetConflict(std::shared_ptr<const SaveConflictSides> sides) {
+    std::lock_guard lock(mutex);
+    conflict = std::move(sides);
+    inConflict = conflict != nullptr;
+  }
+
+  void ForgetPending() {
+    pending.clear();
+    pendingBase.reset();
+    hasPending = false;
+    nextRetry = SteadyClock::time_point::max();
+    retryDelay = 1;
+    SetConflict(nullptr);
+    KeepPendingOnDisk();
+  }
+
+  // The whole save is kept, so that it can be sent whole after a restart, when what the server held is not known.
   void KeepPendingOnDisk() {
     if (options.DataDirectory.empty()) return;
     if (pending.empty()) {
@@ -230,8 +263,9 @@ struct RemoteBackend::Impl {
       std::filesystem::remove(PendingFile(), ignored);
       return;
     }
-    auto written = AtomicWriteFile(PendingFile(), json{{"player_id", pendingPlayer}, {"entries", pending}}.dump(
-                                                      -1, ' ', false, json::error_handler_t::replace));
+    json file{{"player_id", pendingPlayer}, {"entries", Ours()}};
+    if (pendingBase) file["base_revision"] = *pendingBase;
+    auto written = AtomicWriteFile(PendingFile(), file.dump(-1, ' ', false, json::error_handler_t::replace));
     if (!written) log::Error("Cannot keep the undelivered save: " + written.Error);
   }
 
@@ -240,33 +274,51 @@ struct RemoteBackend::Impl {
     auto read = ReadTextFile(PendingFile());
     if (!read) return;
     const json file = json::parse(read.Text, nullptr, false);
-    auto entries = file.is_object() && file.contains("entries") ? wire::ReadEntries(json{{"entries", file["entries"]}}.dump())
-                                                                : BackendResult<UserData>{};
-    if (!entries.Ok() || !file.value("player_id", json()).is_string()) {
+    json body{{"entries", file.is_object() ? file.value("entries", json()) : json()}};
+    if (file.is_object() && file.contains("base_revision")) body["base_revision"] = file["base_revision"];
+    auto save = wire::ReadSave(body.dump());
+    if (!save.Ok() || !file.value("player_id", json()).is_string()) {
       log::Error("The undelivered save '" + PendingFile().string() + "' is damaged; it is left as it is");
       return;
     }
-    pending = *entries.Value;
+    pending = std::move(save.Value->Entries);
+    pendingBase = save.Value->BaseRevision;
     pendingPlayer = file["player_id"].get<std::string>();
     hasPending = true;
     nextRetry = SteadyClock::now();
   }
 
   // Sends what waits. Delivered or refused for good, nothing waits afterwards; passing trouble keeps it
-  // (on disk too) for a retry after the back-off.
+  // (on disk too) for a retry after the back-off. Met with another device's save, it waits (on disk) for the
+  // player to choose between the two.
   void SendPending(Then<BackendDone> then) {
-    PlayerCall(pendingPlayer, "POST", "/v1/player/data", wire::WriteEntries(pending),
+    if (!pendingBase) pendingBase = revision;
+    PlayerCall(pendingPlayer, "POST", "/v1/player/data", wire::WriteSave(pending, *pendingBase),
                [this, then = std::move(then)](BackendResult<std::string> result) {
-      if (result.Ok() || !IsPassing(result.Error)) {
-        if (!result.Ok()) log::Error("The backend server refused a save: " + result.Error.Report());
-        const bool wasRetrying = retryDelay > 1;
-        pending.clear();
-        hasPending = false;
+      if (result.Ok()) {
+        if (retryDelay > 1) log::Info("The undelivered save reached the backend server");
+        Delivered(wire::ReadSavedRevision(*result.Value).value_or(*pendingBase + 1));
+        return then(BackendResult<BackendDone>::Success({}));
+      }
+      if (result.Error.Code == BackendErrorCode::SaveConflict && result.Error.NewestSave) {
+        const RevisedSave& theirs = *result.Error.NewestSave;
+        UserData ours = Ours();
+        if (theirs.Entries == ours) {
+          // This very save, stored before: its answer was lost on the way.
+          Delivered(theirs.Revision);
+          return then(BackendResult<BackendDone>::Success({}));
+        }
+        log::Warning("Another device saved this game meanwhile (revision " + std::to_string(theirs.Revision) +
+                     "); this device's save is kept until the player chooses");
+        SetConflict(std::make_shared<const SaveConflictSides>(SaveConflictSides{std::move(ours), theirs}));
+        hasPending = true;
         nextRetry = SteadyClock::time_point::max();
-        retryDelay = 1;
         KeepPendingOnDisk();
-        if (result.Ok() && wasRetrying) log::Info("The undelivered save reached the backend server");
-        if (result.Ok()) return then(BackendResult<BackendDone>::Success({}));
+        return then({std::nullopt, result.Error});
+      }
+      if (!IsPassing(result.Error)) {
+        log::Error("The backend server refused a save: " + result.Error.Report());
+        ForgetPending();
         return then({std::nullopt, result.Error});
       }
       hasPending = true;
@@ -277,6 +329,15 @@ struct RemoteBackend::Impl {
     });
   }
 
+  // What waited is stored as `newRevision`.
+  void Delivered(std::int64_t newRevision) {
+    if (pendingPlayer == playerId) {
+      known = Ours();
+      revision = newRevision;
+    }
+    ForgetPending();
+  }
+
   void RetryPending(Next next) {
     if (pendingPlayer != playerId || ticket.empty()) {
       // Not logged in as its player (yet): wait for the login.
@@ -284,6 +345,18 @@ struct RemoteBackend::Impl {
       return next();
     }
     SendPending([next = std::move(next)](BackendResult<BackendDone>) { next(); });
+  }
+
+  // The player's save and revision; what this device knows of the server's save from then on.
+  void ReadSave(const std::string& forPlayer, Then<RevisedSave> then) {
+    PlayerCall(forPlayer, "GET", "/v1/player/data", "", [this, then = std::move(then)](BackendResult<std::string> body) {
+      if (!body.Ok()) return then({std::nullopt, body.Error});
+      auto save = wire::ReadRevisedSave(*body.Value);
+      if (!save.Ok()) return then({std::nullopt, {BackendErrorCode::ServiceUnavailable, save.Error.Message}});
+      known = save.Value->Entries;
+      revision = save.Value->Revision;
+      then(std::move(save));
+    });
   }
 
   // The continuation that ends a call: its answer goes to the inbox, the next call may start.
@@ -388,22 +461,40 @@ void RemoteBackend::GetUserData(const std::string& playerId, std::function<void(
                                 BackendErrorCallback onError) {
   auto* impl = _impl.get();
   impl->Start<UserData>(std::move(onSuccess), std::move(onError), [impl, playerId](Impl::Then<UserData> then) {
-    auto read = [impl, playerId, then] {
-      impl->PlayerCall(playerId, "GET", "/v1/player/data", "", [then](BackendResult<std::string> body) {
-        then(body.Ok() ? wire::ReadEntries(*body.Value) : BackendResult<UserData>{std::nullopt, body.Error});
-      });
-    };
-    // A save left undelivered by an earlier run is newer than what the server holds: it goes first.
-    if (impl->hasPending && impl->pendingPlayer == playerId) {
-      return impl->SendPending([read, then](BackendResult<BackendDone> sent) {
+    // Made whole before the read, which tells what the server holds now, not what the waiting save came from.
+    if (impl->hasPending && impl->pendingPlayer == playerId && impl->pendingBase) impl->pending = impl->Ours();
+    impl->ReadSave(playerId, [impl, playerId, then](BackendResult<RevisedSave> save) {
+      if (!save.Ok()) return then({std::nullopt, save.Error});
+      if (!impl->hasPending || impl->pendingPlayer != playerId) {
+        if (impl->hasPending) {
+          log::Warning("An undelivered save of another account is left in '" + impl->PendingFile().string() + "'");
+        }
+        return then(BackendResult<UserData>::Success(std::move(save.Value->Entries)));
+      }
+      // A save left undelivered by an earlier run is this device's newest: it goes first, and when another
+      // device saved meanwhile this device plays on with its own while its player is asked which to keep.
+      if (!impl->pendingBase) {
+        // Left by a game that kept no revisions: what it would have made of the server's save.
+        impl->pending = impl->Ours();
+        impl->pendingBase = save.Value->Entries.empty() ? std::optional<std::int64_t>(save.Value->Revision) : std::nullopt;
+        if (!impl->pendingBase && impl->pending != save.Value->Entries) {
+          impl->SetConflict(std::make_shared<const SaveConflictSides>(SaveConflictSides{impl->pending, *save.Value}));
+          return then(BackendResult<UserData>::Success(impl->pending));
+        }
+        if (!impl->pendingBase) {
+          impl->ForgetPending();
+          return then(BackendResult<UserData>::Success(std::move(save.Value->Entries)));
+        }
+      }
+      impl->SendPending([impl, playerId, then](BackendResult<BackendDone> sent) {
+        if (impl->inConflict) return then(BackendResult<UserData>::Success(impl->Ours()));
         if (!sent.Ok() && IsPassing(sent.Error)) return then({std::nullopt, sent.Error});
-        read();
+        impl->ReadSave(playerId, [then](BackendResult<RevisedSave> save) {
+          then(save.Ok() ? BackendResult<UserData>::Success(std::move(save.Value->Entries))
+                         : BackendResult<UserData>{std::nullopt, save.Error});
+        });
       });
-    }
-    if (impl->hasPending) {
-      log::Warning("An undelivered save of another account is left in '" + impl->PendingFile().string() + "'");
-    }
-    read();
+    });
   });
 }
 
@@ -417,9 +508,46 @@ void RemoteBackend::UpdateUserData(const std::string& playerId, const UserData& 
                                                       "Player " + playerId + " is not logged in"));
     }
     // Merged into what still waits, newer values first: one update carries everything not yet delivered.
-    if (impl->pendingPlayer != playerId) impl->pending.clear();
+    if (impl->pendingPlayer != playerId) impl->ForgetPending();
     impl->pendingPlayer = playerId;
     for (const auto& [key, value] : entries) impl->pending[key] = value;
+    if (impl->inConflict) {
+      // Kept with the rest of this device's save until its player has chosen.
+      auto sides = std::make_shared<SaveConflictSides>(*impl->conflict);
+      sides->ThisDevice = impl->Ours();
+      impl->SetConflict(sides);
+      impl->KeepPendingOnDisk();
+      return then(BackendResult<BackendDone>{
+          std::nullopt,
+          {BackendErrorCode::SaveConflict, "Another device saved this game meanwhile; its player has not chosen yet",
+           std::make_shared<const RevisedSave>(sides->OtherDevice)}});
+    }
+    impl->SendPending(std::move(then));
+  });
+}
+
+std::shared_ptr<const SaveConflictSides> RemoteBackend::StandingSaveConflict() const {
+  std::lock_guard lock(_impl->mutex);
+  return _impl->conflict;
+}
+
+void RemoteBackend::SettleSaveConflict(bool keepThisDevice, std::function<void()> onSuccess,
+                                       BackendErrorCallback onError) {
+  auto* impl = _impl.get();
+  impl->Start<BackendDone>(std::move(onSuccess), std::move(onError), [impl, keepThisDevice](Impl::Then<BackendDone> then) {
+    if (!impl->conflict) return then(BackendResult<BackendDone>::Success({}));
+    const SaveConflictSides sides = *impl->conflict;
+    impl->known = sides.OtherDevice.Entries;
+    impl->revision = sides.OtherDevice.Revision;
+    if (!keepThisDevice) {
+      log::Info("The other device's save is kept; this device's is dropped");
+      impl->ForgetPending();
+      return then(BackendResult<BackendDone>::Success({}));
+    }
+    log::Info("This device's save goes over the other device's");
+    impl->pending = sides.ThisDevice;  // whole, over the other's
+    impl->pendingBase = sides.OtherDevice.Revision;
+    impl->SetConflict(nullptr);
     impl->SendPending(std::move(then));
   });
 }

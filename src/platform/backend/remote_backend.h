@@ -2,11 +2,13 @@
 // setting). Calls run in order, one at a time: natively on a worker thread, in the browser through fetch();
 // their answers are handed to the main thread at the next frame, as every backend's are.
 //
-// Network trouble never loses a save: an update that cannot be delivered is kept in the data directory
-// (pending_save.json) and retried with back-off (1 s doubling to 60 s); a newer update is merged into it,
-// and a pending update left by an earlier run is delivered before the player's entries are read. A save the
-// server refuses because it already holds a newer one is dropped and logged: the newer save wins. An expired
-// session ticket is renewed by logging in again.
+// Every save names the revision of the server's save it was made from. Network trouble never loses a save:
+// an update that cannot be delivered is kept, whole, in the data directory (pending_save.json) and retried
+// with back-off (1 s doubling to 60 s); a newer update is merged into it, and a pending update left by an
+// earlier run is delivered before the player's entries are read. When another device saved meanwhile the
+// server refuses the save with its own: this device's stays kept (also across restarts) and waits for the
+// player to choose between the two (StandingSaveConflict, SettleSaveConflict). An expired session ticket is
+// renewed by logging in again.
 #pragma once
 
 #include <filesystem>
@@ -57,6 +59,8 @@ class RemoteBackend final : public IBackend {
   void KeepDamagedEntry(const std::string& playerId, const std::string& key, const std::string& value,
                         const std::string& reason, std::function<void()> onSuccess,
                         BackendErrorCallback onError) override;
+  std::shared_ptr<const SaveConflictSides> StandingSaveConflict() const override;
+  void SettleSaveConflict(bool keepThisDevice, std::function<void()> onSuccess, BackendErrorCallback onError) override;
 
   // A one-time code (valid 10 minutes) another device can log in with to play this account.
   void RequestLinkCode(std::function<void(const std::string&)> onSuccess, BackendErrorCallback onError);
