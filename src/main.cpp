@@ -29,7 +29,7 @@ constexpr const char* kUsage =
     "                 [--ads-fail N]   (the simulated ads provider fails its next N loads; -1: every load)\n"
     "                 [--frame-stats FILE]   (what every frame cost, a line a frame, and a summary at the end)\n"
     "                 [--log LEVEL]   (debug, info, warning or error; debug also names every sound played)\n"
-    "                 [--backend URL [--insecure] [--link-code CODE]]\n"
+    "                 [--backend URL [--insecure] [--link-code CODE]] [--language CODE]\n"
     "  --backend URL   play against a plumbelle_server (http://127.0.0.1:8787) instead of the local backend\n";
 
 // The build's asset folder sits next to the executable; the source tree's content folder is the default
@@ -128,6 +128,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "--log wants debug, info, warning or error, got \"%s\"\n", v->c_str());
         return 2;
       }
+    } else if (arg == "--language") {
+      const auto* v = value("a language code such as de or pt_BR (en_XA: the pseudo-language)");
+      if (!v) return 2;
+      options.language = *v;
     } else if (arg == "--start-time") {
       ++i;  // read by the runtime
     } else if (arg == "--help" || arg == "-h") {
@@ -140,6 +144,7 @@ int main(int argc, char** argv) {
   }
   options.assetDir = parsed.config.assetDir;
   options.launchApps = !parsed.config.headless;
+  options.systemLanguage = !parsed.config.headless;
   options.boardFactory = CreateBoardAttachFactory();
 
   if (!parsed.config.headless && !HasDisplay()) {

@@ -47,6 +47,7 @@
 #include "platform/system/instance_lock.h"
 #include "screens/consent_dialog.h"
 #include "screens/loading_screen.h"
+#include "screens/main_screen_navigation_system.h"
 #include "screens/navigation_system.h"
 #include "screens/screen_opener.h"
 #include "tasks/player_task_data.h"
@@ -147,6 +148,11 @@ Application::Application(runtime::Runtime& runtime, AppOptions options)
   _preferenceStore->SetAutoSave(true);
   _shared = std::make_unique<SharedValues>();
   _preferences = std::make_unique<PreferenceHelper>(*_preferenceStore, clock, scheduler, *_shared);
+  _language = std::make_unique<LanguageSetting>(
+      *_preferenceStore, LanguageSettingOptions{.localeDir = _options.assetDir / "locale",
+                                                .forced = _options.language,
+                                                .useSystem = _options.systemLanguage});
+  _language->Apply();
   _random = std::make_unique<SeededRandom>(_options.seed);
   _gameSettings = std::make_unique<GameSettings>(_random.get());
   if (_options.backendUrl.empty()) {
@@ -259,6 +265,23 @@ void Application::RegisterScriptCommands() {
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
   });
+  // Opens a screen the way the game does, for walks through every screen (the overflow check's).
+  _runtime.RegisterScriptCommand(
+      "open", "open settings|shop|out-of-energy|rate-us|level-up|task-list|loading|message", [this](const runtime::ScriptArgs& args) {
+        args.ExpectCount(1, 1);
+        if (!_gameScene) throw runtime::ScriptError("there is no game scene");
+        MainScreenNavigationSystem& screens = _gameScene->Screens();
+        const std::string screen = args.String(0);
+        if (screen == "settings") screens.ShowSettings();
+        else if (screen == "shop") screens.ShowShop();
+        else if (screen == "out-of-energy") screens.ShowOutOfEnergyPopUp();
+        else if (screen == "rate-us") screens.Open<screen::RateUs>();
+        else if (screen == "level-up") screens.ShowLevelUpPopup(GetPlayerData().GetCurrentState()->level.Value() + 1);
+        else if (screen == "task-list") screens.ShowTaskListPopup();
+        else if (screen == "loading") screens.ShowLoading();
+        else if (screen == "message") screens.ShowSimpleMessage(_("Not enough gems"), 3.0f);
+        else throw runtime::ScriptError("no screen \"" + screen + "\" to open");
+      });
   _runtime.RegisterScriptCommand("follow-arrow", "follow-arrow", [this](const runtime::ScriptArgs& args) {
     args.ExpectCount(0, 0);
     TutorialPart* tutorial = _gameScene ? _gameScene->Tutorial() : nullptr;
@@ -303,6 +326,15 @@ void Application::Start() {
   scenes.Register(SceneName(Scenes::GameScene), [this] { return std::make_unique<GameScene>(*this); });
   _runtime.SetDumpProvider([this] { return Dump(); });
   _sceneManager->LoadScene(Scenes::LoadingScene);
+}
+
+void Application::NextLanguage() {
+  if (!_language->Choose(_language->Next())) return;
+  // After the tap that asked: the popup that took it is part of the scene built again.
+  _runtime.Post([this] {
+    if (!_gameScene) return;
+    _reopenSettings = _sceneManager->ReloadScene(Scenes::GameScene);
+  });
 }
 
 CloudSaveHooks Application::CloudSave() {

@@ -14,10 +14,12 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
 #include "board/board_attach.h"
+#include "app/language_setting.h"
 #include "app/scene_parts.h"
 #include "app/scenes.h"
 #include "engine/rx/disposable.h"
@@ -75,6 +77,9 @@ struct AppOptions {
   // Scripts get "give FAMILY LEVEL [COUNT]" (that many items of the family and level arrive on the first free
   // cells, as if spawned; QA and the scripted story days use it) and "follow-arrow" (the tutorial's gesture).
   bool scriptCommands = false;
+  // The language to play in ("de", "en_XA"); empty: the player's choice, else the system's (in a window).
+  std::string language;
+  bool systemLanguage = true;
 };
 
 class Application {
@@ -124,6 +129,12 @@ class Application {
   // The settings' cloud save against a backend server (empty hooks with the local backend). Joining another
   // device's account drops this one's state and starts again from the loading scene on the linked account.
   CloudSaveHooks CloudSave();
+  // The languages the settings offer, and a switch to the next one: every text is shown anew in it (the game
+  // scene is built again, with the settings open).
+  LanguageSetting& Languages() { return *_language; }
+  void NextLanguage();
+  // Once after a language switch: whether the new game scene opens the settings again.
+  bool TakeReopenSettings() { return std::exchange(_reopenSettings, false); }
   // The game scene while it is loaded, else null.
   GameScene* CurrentGameScene() { return _gameScene; }
   void SetCurrentGameScene(GameScene* scene) { _gameScene = scene; }
@@ -142,6 +153,8 @@ class Application {
   std::unique_ptr<FilePreferenceStore> _preferenceStore;
   std::unique_ptr<SharedValues> _shared;
   std::unique_ptr<PreferenceHelper> _preferences;
+  std::unique_ptr<LanguageSetting> _language;
+  bool _reopenSettings = false;
   std::unique_ptr<SeededRandom> _random;
   std::unique_ptr<GameSettings> _gameSettings;
   std::unique_ptr<IBackend> _backend;

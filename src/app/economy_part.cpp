@@ -91,7 +91,10 @@ struct EconomyPart::Screens {
         settings(SettingsServices{c.playerData, c.app.Preferences().Audio(), c.app.Urls(), c.app.Clipboard(),
                                   [&sound = c.sound](bool on) { sound.SetSoundEnabled(on); },
                                   [&sound = c.sound](bool on) { sound.SetMusicEnabled(on); }, PlatformName(),
-                                  build::kVersion, c.app.CloudSave()}),
+                                  build::kVersion, c.app.CloudSave(),
+                                  c.app.Languages().Offered().size() > 1
+                                      ? std::function<void()>([&app = c.app] { app.NextLanguage(); })
+                                      : nullptr}),
         settingsPopup(c.screensRoot, settings, c.screens),
         review([&urls = c.app.Urls()] { return std::make_unique<ProjectPageReview>(urls, build::kProjectUrl); }),
         rateUs(c.playerData, c.app.Analytics(), review, c.app.Urls(), PlatformName(), build::kVersion),

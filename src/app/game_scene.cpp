@@ -128,6 +128,7 @@ void GameScene::OnLoad(ui::Node& root) {
   _notices.Add(rt.OnApplicationPause.Subscribe([this](const bool& paused) { _controller->OnApplicationPause(paused); }));
   _notices.Add(rt.OnApplicationFocus.Subscribe([this](const bool& focused) { _controller->OnApplicationFocus(focused); }));
   _controller->Start();
+  if (_app.TakeReopenSettings()) _screens->ShowSettings();
 }
 
 // In this order: the orders' views go above the economy's, and the tutorial points at the orders' buttons.

@@ -25,6 +25,12 @@ bool MySceneManager::LoadScene(Scenes scene, bool, bool) {
   return true;
 }
 
+bool MySceneManager::ReloadScene(Scenes scene) {
+  if (_isSceneLoading || _scenes.IsLoading()) return false;
+  _scenes.UnloadScene(SceneName(scene));
+  return LoadScene(scene);
+}
+
 bool MySceneManager::IsScene(Scenes scene) const { return _scenes.ActiveScene() == SceneName(scene); }
 
 }  // namespace plumbelle

@@ -25,6 +25,8 @@ class MySceneManager {
   // Does nothing (false) when that scene is already active or a load is running; otherwise starts loading
   // it in place of the current scene. Fading and music changes are not used by the game.
   bool LoadScene(Scenes scene, bool shouldFade = false, bool shouldChangeSceneMusic = false);
+  // Builds the loaded scene anew (it is unloaded at once); false while another scene loads.
+  bool ReloadScene(Scenes scene);
   bool IsScene(Scenes scene) const;
   bool isSceneLoading() const { return _isSceneLoading; }
   void FadeOutScene(const std::function<void()>& /*callback*/) {}

@@ -36,6 +36,7 @@ ui::Text* AddPrompt(ui::Node& parent, const std::string& name, const std::string
   prompt->Stretch(4, 0, 4, 0);
   prompt->SetText(text).SetFontSize(28).SetWeight(gfx::FontWeight::Bold).SetColor(board::look::PromptText);
   prompt->SetShadow(board::look::PromptShadow, {0, 2});
+  prompt->SetWrap(false).SetAutoShrink(16);  // a longer word in another language shrinks on its pill
   pill->SetActive(false);
   return prompt;
 }

@@ -44,7 +44,7 @@ void ItemInfoController::FollowTimer(rx::ReactiveProperty<std::int32_t>& timeLef
 void ItemInfoController::Refresh() {
   mysteryBoxCompDisposable.Clear();
   ElementData& item = *_item;
-  const std::string description = _entry ? _entry->description : std::string();
+  const std::string description = _entry && !_entry->description.empty() ? _(_entry->description) : std::string();
   ItemPanel panel;
   panel.visible = true;
   panel.label = _("Sell");
@@ -110,7 +110,7 @@ void ItemInfoController::Refresh() {
     panel.infoButton = false;
   } else {
     panel.picture = _services.playerData.TryGetItemSpriteByKey(item.key, item.level).value_or("");
-    panel.title = _entry ? _entry->name : std::string(ToString(item.key));
+    panel.title = _entry ? P_("item name", _entry->name) : std::string(ToString(item.key));
     panel.infoButton = true;
   }
   _panel = panel;

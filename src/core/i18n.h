@@ -9,12 +9,49 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <initializer_list>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 namespace plumbelle::i18n {
+
+class Catalogue;
+
+// A language the game can speak: its catalogue's code ("pt_BR"), its own name for itself, and how it writes
+// numbers.
+struct Language {
+  std::string code;
+  std::string name;
+  std::string groupSeparator;   // between thousands: "," in English, "." in German
+  std::string decimalSeparator;
+  int minimumGroupingDigits = 1;  // 2: a four-digit number stays ungrouped (Spanish "1234", "12.345")
+};
+
+// Every language the game knows how to write, English first. A language is offered when its catalogue ships.
+const std::vector<Language>& KnownLanguages();
+const Language* FindLanguage(std::string_view code);
+// The code of the known language a system locale ("de-AT", "pt_BR.UTF-8", "fr") asks for, among `offered`;
+// nullopt when none fits. A region the game lacks falls back to the language ("es-MX" -> "es"; "pt" or
+// "pt-PT" -> "pt_BR", the one Portuguese it has).
+std::optional<std::string> MatchLocale(std::string_view systemLocale, const std::vector<std::string>& offered);
+
+// The language shown now ("en" until another is chosen) and its catalogue (null for English).
+const Language& CurrentLanguage();
+// Shows `code` with `catalogue` from now on; English when the catalogue is null.
+void Use(const std::string& code, std::shared_ptr<const Catalogue> catalogue);
+// Reads DIR/CODE.mo and shows that language; English for "en". False (and `error` says why) when the file is
+// missing or damaged: the language shown does not change then.
+bool LoadLanguage(const std::filesystem::path& dir, const std::string& code, std::string* error = nullptr);
+// The codes with a catalogue in `dir` (CODE.mo), English first; `withPseudo` adds the test language "en_XA".
+std::vector<std::string> OfferedLanguages(const std::filesystem::path& dir, bool withPseudo = false);
+
+// A whole number as the current language writes it: 12,345 / 12.345 / 12 345.
+std::string FormatNumber(std::int64_t n);
 
 // The text of `msgid` (in `context`, "" for none) in the current language.
 std::string Translate(std::string_view msgid);

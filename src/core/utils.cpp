@@ -40,7 +40,7 @@ std::string Abbreviated(std::int64_t scaled, int decimals, const std::string& un
     std::string digits = N(fraction);
     digits.insert(0, static_cast<std::size_t>(decimals) - digits.size(), '0');
     while (digits.back() == '0') digits.pop_back();
-    text += "." + digits;
+    text += i18n::CurrentLanguage().decimalSeparator + digits;
   }
   return i18n::Format(unit, text);
 }

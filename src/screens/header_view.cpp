@@ -9,6 +9,7 @@
 #include "screens/click_listener.h"
 #include "screens/exp_level_model.h"
 #include "screens/main_screen_navigation_system.h"
+#include "core/i18n.h"
 #include "core/utils.h"
 #include "screens/ui_style.h"
 
@@ -43,9 +44,10 @@ Counter MakeCounter(ui::Node& parent, const std::string& name, const std::string
   return {plate, picture, &value, &plus};
 }
 
-// Long numbers get a smaller size so they stay on one line inside their plate.
+// Long numbers get a smaller size so they stay on one line inside their plate; thousands are grouped the
+// language's way (1,234 / 1.234).
 void SetCounterText(ui::Text& text, std::int32_t value) {
-  const std::string digits = std::to_string(value);
+  const std::string digits = i18n::FormatNumber(value);
   text.SetText(digits);
   const std::size_t n = digits.size();
   text.SetFontSize(n <= 3 ? font::Counter : n == 4 ? 40.0f : n == 5 ? 34.0f : 28.0f);

@@ -120,7 +120,13 @@ SettingsViewModel SettingsController::Present() const {
   model.version = _s.version;
   model.soundOn = _s.preferences.IsSoundEnabled();
   model.musicOn = _s.preferences.IsMusicEnabled();
+  model.language = i18n::CurrentLanguage().name;
+  model.canChangeLanguage = static_cast<bool>(_s.nextLanguage);
   return model;
+}
+
+void SettingsController::NextLanguage() {
+  if (_s.nextLanguage) _s.nextLanguage();
 }
 
 void SettingsController::ToggleSound() {

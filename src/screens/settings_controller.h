@@ -41,6 +41,8 @@ struct SettingsViewModel {
   std::string version;
   bool soundOn = true;
   bool musicOn = true;
+  std::string language;  // the language shown, in its own words ("Deutsch")
+  bool canChangeLanguage = false;
 };
 
 // The cloud save on a backend server: a one-time code that lets another device play this account, and
@@ -70,6 +72,8 @@ struct SettingsServices {
   std::string platform;
   std::string version;
   CloudSaveHooks cloudSave;
+  // Switches to the next language the game offers (null: only English ships).
+  std::function<void()> nextLanguage;
 };
 
 class SettingsController {
@@ -82,6 +86,7 @@ class SettingsController {
   void WriteUs();
   void OpenPrivacyPolicy();
   void OpenTerms();
+  void NextLanguage();
 
   // ---- Cloud save ----
   CloudSaveViewModel PresentCloudSave() const;

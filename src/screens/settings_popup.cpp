@@ -27,11 +27,17 @@ ui::Button& SwitchRow(ui::Node& panel, const std::string& name, const std::strin
 }
 
 constexpr Color kCopiedGreen = Color::Hex(0x3E9E50);
+// The language row, when more than one language ships, pushes what follows down by this much.
+constexpr float kLanguageRow = 150;
+
+float LanguageRowHeight(const SettingsController& controller) {
+  return controller.Present().canChangeLanguage ? kLanguageRow : 0;
+}
 
 }  // namespace
 
 SettingsPopup::SettingsPopup(ui::Node& parent, SettingsController& controller, ScreenOpener& opener)
-    : _controller(controller), _popup(parent, kName, {.panelSize = {880, 1320}, .title = _("Settings")}) {
+    : _controller(controller), _popup(parent, kName, {.panelSize = {880, 1320 + LanguageRowHeight(controller)}, .title = _("Settings")}) {
   auto& panel = _popup.Panel();
   auto& cancel = MakeIconButton(panel, "Cancel", "icons/close", 110);
   cancel.Place(ui::Anchor::TopRight, {-30, 30}, {110, 110});
@@ -49,8 +55,24 @@ SettingsPopup::SettingsPopup(ui::Node& parent, SettingsController& controller, S
     ShowSwitches(_controller.Present());
   });
 
+  const float languageRow = LanguageRowHeight(_controller);
+  if (languageRow > 0) {
+    auto* row = panel.AddChild<ui::Node>("languageRow");
+    row->Place(ui::Anchor::Top, {0, 470}, {720, 130});
+    auto& label = MakeLabel(*row, "Label", _("Language"), font::Body, palette::Ink);
+    label.SetAlignment(gfx::HAlign::Left).SetAutoShrink(font::Small);
+    label.Place(ui::Anchor::Left, {0, 0}, {330, 110});
+    auto& choose = MakeButton(*row, "language", "", palette::Exp, palette::ExpDark);
+    choose.Place(ui::Anchor::Right, {0, 0}, {380, 120});
+    if (auto* caption = dynamic_cast<ui::Text*>(choose.FindChild("Label"))) {
+      languageName = caption;
+      caption->SetAutoShrink(font::Small * 0.8f);
+    }
+    choose.OnClick().AddListener([this] { _controller.NextLanguage(); });
+  }
+
   auto* idPlate = panel.AddChild<ui::Image>("Id");
-  idPlate->Place(ui::Anchor::Top, {0, 500}, {720, 190});
+  idPlate->Place(ui::Anchor::Top, {0, 500 + languageRow}, {720, 190});
   idPlate->SetColor(palette::PlateBottom).SetCornerRadius(radius::Plate);
   idPlate->SetRaycastTarget(true);
   auto& idLabel = MakeLabel(*idPlate, "Label", _("Player ID"), font::Small * 0.8f, palette::InkSoft, gfx::FontWeight::Medium);
@@ -70,10 +92,10 @@ SettingsPopup::SettingsPopup(ui::Node& parent, SettingsController& controller, S
 
   // Against a backend server the cloud save comes next to the id, and what follows moves down.
   const bool cloud = _controller.PresentCloudSave().available;
-  const float below = cloud ? 140 : 0;
+  const float below = (cloud ? 140 : 0) + languageRow;
   if (cloud) {
     auto& open = MakeButton(panel, "CloudSave", _("Cloud save"), palette::Exp, palette::ExpDark);
-    open.Place(ui::Anchor::Top, {0, 730}, {520, 120});
+    open.Place(ui::Anchor::Top, {0, 730 + languageRow}, {520, 120});
     open.OnClick().AddListener([this] {
       _controller.OpenCloudSave();
       ShowPage(true);
@@ -204,6 +226,7 @@ void SettingsPopup::Show() {
   tapText->SetColor(model.idCopied ? kCopiedGreen : _textColor);
   tapText->SetText(model.idCopied ? _("Copied") : _("Tap to copy"));
   version->SetText(i18n::Format(_("Version {0}"), model.version));
+  if (languageName) languageName->SetText(model.language);
   ShowSwitches(model);
   ShowPage(false);
 }

@@ -45,6 +45,7 @@ class SettingsPopup {
   ui::Text* tapText;
   Color _textColor;
   ui::Text* version;
+  ui::Text* languageName = nullptr;
   rx::Subscription _registration;
 };
 

@@ -14,6 +14,8 @@ ui::Text& MakeLabel(ui::Node& parent, const std::string& name, const std::string
                     gfx::FontWeight weight) {
   auto* label = parent.AddChild<ui::Text>(name);
   label->SetText(text).SetFontSize(size).SetWeight(weight).SetColor(color);
+  // A longer translation or number shrinks to fit its box (down to this share of the size) instead of spilling.
+  label->SetAutoShrink(size * font::kShrinkToFit);
   return *label;
 }
 
@@ -27,6 +29,7 @@ ui::Button& MakeButton(ui::Node& parent, const std::string& name, const std::str
   auto& label = MakeLabel(*button, "Label", caption, font::Body, palette::OnAccent);
   label.Stretch(16, 0, 16, 0);
   label.SetShadow(dark.WithAlpha(0.6f), {0, 3});
+  label.SetWrap(false);  // a caption stays on one line and shrinks when a translation is longer
   return *button;
 }
 

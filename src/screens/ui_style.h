@@ -47,6 +47,8 @@ inline constexpr float Title = 68.0f;
 inline constexpr float Body = 50.0f;
 inline constexpr float Small = 40.0f;
 inline constexpr float Counter = 46.0f;
+// How far a label shrinks, at most, when its text does not fit its box (a long translation, a big number).
+inline constexpr float kShrinkToFit = 0.6f;
 }  // namespace font
 
 // A soft white plate with a gentle gradient, outline and shadow.

@@ -91,7 +91,7 @@ bool ProductButton::Construct(ShopPopup& shop, Shop& logic, DailyOffers& prefere
     _button->SetInteractable(false);
     return false;
   }
-  title->SetText(_productInfo->name);
+  title->SetText(P_("shop product", _productInfo->name));
   if (_productInfo->gem_income > 0) amount->SetText(i18n::Format(NP_("{0} gem", "{0} gems", _productInfo->gem_income), _productInfo->gem_income));
   switch (productKey) {
     case MarketProductKeys::energy_with_gems:

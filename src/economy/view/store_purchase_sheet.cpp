@@ -74,7 +74,7 @@ StorePurchaseSheet::~StorePurchaseSheet() { _store.SetDecisionHook(nullptr); }
 
 void StorePurchaseSheet::Show(const StoreProduct& product) {
   const std::string name = _productName ? _productName(product.ProductId) : "";
-  _product->SetText(name.empty() ? product.ProductId : name);
+  _product->SetText(name.empty() ? product.ProductId : P_("shop product", name));
   _price->SetText(product.LocalizedPriceString);
   _root->SetActive(true);
   _root->SetAsLastSibling();

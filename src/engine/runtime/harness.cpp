@@ -115,7 +115,9 @@ void Harness::FocusGained() {
 nlohmann::ordered_json Harness::Dump() { return _runtime.Dump(); }
 
 void Harness::DumpToFile(const std::string& file) {
-  const std::string text = Dump().dump(2) + "\n";
+  nlohmann::ordered_json state = Dump();
+  if (!state.contains("textLayout")) state["textLayout"] = _runtime.TextLayout();
+  const std::string text = state.dump(2) + "\n";
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
   if (!out || !out.write(text.data(), static_cast<std::streamsize>(text.size())) || !out.flush())
     throw HarnessError("could not write \"" + file + "\"");

@@ -19,6 +19,7 @@
 #include "engine/runtime/script_runner.h"
 #include "engine/ui/render_list.h"
 #include "engine/ui/ui_helpers.h"
+#include "engine/ui/text_fit.h"
 #include "engine/ui/visible_texts.h"
 
 namespace plumbelle::runtime {
@@ -325,6 +326,19 @@ nlohmann::ordered_json Runtime::Dump() {
     for (const auto& t : ui::CollectVisibleTexts(*_root)) texts[t.path] = t.text;
   }
   return state;
+}
+
+nlohmann::ordered_json Runtime::TextLayout() {
+  const auto rect = [](const Rect& r) { return nlohmann::ordered_json::array({r.x, r.y, r.w, r.h}); };
+  const std::vector<ui::TextFit> texts = ui::MeasureVisibleTexts(*_root, GetGraphics());
+  nlohmann::ordered_json layout = nlohmann::ordered_json::object();
+  auto& list = layout["texts"] = nlohmann::ordered_json::array();
+  for (const auto& t : texts)
+    list.push_back({{"path", t.path}, {"text", t.text}, {"box", rect(t.box)}, {"ink", rect(t.ink)}, {"size", t.size},
+                    {"fittedSize", t.fittedSize}, {"lines", t.lines}, {"overflows", t.overflows}, {"cut", t.cut}});
+  auto& overlaps = layout["overlaps"] = nlohmann::ordered_json::array();
+  for (const auto& o : ui::FindOverlaps(texts)) overlaps.push_back({texts[o.first].path, texts[o.second].path});
+  return layout;
 }
 
 std::optional<Vec2> Runtime::BoardCellCenter(int cellX, int cellY) const {

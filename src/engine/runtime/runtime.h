@@ -73,6 +73,8 @@ class Runtime {
   using DumpProvider = std::function<nlohmann::ordered_json()>;
   void SetDumpProvider(DumpProvider provider) { _dumpProvider = std::move(provider); }
   nlohmann::ordered_json Dump();
+  // Every visible text's box, laid-out size and fit (engine/ui/text_fit.h), with the overlapping pairs.
+  nlohmann::ordered_json TextLayout();
   // Canvas point of the centre of board cell (x from the left, y from the bottom), or nothing when there is
   // no such cell on screen ("tapcell", "dragcell").
   using CellLocator = std::function<std::optional<Vec2>(int cellX, int cellY)>;

@@ -1,5 +1,6 @@
 #include "tasks/view/nav_bar_view.h"
 
+#include "core/i18n.h"
 #include "engine/tween/tween_manager.h"
 #include "engine/ui/node_tweens.h"
 #include "engine/ui/ui_components.h"
@@ -33,12 +34,12 @@ NavBarView::NavBarView(ui::Node& parent, Actions actions) : _actions(std::move(a
   _root->SetShadow(palette::Shadow, {0, -4}, 14);
   _root->AddComponent<ui::KeepInSafeArea>()->edge = ui::KeepInSafeArea::Edge::Bottom;  // above a home bar
 
-  _shop = &MakeBarButton(*_root, "Shop", "icons/shop", "Shop", palette::Exp, palette::ExpDark, 300);
+  _shop = &MakeBarButton(*_root, "Shop", "icons/shop", _("Shop"), palette::Exp, palette::ExpDark, 300);
   _shop->SetAnchor(ui::Anchor::Left);
   _shop->SetPosition({14, 0});
-  _tasks = &MakeBarButton(*_root, "Tasks", "icons/tasks", "Orders", palette::Accent, palette::AccentDark, 400);
+  _tasks = &MakeBarButton(*_root, "Tasks", "icons/tasks", _("Orders"), palette::Accent, palette::AccentDark, 400);
   _tasks->SetAnchor(ui::Anchor::Center);
-  _board = &MakeBarButton(*_root, "Board", "icons/board", "Board", palette::Confirm, palette::ConfirmDark, 400);
+  _board = &MakeBarButton(*_root, "Board", "icons/board", _("Board"), palette::Confirm, palette::ConfirmDark, 400);
   _board->SetAnchor(ui::Anchor::Center);
   _settings = &MakeBarButton(*_root, "Settings", "icons/settings", "", palette::InkSoft, palette::Ink, 136);
   _settings->SetAnchor(ui::Anchor::Right);

@@ -180,7 +180,7 @@ void BakeryDialogScreen::Draw(bool popBox) {
   _nameTag->Place(line->isLeft ? ui::Anchor::TopLeft : ui::Anchor::TopRight, {line->isLeft ? 50.0f : -50.0f, -34},
                   {360, 76});
   _nameText->SetText(CharacterDisplayName(line->character));
-  _message->SetText(line->text);
+  _message->SetText(_(line->text));
   if (popBox) {
     _box->SetScale(0.0f);
     ui::DoScale(*_box, 1.0f, 0.3)->SetEase(tween::Ease::OutBack);
@@ -287,7 +287,7 @@ void NextTaskPopup::Draw() {
     view.portrait->SetSprite("characters/" + std::to_string(static_cast<int>(state.line.character)) + "." +
                              std::to_string(static_cast<int>(state.line.emotion)));
     view.name->SetText(CharacterDisplayName(state.line.character, false));
-    view.message->SetText(state.line.text);
+    view.message->SetText(_(state.line.text));
     if (!_wasVisible[i]) {
       view.root->SetScale(0.0f);
       ui::DoScale(*view.root, 1.0f, 0.3)->SetEase(tween::Ease::OutBack);
