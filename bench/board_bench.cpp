@@ -101,7 +101,7 @@ struct FullBoard {
       replace(5, 3, *playerData.settings.FindInfoWithKeyLevel(ElementKey::Fruits, 3));
       replace(6, 3, *playerData.settings.FindInfoWithKeyLevel(ElementKey::Fruits, 3));
     }
-    view = BoardView::Create(runtime.UiRoot(), {playerData, core, host, requirements, prefHelper, shared,
+    view = BoardView::Create(runtime.UiRoot(), {playerData, core, host, requirements, prefHelper.Tutorial(), shared,
                                                 runtime.GetScheduler(), runtime.GetClock(), CloudLayout::Default()});
     playerData.ready = true;
   }

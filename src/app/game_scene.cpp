@@ -109,7 +109,7 @@ void GameScene::OnLoad(ui::Node& root) {
   _boardHost = std::make_unique<GameSceneBoardHost>(*_screens, *_header, *_sound);
   if (_app.Options().boardFactory) {
     BoardAttachContext context{*_boardRoot,  rt,           playerData,           *_boardHost, *_screens,
-                               *_header,     _app.Shared(), _app.Preferences(), _app.GetRandom()};
+                               *_header,     _app.Shared(), _app.Preferences().Tutorial(), _app.GetRandom()};
     _board = _app.Options().boardFactory(context);
   }
   if (_board) {

@@ -1,17 +1,15 @@
 #include "board/board_attach.h"
 
 #include "board/board_view.h"
-#include "data/preference_helper.h"
 #include "engine/runtime/runtime.h"
 
 namespace plumbelle {
 
 AttachedBoard::AttachedBoard(BoardAttachContext& context)
     : _runtime(context.runtime),
-      // The rules and the rest of the game read the tutorial flag through the one preference helper.
-      _core(context.random, context.preferences.Tutorial(), ItemTimers{&context.runtime.GetScheduler(), &context.runtime.GetClock()}) {
+      _core(context.random, context.tutorial, ItemTimers{&context.runtime.GetScheduler(), &context.runtime.GetClock()}) {
   _view = BoardView::Create(context.boardRoot,
-                            {context.playerData, _core, context.host, _requirements, context.preferences,
+                            {context.playerData, _core, context.host, _requirements, context.tutorial,
                              context.shared, context.runtime.GetScheduler(), context.runtime.GetClock(),
                              context.playerData.GetCurrentGameSettings().Clouds});
   BoardView* shown = _view.get();

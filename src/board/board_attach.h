@@ -10,6 +10,7 @@
 #include "board/board_events.h"
 #include "board/board_services.h"
 #include "core/merge_core.h"
+#include "core/tutorial_progress.h"
 
 namespace plumbelle {
 
@@ -23,7 +24,6 @@ class BoardView;
 class GameGrid;
 class MainScreenNavigationSystem;
 class HeaderView;
-class PreferenceHelper;
 class Random;
 struct SharedValues;
 
@@ -35,7 +35,7 @@ struct BoardAttachContext {
   MainScreenNavigationSystem& screens;
   HeaderView& header;
   SharedValues& shared;
-  PreferenceHelper& preferences;
+  const ITutorialProgress& tutorial;  // the merge rules and the board follow the tutorial until it is over
   Random& random;
 };
 

@@ -63,7 +63,7 @@ std::unique_ptr<BoardView> BoardView::Create(ui::Node& parent, BoardDependencies
   view->_grid = root->AddComponent<GameGrid>();
   view->_clouds->Construct(deps.playerData);
   view->_grid->Construct({deps.playerData, deps.mergeCore, *view->_pool, deps.host, *view->_clouds,
-                          deps.itemInfoSelection, view->_selectionFrame, emptyCells->OnEmptyCellsTap, deps.preferences,
+                          deps.itemInfoSelection, view->_selectionFrame, emptyCells->OnEmptyCellsTap, deps.tutorial,
                           deps.shared, deps.scheduler, deps.clock},
                          *slot);
   return view;

@@ -16,7 +16,7 @@
 #include "board/cloud_system.h"
 #include "board/game_grid.h"
 #include "core/merge_core.h"
-#include "data/preference_helper.h"
+#include "core/tutorial_progress.h"
 #include "data/shared_values.h"
 #include "engine/rx/scheduler.h"
 #include "engine/time/clock.h"
@@ -29,7 +29,7 @@ struct BoardDependencies {
   MergeCore& mergeCore;
   IBoardHost& host;
   IItemRequirements& itemInfoSelection;
-  const PreferenceHelper& preferences;
+  const ITutorialProgress& tutorial;
   SharedValues& shared;
   rx::Scheduler& scheduler;
   const Clock& clock;

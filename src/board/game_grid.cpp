@@ -23,7 +23,7 @@ bool PlaysThunderWhenPlaced(ElementKey key) {
 
 void GameGrid::Construct(Services services, BoardElement& queueSlot) {
   _services = std::make_unique<Services>(services);
-  _rules.emplace(_services->mergeCore, _services->preferences.Tutorial(), _services->clock);
+  _rules.emplace(_services->mergeCore, _services->tutorial, _services->clock);
   currentAvailableBoardElement = &queueSlot;
   ListenTo(queueSlot);
   if (IsActiveAndEnabled()) OnEnable();
@@ -75,7 +75,7 @@ void GameGrid::OnDestroy() {
 
 GameState& GameGrid::State() const { return _services->playerData.GetCurrentState(); }
 GameSettings& GameGrid::Settings() const { return _services->playerData.GetCurrentGameSettings(); }
-bool GameGrid::IsTutorFinished() const { return _services->preferences.Tutorial().IsTutorFinished(); }
+bool GameGrid::IsTutorFinished() const { return _services->tutorial.IsTutorFinished(); }
 
 void GameGrid::ResetTapCount() {
   _tapCount = 0;

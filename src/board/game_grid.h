@@ -16,7 +16,7 @@
 #include "board/cloud_system.h"
 #include "core/merge_core.h"
 #include "data/board_rules.h"
-#include "data/preference_helper.h"
+#include "core/tutorial_progress.h"
 #include "data/shared_values.h"
 #include "engine/rx/disposable.h"
 #include "engine/rx/scheduler.h"
@@ -42,7 +42,7 @@ class GameGrid final : public ui::Component {
     IItemRequirements& itemInfoSelection;
     SharedSelectionFrame& selectionFrame;
     rx::Sink<> emptyCellsTap;  // a press on the board that hit no item
-    const PreferenceHelper& preferences;
+    const ITutorialProgress& tutorial;  // the board plays by the tutorial's script until it is over
     SharedValues& shared;
     rx::Scheduler& scheduler;
     const Clock& clock;

@@ -80,7 +80,7 @@ class Board : public ::testing::Test {
   // Builds the board with the given cloud layout (no clouds unless asked for). Call Start() to begin play.
   void Build(CloudLayout clouds = {}) {
     view = BoardView::Create(runtime.UiRoot(),
-                             {playerData, core, host, requirements, prefHelper, shared, runtime.GetScheduler(),
+                             {playerData, core, host, requirements, prefHelper.Tutorial(), shared, runtime.GetScheduler(),
                               runtime.GetClock(), std::move(clouds)});
   }
   void Start() {

@@ -59,7 +59,7 @@ class GameSide final : public storybot::BotWatcher {
         content(content::LoadContent(kContent, loadRandom)),
         playerData(content->settings) {
     content->settings.SetRandom(random);
-    view = BoardView::Create(runtime.UiRoot(), {playerData, core, host, requirements, preferenceHelper, shared,
+    view = BoardView::Create(runtime.UiRoot(), {playerData, core, host, requirements, preferenceHelper.Tutorial(), shared,
                                                 runtime.GetScheduler(), runtime.GetClock(), CloudLayout{}});
     playerData.state.level.SetValueSilently(1);
     playerData.state.energy.SetValueSilently(GlobalConstant::maxEnergy);
