@@ -1,6 +1,7 @@
 #include "screens/popups.h"
 
 #include <cmath>
+#include <numbers>
 
 #include "core/i18n.h"
 #include "data/player_data_access.h"
@@ -126,14 +127,23 @@ LoadingPopup::LoadingPopup(ui::Node& parent, ScreenOpener& opener) {
   root->SetRaycastTarget(true);
   root->Group().SetAlpha(0.0f);
   auto* plate = root->AddChild<ui::Image>("Panel");
-  plate->Place(ui::Anchor::Center, {0, 0}, {460, 280});
+  // One column, the same margin above the spinner as below the text.
+  constexpr float kMargin = 40, kSpinner = 110, kGap = 16, kLabel = 70;
+  plate->Place(ui::Anchor::Center, {0, 0}, {460, kMargin + kSpinner + kGap + kLabel + kMargin});
   MakePlate(*plate, radius::Panel);
   auto& label = MakeLabel(*plate, "Label", _("Please wait…"), font::Body, palette::Ink);
-  label.Place(ui::Anchor::Bottom, {0, -30}, {420, 80});
-  auto* spinner = plate->AddChild<ui::Image>("Spinner");
-  spinner->Place(ui::Anchor::Top, {0, 40}, {110, 110});
-  spinner->SetSprite("builtin:circle").SetColor(palette::Accent);
-  spinner->SetFillMethod(gfx::FillMethod::Radial360).SetFillAmount(0.75f);
+  label.Place(ui::Anchor::Bottom, {0, -kMargin}, {420, kLabel});
+  // A ring of dots, each a little fainter and smaller than the one ahead of it, turning.
+  auto* spinner = plate->AddChild<ui::Node>("Spinner");
+  spinner->Place(ui::Anchor::Top, {0, kMargin + kSpinner / 2}, {kSpinner, kSpinner});
+  spinner->SetPivot({0.5f, 0.5f});  // it turns about its middle
+  for (int i = 0; i < kSpinnerDots; ++i) {
+    const float turn = static_cast<float>(i) / kSpinnerDots * 2.0f * std::numbers::pi_v<float>;
+    const float size = 26.0f - 1.5f * static_cast<float>(i);
+    auto* dot = spinner->AddChild<ui::Image>("Dot_" + std::to_string(i));
+    dot->Place(ui::Anchor::Center, {-42.0f * std::sin(turn), -42.0f * std::cos(turn)}, {size, size});
+    dot->SetSprite("builtin:circle").SetColor(palette::Accent.WithAlpha(1.0f - 0.1f * static_cast<float>(i)));
+  }
   ui::DoRotate(*spinner, 360.0f, 1.0)->SetEase(tween::Ease::Linear).SetLoops(tween::kInfiniteLoops);
   _presenter = &PresenterOf(*root);
   _registration = opener.Register<screen::Loading>(*_presenter);

@@ -67,6 +67,7 @@ class ConfirmationPopup {
 class LoadingPopup {
  public:
   static constexpr const char* kName = "LoadingPopup";
+  static constexpr int kSpinnerDots = 8;
   LoadingPopup(ui::Node& parent, ScreenOpener& opener);
   ScreenPresenter& Presenter() { return *_presenter; }
 

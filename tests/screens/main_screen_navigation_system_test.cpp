@@ -2,6 +2,8 @@
 // once-per-installation rate-us popup and the loading blocker.
 #include "screens/main_screen_navigation_system.h"
 
+#include <SDL.h>
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include "app/shell_fakes.h"
@@ -12,6 +14,7 @@
 #include "engine/audio/null_audio.h"
 #include "engine/log/log.h"
 #include "screens/popups.h"
+#include "support/temp_dir.h"
 
 namespace plumbelle {
 namespace {
@@ -72,6 +75,43 @@ TEST_F(MainScreenNavigationSystemTest, LoadingAppearsAndVanishesAtOnceAndHidesEv
   EXPECT_TRUE(log.Contains("closing a screen below the top of the stack; its entry is dropped"));
   EXPECT_FALSE(loading.Presenter().GetNode().ActiveSelf());
   EXPECT_EQ(nav.StackNames(), (std::vector<std::string>{SimpleMessagePopup::kName}));
+}
+
+TEST_F(MainScreenNavigationSystemTest, TheWaitingBoxShowsItsTurningSpinnerAboveItsText) {
+  screens.ShowLoading();
+  env.h.Wait(0.3);
+  const ui::Node* panel = loading.Presenter().GetNode().FindByPath("Panel");
+  const ui::Node* spinner = loading.Presenter().GetNode().FindByPath("Panel/Spinner");
+  const ui::Node* label = loading.Presenter().GetNode().FindByPath("Panel/Label");
+  ASSERT_TRUE(panel && spinner && label);
+  // Where each stands on the canvas, unturned (the box opens at full size).
+  const auto square = [](const ui::Node& node) {
+    const Vec2 centre = node.CanvasCenter(), size = node.RectSize();
+    return Rect{centre.x - size.x / 2, centre.y - size.y / 2, size.x, size.y};
+  };
+  const Rect box = square(*panel), turning = square(*spinner), text = square(*label);
+  EXPECT_LE(turning.Bottom(), text.y);
+  EXPECT_NEAR(turning.y - box.y, box.Bottom() - text.Bottom(), 20.0f) << "the box's top and bottom margins differ: " << turning.y - box.y << " and " << box.Bottom() - text.Bottom();
+
+  // The spinner is seen: in its square, a good share of the pixels are the accent's orange, not the white box.
+  const test::TempDir temp("plumbelle_waiting_box");
+  const auto file = (temp / "waiting.png").string();
+  ASSERT_TRUE(env.h.Screenshot(file));
+  SDL_Surface* loaded = IMG_Load(file.c_str());
+  ASSERT_NE(loaded, nullptr);
+  SDL_Surface* shot = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(loaded);
+  const float toPixels = static_cast<float>(shot->w) / 1080.0f;
+  int orange = 0, all = 0;
+  for (int y = static_cast<int>(turning.y * toPixels); y < static_cast<int>(turning.Bottom() * toPixels); ++y) {
+    for (int x = static_cast<int>(turning.x * toPixels); x < static_cast<int>(turning.Right() * toPixels); ++x) {
+      const auto* p = static_cast<const Uint8*>(shot->pixels) + y * shot->pitch + x * 4;
+      ++all;
+      if (p[0] > 200 && p[2] < 170 && p[0] - p[2] > 60) ++orange;
+    }
+  }
+  SDL_FreeSurface(shot);
+  EXPECT_GT(orange, all / 10) << orange << " of " << all << " pixels of the spinner's square are orange";
 }
 
 TEST_F(MainScreenNavigationSystemTest, SettingsAndTheTaskListPlayTheirSoundsBeforeOpening) {
