@@ -348,12 +348,21 @@ CloudSaveHooks Application::CloudSave() {
     _remoteBackend->JoinWithLinkCode(code, [this, onJoined = std::move(onJoined)] {
       if (onJoined) onJoined();
       log::Info("Playing the linked account: loading its game");
-      _playerData->ClearState();
-      _sceneManager->LoadScene(Scenes::LoadingScene);
-      _playerData->TryToSignIn();
+      LoadGameAgain();
     }, std::move(onError));
   };
   return hooks;
+}
+
+void Application::LoadGameAgain() {
+  _playerData->ClearState();
+  _sceneManager->LoadScene(Scenes::LoadingScene);
+  _playerData->TryToSignIn();
+}
+
+void Application::SettleSaveConflict(bool keepThisDevice) {
+  log::Info(keepThisDevice ? "The player keeps this device's game" : "The player keeps the other device's game");
+  _playerData->SettleSaveConflict(keepThisDevice, [this] { LoadGameAgain(); });
 }
 
 nlohmann::ordered_json Application::Dump() {

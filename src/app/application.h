@@ -135,12 +135,17 @@ class Application {
   void NextLanguage();
   // Once after a language switch: whether the new game scene opens the settings again.
   bool TakeReopenSettings() { return std::exchange(_reopenSettings, false); }
+  // The player's answer to the question which of two devices' games to keep (see PlayerData::SaveConflict):
+  // keeping the other device's game loads it from the loading scene.
+  void SettleSaveConflict(bool keepThisDevice);
   // The game scene while it is loaded, else null.
   GameScene* CurrentGameScene() { return _gameScene; }
   void SetCurrentGameScene(GameScene* scene) { _gameScene = scene; }
 
  private:
   void RegisterScriptCommands();
+  // Drops the current game and loads the account's game again from the loading scene.
+  void LoadGameAgain();
 
   runtime::Runtime& _runtime;
   AppOptions _options;

@@ -24,6 +24,7 @@
 #include "screens/header_view.h"
 #include "screens/main_screen_navigation_system.h"
 #include "screens/popups.h"
+#include "screens/save_conflict_popup.h"
 #include "screens/ui_style.h"
 #include "tasks/tasks_core.h"
 #include "tutorial/tutorial_part.h"
@@ -124,11 +125,30 @@ void GameScene::OnLoad(ui::Node& root) {
   // Last, so that it lies over everything; it takes no touches.
   _saveNotice = std::make_unique<SaveNotice>(root, _app.GetPlayerData().SaveProblem(), _app.TakeDamagedSaveMessage(),
                                              rt.GetScheduler());
+  WatchSaveConflicts(*screens);
 
   _notices.Add(rt.OnApplicationPause.Subscribe([this](const bool& paused) { _controller->OnApplicationPause(paused); }));
   _notices.Add(rt.OnApplicationFocus.Subscribe([this](const bool& focused) { _controller->OnApplicationFocus(focused); }));
   _controller->Start();
   if (_app.TakeReopenSettings()) _screens->ShowSettings();
+}
+
+// When this device's game and another device's met, the player is asked which to keep, over any screen.
+void GameScene::WatchSaveConflicts(ui::Node& screens) {
+  auto& rt = _app.GetRuntime();
+  _saveConflict = std::make_unique<SaveConflictPopup>(screens, *_screens);
+  _notices.Add(_app.GetPlayerData().SaveConflict().Subscribe([this, &rt](const std::shared_ptr<const SaveConflictSides>& sides) {
+    if (!sides) return;
+    // The answer may load the other game, which ends this scene: not from inside its own button.
+    auto model = DescribeSaveConflict(*sides, rt.GetClock(), [&app = _app, &rt](bool keepThisDevice) {
+      rt.GetScheduler().NextFrame([&app, keepThisDevice] { app.SettleSaveConflict(keepThisDevice); });
+    });
+    if (_saveConflict->IsOpen()) {
+      _saveConflict->Show(model);
+    } else {
+      _screens->Open<screen::SaveConflict>(std::move(model));
+    }
+  }));
 }
 
 // In this order: the orders' views go above the economy's, and the tutorial points at the orders' buttons.

@@ -58,6 +58,7 @@ class GameScene final : public runtime::Scene {
   // The order tracker follows the board's spawns, removals and merges from the moment the data is ready.
   void AttachTasks(PlayerDataAdapter& playerData);
   void BuildParts(GameSceneContext& context);
+  void WatchSaveConflicts(ui::Node& screens);
 
   Application& _app;
   std::unique_ptr<MainScreenNavigationSystem> _screens;
@@ -78,6 +79,7 @@ class GameScene final : public runtime::Scene {
   std::unique_ptr<EconomyPart> _economy;
   std::unique_ptr<OrdersPart> _orders;
   std::unique_ptr<class SaveNotice> _saveNotice;
+  std::unique_ptr<class SaveConflictPopup> _saveConflict;
   std::unique_ptr<TutorialPart> _tutorial;
   ui::Node* _boardRoot = nullptr;
   rx::CompositeDisposable _notices;

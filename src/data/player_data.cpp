@@ -129,6 +129,7 @@ void PlayerData::OnStateLoaded(GameStatePtr state) {
   _currentGameState = state;
   _gameStates.push_back(state);
   ConnectState(*state);
+  _saveConflict = _backend.StandingSaveConflict();
   StepDone();
   RequestCatalog();
 
@@ -318,7 +319,14 @@ void PlayerData::SaveCurrentData() {
   // A save that fails leaves the state due, so the next tick tries again instead of losing the changes.
   auto failed = Guard([this, durably, waiting] {
     _needSave = true;
-    _saveProblem = i18n::Format(_("Progress isn't being saved: {0}"), SaveFailureReason(_saveManager.LastSaveError()));
+    auto sides = _saveManager.LastSaveError().Code == BackendErrorCode::SaveConflict ? _backend.StandingSaveConflict()
+                                                                                    : nullptr;
+    if (sides) {
+      // The question which game to keep says it: the save waits for the answer, kept whole on the device.
+      if (sides != _saveConflict.Value()) _saveConflict = sides;
+    } else {
+      _saveProblem = i18n::Format(_("Progress isn't being saved: {0}"), SaveFailureReason(_saveManager.LastSaveError()));
+    }
     if (!durably) return;
     _durableSaveDue = true;
     _afterDurableSave.insert(_afterDurableSave.begin(), waiting->begin(), waiting->end());
@@ -332,6 +340,30 @@ std::string PlayerData::SaveFailureReason(const BackendError& error) {
   if (error.Code == BackendErrorCode::StorageFailure && last != std::string::npos) return error.Message.substr(last + 2);
   if (error.Code == BackendErrorCode::ServiceUnavailable) return _("the game's server does not answer");
   return _("the saved game cannot be written");
+}
+
+void PlayerData::SettleSaveConflict(bool keepThisDevice, std::function<void()> loadOtherGame) {
+  if (!_saveConflict.Value()) return;
+  _saveConflict = nullptr;
+  if (!keepThisDevice) {
+    // The backend answers in order: the login and read that load the other game come after this.
+    ClearState();
+    _backend.SettleSaveConflict(false, {}, [](const BackendError& error) {
+      log::Error("Could not keep the other device's game: " + error.Report());
+    });
+    if (loadOtherGame) loadOtherGame();
+    return;
+  }
+  _backend.SettleSaveConflict(
+      true, Guard([this] {
+        if (!_saveProblem.Value().empty()) _saveProblem = std::string();
+        _needSave = true;  // what changed since goes along at the next tick
+      }),
+      Guard([this](const BackendError& error) {
+        log::Error("Could not keep this device's game: " + error.Report());
+        // Another device saved again meanwhile: the player is asked again, with its newest save.
+        if (auto sides = _backend.StandingSaveConflict()) _saveConflict = sides;
+      }));
 }
 
 void PlayerData::SaveDurably(std::function<void()> onCommitted) {

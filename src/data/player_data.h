@@ -90,6 +90,13 @@ class PlayerData final : public IPurchaseLedger {
   rx::ReactiveProperty<std::string>& SaveProblem() { return _saveProblem; }
   // "the disk is full": the plain reason at the end of a storage error's message, or a general one.
   static std::string SaveFailureReason(const BackendError& error);
+  // Set while this device's save and another device's, which met on the server, wait for the player's
+  // choice (null otherwise): at start, when an earlier run's save met one, and whenever a save does.
+  rx::ReactiveProperty<std::shared_ptr<const SaveConflictSides>>& SaveConflict() { return _saveConflict; }
+  // The player's choice. Keeping this device's game sends it over the other's; keeping the other's drops
+  // this device's game at once (nothing of it may go over the other's) and runs `loadOtherGame`, which loads
+  // the game again from the start (as TryToSignIn after ClearState).
+  void SettleSaveConflict(bool keepThisDevice, std::function<void()> loadOtherGame);
   rx::Disposable SubscribeAnalyticsReady(std::function<void(bool)> handler);
 
   // The current state; null before the login read delivered one and after ClearState.
@@ -180,6 +187,7 @@ class PlayerData final : public IPurchaseLedger {
   std::vector<GameStatePtr> _gameStates;
   bool _durableSaveDue = false;
   rx::ReactiveProperty<std::string> _saveProblem{std::string()};
+  rx::ReactiveProperty<std::shared_ptr<const SaveConflictSides>> _saveConflict{nullptr};
   std::vector<std::function<void()>> _afterDurableSave;
   GameStatePtr _currentGameState;
   std::vector<GameSettings*> _gameSettings;

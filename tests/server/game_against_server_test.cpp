@@ -5,9 +5,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include <future>
+
 #include "data/preference_helper.h"
 #include "engine/time/clock.h"
 #include "platform/backend/backend_wire.h"
+#include "platform/backend/remote_backend.h"
 #include "platform/prefs/file_preference_store.h"
 #include "platform/system/device.h"
 #include "server_process.h"
@@ -16,6 +19,7 @@ namespace plumbelle::testing_server {
 namespace {
 
 constexpr std::int64_t kStart = 1'767'225'600;  // 2026-01-01 00:00 UTC
+using Headers = std::vector<std::pair<std::string, std::string>>;
 
 class GameAgainstServer : public ::testing::Test {
  protected:
@@ -34,13 +38,15 @@ class GameAgainstServer : public ::testing::Test {
     EXPECT_TRUE(prefs.Save());
     return data;
   }
-  int Play(const fs::path& data, const std::string& script, std::int64_t startTime, const std::string& extra = "") {
-    std::ofstream(dir / "script.txt") << script;
+  // `run` names the run's script and log (dir/RUN.txt, dir/RUN.log), so two games may run at once.
+  int Play(const fs::path& data, const std::string& script, std::int64_t startTime, const std::string& extra = "",
+           const std::string& run = "game") {
+    std::ofstream(dir / (run + ".txt")) << script;
     const std::string command = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '" PLUMBELLE_BINARY_DIR
                                 "/plumbelle' --headless --data-dir '" + data.string() + "' --content '" +
                                 PLUMBELLE_SOURCE_DIR "/content' --start-time " + std::to_string(startTime) +
                                 " --backend " + server->Url() + " " + extra + " --script '" +
-                                (dir / "script.txt").string() + "' > '" + (dir / "game.log").string() + "' 2>&1";
+                                (dir / (run + ".txt")).string() + "' > '" + (dir / (run + ".log")).string() + "' 2>&1";
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
@@ -123,6 +129,80 @@ TEST_F(GameAgainstServer, TheSettingsCloudSaveShowsACodeThatAnotherDeviceTypesTo
   const auto after = nlohmann::json::parse(std::ifstream(dir / "after.json"));
   EXPECT_EQ(after["board"]["elements"], before["board"]["elements"]);
   EXPECT_EQ(after["story"], before["story"]);
+}
+
+// A phone plays; a tablet of the same account loads that game and, while it plays, another device saves
+// (here the test, speaking the devices' calls: level 9, a day earlier by its clock). The tablet's next save
+// meets it: the tablet asks which game to keep, showing both, and keeps the one chosen, nothing else.
+TEST_F(GameAgainstServer, TwoDevicesWhoseSavesMetAskWhichGameToKeepAndKeepOnlyTheChosenOne) {
+  const std::string question = "Screens/SaveConflictPopup/Panel/";
+  for (const bool keepTablet : {true, false}) {
+    SCOPED_TRACE(keepTablet ? "keeping the tablet's game" : "keeping the other device's game");
+    const std::string size = keepTablet ? "540x960" : "1080x1920";
+    const std::string phoneName = keepTablet ? "phone-a" : "phone-b", tabletName = keepTablet ? "tablet-a" : "tablet-b";
+    const fs::path phone = NewDevice(phoneName);
+    ASSERT_EQ(Play(phone, "wait 2\npress Screens/ConsentDialog/Panel/Accept\nwait 4\nexpect /scene \"GameScene\"\n"
+                          "dragcell 2 1 3 1\nwait 4\nexpect /board/grid/2/1 -1\nquit\n",
+                   kStart),
+              0)
+        << ReadAll(dir / "game.log");
+    const fs::path tablet = NewDevice(tabletName);
+    fs::copy_file(phone / kDeviceIdFileName, tablet / kDeviceIdFileName);  // the same account
+
+    const fs::path go = dir / (tabletName + ".go");
+    auto tabletRun = std::async(std::launch::async, [&] {
+      return Play(tablet,
+                  "wait 2\npress Screens/ConsentDialog/Panel/Accept\nwait 4\nexpect /scene \"GameScene\"\n"
+                  "dump " + (dir / (tabletName + "-loaded.json")).string() + "\nawait-file " + go.string() + " 60\n"
+                  "dragcell 3 1 4 1\nwait 4\ndump " + (dir / (tabletName + "-asked.json")).string() + "\nscreenshot " +
+                      (dir / (tabletName + "-asked.png")).string() + "\npress " + question +
+                      (keepTablet ? "ThisDevice" : "OtherDevice") + "/Keep\nwait 6\nexpect /scene \"GameScene\"\ndump " +
+                      (dir / (tabletName + "-after.json")).string() + "\nquit\n",
+                  kStart + 600, "--screenshot-size " + size, tabletName);
+    });
+    for (int i = 0; i < 600 && !fs::exists(dir / (tabletName + "-loaded.json")); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_TRUE(fs::exists(dir / (tabletName + "-loaded.json"))) << ReadAll(dir / (tabletName + ".log"));
+
+    // The other device saves over what the tablet loaded.
+    HttpClient client(server->ParsedUrl());
+    const std::string customId = CustomIdFor(ReadAll(phone / kDeviceIdFileName).substr(0, 32));
+    auto login = wire::ReadLogin(client.Send("POST", "/v1/login", nlohmann::json{{"custom_id", customId}}.dump()).Body);
+    ASSERT_TRUE(login.Ok());
+    const Headers bearer = {{"Authorization", "Bearer " + login.Value->Ticket}};
+    auto stored = wire::ReadRevisedSave(client.Send("GET", "/v1/player/data", "", bearer).Body);
+    ASSERT_TRUE(stored.Ok());
+    UserData other = stored.Value->Entries;
+    other["level"] = "9";
+    other["file_update_time"] = std::to_string(kStart + 600 - 20 * 3600);
+    ASSERT_EQ(client.Send("POST", "/v1/player/data", wire::WriteSave(other, stored.Value->Revision), bearer).Status, 200);
+    std::ofstream(go) << "go";
+    ASSERT_EQ(tabletRun.get(), 0) << ReadAll(dir / (tabletName + ".log"));
+
+    const auto asked = nlohmann::json::parse(std::ifstream(dir / (tabletName + "-asked.json")));
+    const auto& screens = asked["screens"];
+    EXPECT_NE(std::find(screens.begin(), screens.end(), "SaveConflictPopup"), screens.end()) << screens.dump();
+    EXPECT_EQ(asked["texts"].value(question + "ThisDevice/Heading", ""), "This device");
+    EXPECT_EQ(asked["texts"].value(question + "ThisDevice/Details", ""), "level 1, just now");
+    EXPECT_EQ(asked["texts"].value(question + "OtherDevice/Heading", ""), "Other device");
+    EXPECT_EQ(asked["texts"].value(question + "OtherDevice/Details", ""), "level 9, yesterday");
+
+    const auto after = nlohmann::json::parse(std::ifstream(dir / (tabletName + "-after.json")));
+    const auto now = wire::ReadRevisedSave(client.Send("GET", "/v1/player/data", "", bearer).Body);
+    ASSERT_TRUE(now.Ok());
+    if (keepTablet) {
+      EXPECT_EQ(after["counters"]["level"], 1) << "the tablet plays on with its own game";
+      EXPECT_EQ(now.Value->Entries.at("level"), "1");
+      EXPECT_EQ(now.Value->Entries.at("gameboardKey"), asked["saveEntries"]["gameboardKey"].get<std::string>())
+          << "the tablet's game went over the other one";
+    } else {
+      EXPECT_EQ(after["counters"]["level"], 9) << "the tablet now plays the other device's game";
+      EXPECT_EQ(now.Value->Entries.at("gameboardKey"), other.at("gameboardKey")) << "and the other game stayed";
+      EXPECT_EQ(now.Value->Entries.at("level"), "9");
+    }
+    EXPECT_FALSE(fs::exists(tablet / RemoteBackend::kPendingFileName)) << "nothing waits any more";
+  }
 }
 
 TEST_F(GameAgainstServer, TheGameRefusesPlainHttpToAnotherMachine) {
