@@ -49,7 +49,9 @@ if(TARGET plumbelle)
       "SHELL:--exclude-file */content/*.md")
     # Relink when the packed assets (their manifest is rewritten each time) or the content change.
     file(GLOB content_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/content/*.json ${CMAKE_SOURCE_DIR}/content/*/*.json)
-    set_property(TARGET plumbelle APPEND PROPERTY LINK_DEPENDS ${PLUMBELLE_WEB_ASSETS}/manifest.json ${content_files})
+    file(GLOB catalogues CONFIGURE_DEPENDS ${PLUMBELLE_WEB_ASSETS}/locale/*.mo)
+    set_property(TARGET plumbelle APPEND PROPERTY LINK_DEPENDS ${PLUMBELLE_WEB_ASSETS}/manifest.json ${content_files}
+                                                             ${catalogues})
   endif()
 endif()
 

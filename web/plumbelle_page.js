@@ -17,6 +17,10 @@
     return shown.replace(/\{(\d)\}/g, function (whole, i) { return args.length > +i + 1 ? String(args[+i + 1]) : whole; });
   }
 
+  Array.prototype.forEach.call(document.querySelectorAll('[data-i18n]'), function (element) {
+    element.textContent = t(element.textContent.trim());
+  });
+
   var failed = false;
   function showBar(fraction) {
     fill.style.width = (100 * Math.min(1, Math.max(0, fraction))).toFixed(1) + '%';
