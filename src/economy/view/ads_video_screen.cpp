@@ -23,7 +23,8 @@ AdsVideoScreen::AdsVideoScreen(ui::Node& sceneRoot, IInGameAdsVideo& provider) :
   label.Place(ui::Anchor::Top, {0, 120}, {700, 70});
   _picture = _root->AddChild<ui::Image>("Picture");
   _picture->Place(ui::Anchor::Center, {0, -120}, {420, 420});
-  _picture->SetSprite("icons/energy").SetPreserveAspect(true);
+  // The same video plays for every reward (energy, the end of a cool-down): it shows none of them.
+  _picture->SetSprite("icons/play").SetPreserveAspect(true);
   _countdown = &MakeLabel(*_root, "Countdown", "", font::Title, palette::OnAccent);
   _countdown->Place(ui::Anchor::Center, {0, 230}, {900, 110});
   auto* track = _root->AddChild<ui::Image>("Track");
