@@ -69,7 +69,13 @@ struct EconomyPart::Screens {
       : offer(c.app.RewardedAds(), c.app.Preferences().Dailies(), c.app.Analytics()),
         outOfEnergy(c.screensRoot, offer, c.screens,
                     [&data = c.playerData]() -> GameState& { return data.GetCurrentState(); },
-                    [&header = c.header] { return header.GetEnergyIconWorldPos(); }),
+                    [&header = c.header] { return header.GetEnergyIconWorldPos(); },
+                    OutOfEnergyPopup::EnergyRefill{[this] { return shop.EnergyGemPrice(); },
+                                                   [this] {
+                                                     if (ProductInfo* refill =
+                                                             shop.FindProduct(MarketProductKeys::energy_with_gems))
+                                                       shop.BuyProduct(*refill);
+                                                   }}),
         shopScreens(c.screens),
         shop(Shop::Services{c.app.GetPurchaser(), c.app.Preferences().Dailies(), c.runtime.GetScheduler(), shopScreens,
                             [&data = c.playerData]() -> GameState& { return data.GetCurrentState(); },

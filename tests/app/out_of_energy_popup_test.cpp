@@ -56,6 +56,33 @@ TEST_F(OutOfEnergyPopupTest, AWatchedVideoGivesTenEnergyOnceAndTheOfferIsGoneFor
   EXPECT_FALSE(run.Shown(kWatch));
 }
 
+TEST_F(OutOfEnergyPopupTest, TheShopsRefillForGemsIsOfferedAsksFirstAndSaysWhenGemsAreShort) {
+  constexpr const char* kRefill = "Screens/OutOfEnergyPopup/Panel/Refill/";
+  EconomyRun run(dir);
+  run.State().IncrementGemsCash(25);
+  Open(run);
+  EXPECT_EQ(run.Text(std::string(kRefill) + "Text"), "Or refill 100 energy now for 10 gems.");
+  EXPECT_EQ(run.Text(std::string(kRefill) + "Buy/Label"), "10");
+  run.env.h.Press(std::string(kRefill) + "Buy");
+  run.env.h.Wait(1.0);  // this popup goes out, the question comes in
+  ASSERT_EQ(run.OpenScreens(), Json::array({"ConfirmationPopup"})) << "the popup makes way for the shop's question";
+  EXPECT_EQ(run.State().gems.Value(), 25) << "nothing spent before yes";
+  run.env.h.Press("Screens/ConfirmationPopup/Panel/Ok");
+  run.env.h.Wait(1.2);  // the energy flies to the header first
+  EXPECT_EQ(run.State().gems.Value(), 15);
+  EXPECT_EQ(run.State().energy.Value(), 100);
+  EXPECT_EQ(run.OpenScreens(), Json::array());
+
+  // The next refill costs more, as in the shop; 15 gems are not enough for it.
+  Open(run);
+  EXPECT_EQ(run.Text(std::string(kRefill) + "Buy/Label"), "20");
+  run.env.h.Press(std::string(kRefill) + "Buy");
+  run.env.h.Wait(0.6);
+  EXPECT_EQ(run.Text("Screens/SimpleMessagePopup/Panel/Message"), "Sorry not enough gems");
+  EXPECT_EQ(run.State().gems.Value(), 15);
+  EXPECT_EQ(run.State().energy.Value(), 0);
+}
+
 TEST_F(OutOfEnergyPopupTest, AVideoClosedEarlyClosesThePopupWithoutEnergy) {
   EconomyRun run(dir);
   Open(run);
