@@ -275,7 +275,7 @@ void Application::RegisterScriptCommands() {
         if (screen == "settings") screens.ShowSettings();
         else if (screen == "shop") screens.ShowShop();
         else if (screen == "out-of-energy") screens.ShowOutOfEnergyPopUp();
-        else if (screen == "rate-us") screens.Open<screen::RateUs>();
+        else if (screen == "rate-us") screens.ShowRateUsPopUp();
         else if (screen == "level-up") screens.ShowLevelUpPopup(GetPlayerData().GetCurrentState()->level.Value() + 1);
         else if (screen == "task-list") screens.ShowTaskListPopup();
         else if (screen == "loading") screens.ShowLoading();
