@@ -476,15 +476,15 @@ void RemoteBackend::GetUserData(const std::string& playerId, std::function<void(
       if (!impl->pendingBase) {
         // Left by a game that kept no revisions: what it would have made of the server's save.
         impl->pending = impl->Ours();
-        impl->pendingBase = save.Value->Entries.empty() ? std::optional<std::int64_t>(save.Value->Revision) : std::nullopt;
-        if (!impl->pendingBase && impl->pending != save.Value->Entries) {
-          impl->SetConflict(std::make_shared<const SaveConflictSides>(SaveConflictSides{impl->pending, *save.Value}));
-          return then(BackendResult<UserData>::Success(impl->pending));
-        }
-        if (!impl->pendingBase) {
+        if (impl->pending == save.Value->Entries) {
           impl->ForgetPending();
           return then(BackendResult<UserData>::Success(std::move(save.Value->Entries)));
         }
+        if (!save.Value->Entries.empty()) {
+          impl->SetConflict(std::make_shared<const SaveConflictSides>(SaveConflictSides{impl->pending, *save.Value}));
+          return then(BackendResult<UserData>::Success(impl->pending));
+        }
+        impl->pendingBase = save.Value->Revision;
       }
       impl->SendPending([impl, playerId, then](BackendResult<BackendDone> sent) {
         if (impl->inConflict) return then(BackendResult<UserData>::Success(impl->Ours()));
