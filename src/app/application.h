@@ -77,9 +77,10 @@ struct AppOptions {
   // Scripts get "give FAMILY LEVEL [COUNT]" (that many items of the family and level arrive on the first free
   // cells, as if spawned; QA and the scripted story days use it) and "follow-arrow" (the tutorial's gesture).
   bool scriptCommands = false;
-  // The language to play in ("de", "en_XA"); empty: the player's choice, else the system's (in a window).
+  // The language to play in ("de", "en_XA"); empty: the player's choice, else the system's when asked (a
+  // player's window; tests and headless runs stay in English).
   std::string language;
-  bool systemLanguage = true;
+  bool systemLanguage = false;
 };
 
 class Application {

@@ -15,8 +15,8 @@ struct LanguageSettingOptions {
   std::filesystem::path localeDir;
   // A language asked for on the command line: wins over the player's choice and is not stored.
   std::string forced;
-  // Ask the system which languages the player prefers (off in headless runs, which play in English).
-  bool useSystem = true;
+  // Ask the system which languages the player prefers (a player's window; headless runs play in English).
+  bool useSystem = false;
   // Offer the pseudo-language en_XA too (the overflow check's).
   bool withPseudo = false;
 };

@@ -3,86 +3,84 @@
 // preferences.
 #include <gtest/gtest.h>
 
-#include <fstream>
-
-#include "app/application.h"
 #include "app/economy_test_support.h"
 #include "app/language_setting.h"
-#include "board/board_attach.h"
 #include "core/i18n.h"
 #include "platform/prefs/file_preference_store.h"
+#include "screens/main_screen_navigation_system.h"
 #include "support/temp_dir.h"
-#include "support/tutorial_behind.h"
 
 namespace plumbelle {
 namespace {
 
-struct LanguageRun {
-  LanguageRun(const std::filesystem::path& dir, std::string language) : app(env.rt, Options(dir, std::move(language))) {
-    EXPECT_TRUE(app.Ok()) << app.Error();
-    app.Start();
-    env.h.Wait(2.0);
-    if (env.rt.Find("Screens/ConsentDialog/Panel/Accept")) {
-      env.h.Press("Screens/ConsentDialog/Panel/Accept");
-      env.h.Wait(0.5);
-    }
+using economytest::EconomyRun;
+
+class LanguageSettingTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    i18n::Use("en", nullptr);
+    std::filesystem::remove_all(dir);
   }
-  ~LanguageRun() { i18n::Use("en", nullptr); }
-  static AppOptions Options(const std::filesystem::path& dir, std::string language) {
-    AppOptions o = economytest::EconomyRun::Options(test::WithTutorialBehind(dir), {});
-    o.language = std::move(language);
-    o.systemLanguage = false;
-    o.parts.orders = true;  // the board and the bar under it: texts outside the settings
-    o.boardFactory = CreateBoardAttachFactory();
-    return o;
+  static void OpenSettings(EconomyRun& run) {
+    run.Screens().ShowSettings();
+    run.env.h.Wait(0.5);
   }
-  std::string Text(const std::string& path) {
-    auto texts = env.rt.Dump()["texts"];
-    return texts.contains(path) ? texts[path].get<std::string>() : "<not shown>";
-  }
-  economytest::SizedRuntime env;
-  Application app;
+  static constexpr const char* kRow = "Screens/SettingsPopup/Panel/languageRow/language";
+  std::filesystem::path dir = economytest::UniqueDataDir();
 };
 
-TEST(LanguageSetting, TheSettingsRowSwitchesEveryTextAtOnceAndTheChoiceIsKept) {
-  test::TempDir dir("plumbelle-language");
-  const auto data = dir / "data";
+TEST_F(LanguageSettingTest, TheSettingsRowSwitchesEveryTextAtOnceAndTheChoiceIsKept) {
+  std::string chosen;
   {
-    LanguageRun run(data, "en_XA");
-    run.app.CurrentGameScene()->Screens().ShowSettings();
-    run.env.h.Wait(0.5);
-    const std::string pseudoTitle = run.Text("Screens/SettingsPopup/Panel/Title");
-    EXPECT_EQ(pseudoTitle.front(), '[') << pseudoTitle;
-    EXPECT_EQ(run.Text("Screens/SettingsPopup/Panel/languageRow/language/Label"), i18n::FindLanguage("en_XA")->name);
-    EXPECT_NE(run.Text("Game/NavBar/Shop/Label"), "Shop");
-
-    run.env.h.Press("Screens/SettingsPopup/Panel/languageRow/language");
-    run.env.h.Wait(0.5);
+    EconomyRun run(dir);
+    ASSERT_GE(run.app.Languages().Offered().size(), 2u) << "the build ships translations";
     EXPECT_EQ(i18n::CurrentLanguage().code, "en");
-    EXPECT_EQ(run.Text("Screens/SettingsPopup/Panel/Title"), "Settings") << "the settings are open again, in English";
-    EXPECT_EQ(run.Text("Screens/SettingsPopup/Panel/languageRow/language/Label"), "English");
-    EXPECT_EQ(run.Text("Game/NavBar/Shop/Label"), "Shop") << "the scene's texts too";
-    EXPECT_EQ(run.app.PreferenceStore().GetString(LanguageSetting::kPreferenceKey), "en");
+    OpenSettings(run);
+    EXPECT_EQ(run.Text("Screens/SettingsPopup/Panel/Title"), "Settings");
+    EXPECT_EQ(run.Text(std::string(kRow) + "/Label"), "English");
+
+    run.env.h.Press(kRow);
+    run.env.h.Wait(0.5);
+    chosen = i18n::CurrentLanguage().code;
+    EXPECT_EQ(chosen, run.app.Languages().Offered()[1]);
+    EXPECT_EQ(run.OpenScreens(), nlohmann::ordered_json::array({"SettingsPopup"})) << "open again after the switch";
+    EXPECT_EQ(run.Text("Screens/SettingsPopup/Panel/Title"), _("Settings"));
+    EXPECT_NE(_("Settings"), "Settings");
+    EXPECT_EQ(run.Text(std::string(kRow) + "/Label"), i18n::CurrentLanguage().name);
+    run.app.Navigation().BackToMainScreen();
+    run.Screens().ShowShop();
+    run.env.h.Wait(0.5);
+    EXPECT_EQ(run.Text("Screens/ShopPopup/Panel/Title"), _("Shop")) << "the rest of the scene speaks it too";
+    EXPECT_EQ(run.app.PreferenceStore().GetString(LanguageSetting::kPreferenceKey), chosen);
     run.app.SaveBeforeLeaving();
   }
+  i18n::Use("en", nullptr);
   {
-    LanguageRun run(data, "");
-    EXPECT_EQ(i18n::CurrentLanguage().code, "en");
-    EXPECT_EQ(run.Text("Game/NavBar/Shop/Label"), "Shop");
+    EconomyRun run(dir);
+    EXPECT_EQ(i18n::CurrentLanguage().code, chosen) << "the choice is kept over a restart";
+    OpenSettings(run);
+    EXPECT_EQ(run.Text("Screens/SettingsPopup/Panel/Title"), _("Settings"));
   }
 }
 
-TEST(LanguageSetting, WithOnlyEnglishShippedTheRowStaysAway) {
+TEST(LanguageSetting, TheCommandLineWinsAndAGoneCatalogueFallsBackToEnglish) {
   test::TempDir dir("plumbelle-language");
   FakeClock clock;
   FilePreferenceStore prefs(dir / "prefs.json", clock);
-  LanguageSetting languages(prefs, {.localeDir = dir / "no-locale", .useSystem = false});
-  languages.Apply();
-  EXPECT_EQ(languages.Offered(), std::vector<std::string>{"en"});
-  EXPECT_EQ(i18n::CurrentLanguage().code, "en");
+  LanguageSetting none(prefs, {.localeDir = dir / "no-locale"});
+  EXPECT_EQ(none.Offered(), std::vector<std::string>{"en"});
   prefs.SetString(LanguageSetting::kPreferenceKey, "de");  // chosen on a build that had German
-  languages.Apply();
-  EXPECT_EQ(i18n::CurrentLanguage().code, "en") << "a language whose catalogue is gone falls back to English";
+  none.Apply();
+  EXPECT_EQ(i18n::CurrentLanguage().code, "en");
+
+  const auto shipped = std::filesystem::path(PLUMBELLE_BINARY_DIR) / "assets" / "locale";
+  LanguageSetting forced(prefs, {.localeDir = shipped, .forced = "en_XA"});
+  forced.Apply();
+  EXPECT_EQ(i18n::CurrentLanguage().code, "en_XA");
+  LanguageSetting chosen(prefs, {.localeDir = shipped});
+  chosen.Apply();
+  EXPECT_EQ(i18n::CurrentLanguage().code, "de");
+  i18n::Use("en", nullptr);
 }
 
 }  // namespace
