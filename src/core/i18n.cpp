@@ -31,12 +31,13 @@ std::string Lower(std::string_view text) {
 
 const std::vector<Language>& KnownLanguages() {
   static const std::vector<Language> kLanguages = {
-      {"en", "English", ",", "."},
-      {"es", "Español", ".", ",", 2},
-      {"de", "Deutsch", ".", ","},
-      {"fr", "Français", "\u00A0", ","},  // a no-break space between thousands
-      {"pt_BR", "Português (Brasil)", ".", ","},
-      {"en_XA", "[Þšéûðö]", ",", "."},  // accented and longer English, to see every text is translated and fits
+      {"en", "English", ",", ".", 1, "{1}/{2}/{0}", false},
+      {"es", "Español", ".", ",", 2, "{2}/{1}/{0}", false},
+      {"de", "Deutsch", ".", ",", 1, "{2}.{1}.{0}", true},
+      {"fr", "Français", "\u00A0", ",", 1, "{2}/{1}/{0}", true},  // a no-break space between thousands
+      {"pt_BR", "Português (Brasil)", ".", ",", 1, "{2}/{1}/{0}", true},
+      // Accented and longer English, to see that every text is translated and fits.
+      {"en_XA", "[Þšéûðö]", ",", ".", 1, "{0}-{1}-{2}", true},
   };
   return kLanguages;
 }
@@ -128,6 +129,15 @@ std::string FormatNumber(std::int64_t n) {
     out += digits[i];
   }
   return out;
+}
+
+std::string FormatDate(int year, int month, int day) {
+  const Language& language = CurrentLanguage();
+  const auto part = [&](int v) {
+    std::string text = std::to_string(v);
+    return language.twoDigitDate && v < 10 && v >= 0 ? "0" + text : text;
+  };
+  return Format(language.datePattern, std::to_string(year), part(month), part(day));
 }
 
 std::string FormatList(std::string_view pattern, std::initializer_list<std::string_view> args) {

@@ -30,6 +30,9 @@ struct Language {
   std::string groupSeparator;   // between thousands: "," in English, "." in German
   std::string decimalSeparator;
   int minimumGroupingDigits = 1;  // 2: a four-digit number stays ungrouped (Spanish "1234", "12.345")
+  // A calendar date: {0} the year, {1} the month, {2} the day ("{1}/{2}/{0}" gives 1/3/2027).
+  std::string datePattern = "{1}/{2}/{0}";
+  bool twoDigitDate = false;  // 03.01.2027 rather than 3.1.2027
 };
 
 // Every language the game knows how to write, English first. A language is offered when its catalogue ships.
@@ -52,6 +55,8 @@ std::vector<std::string> OfferedLanguages(const std::filesystem::path& dir, bool
 
 // A whole number as the current language writes it: 12,345 / 12.345 / 12 345.
 std::string FormatNumber(std::int64_t n);
+// A calendar date as the current language writes it: 1/3/2027, 03.01.2027, 03/01/2027.
+std::string FormatDate(int year, int month, int day);
 
 // The text of `msgid` (in `context`, "" for none) in the current language.
 std::string Translate(std::string_view msgid);

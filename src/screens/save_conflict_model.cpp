@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cstdio>
 
 #include "core/i18n.h"
 #include "engine/time/clock.h"
@@ -48,9 +47,7 @@ std::string SavedWhen(std::int64_t savedAt, const Clock& clock) {
   const std::int64_t days = FloorDiv(now + offset, kDay) - FloorDiv(savedAt + offset, kDay);
   if (ago < -60) {
     const LocalDateTime date = UtcFromSeconds(savedAt + offset);
-    char text[16];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.year, date.month, date.day);
-    return i18n::Format(_("on {0} by its clock"), text);
+    return i18n::Format(_("on {0} by its clock"), i18n::FormatDate(date.year, date.month, date.day));
   }
   if (ago < 60) return _("just now");
   if (ago < 3600) return i18n::Format(NP_("{0} min ago", "{0} min ago", ago / 60), ago / 60);

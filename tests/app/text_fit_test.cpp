@@ -37,9 +37,15 @@ struct WalkRun {
 void PrintTo(const WalkRun& run, std::ostream* os) { *os << run.Name(); }
 
 std::vector<WalkRun> Runs() {
+#ifdef __SANITIZE_ADDRESS__
+  // Under the sanitizers the phone's size is enough: the same code runs, the bigger pictures only cost time.
+  const std::vector<std::pair<int, int>> sizes = {{540, 960}};
+#else
+  const std::vector<std::pair<int, int>> sizes = {{540, 960}, {1080, 1920}};
+#endif
   std::vector<WalkRun> runs;
   for (const auto& language : i18n::OfferedLanguages(fs::path(PLUMBELLE_BINARY_DIR) / "assets" / "locale", true))
-    for (const auto& [w, h] : {std::pair{540, 960}, std::pair{1080, 1920}}) runs.push_back({language, w, h});
+    for (const auto& [w, h] : sizes) runs.push_back({language, w, h});
   return runs;
 }
 

@@ -31,7 +31,7 @@ TEST(SaveConflictModel, SaysWhenEachSaveWasMadeInThePlayersOwnDays) {
       {"the same two moments two hours east: past midnight", kNoon - 13 * 3600, 2 * 3600, kNoon - 15 * 3600,
        "yesterday"},
       {"four days ago", kNoon, 0, kNoon - 4 * 86400, "4 days ago"},
-      {"a clock set to 2100", kNoon, 0, 4'102'444'800, "on 2100-01-01 by its clock"},
+      {"a clock set to 2100", kNoon, 0, 4'102'444'800, "on 1/1/2100 by its clock"},
       {"no time", kNoon, 0, 0, "at an unknown time"},
   };
   for (const Case& c : cases) {
