@@ -238,7 +238,8 @@ Application::Application(runtime::Runtime& runtime, AppOptions options)
   });
   // Back closes the screen on top, as its own close button would; a screen without one stays.
   _backSubscription = _runtime.OnBack.Subscribe([this](const bool&) {
-    if (ScreenPresenter* top = Navigation().GetNavigationPeek(); top && top->OnClose) top->OnClose();
+    ScreenPresenter* top = Navigation().GetNavigationPeek();
+    if (top && top->OnClose && top->ClosesOnBack) top->OnClose();
   });
   if (_options.scriptCommands) RegisterScriptCommands();
 }
@@ -282,6 +283,10 @@ void Application::RegisterScriptCommands() {
         else if (screen == "message") screens.ShowSimpleMessage(_("Not enough gems"), 3.0f);
         else throw runtime::ScriptError("no screen \"" + screen + "\" to open");
       });
+  _runtime.RegisterScriptCommand("back", "back", [this](const runtime::ScriptArgs& args) {
+    args.ExpectCount(0, 0);
+    _runtime.OnBack.OnNext(true);  // as Escape or a phone's back button
+  });
   _runtime.RegisterScriptCommand("follow-arrow", "follow-arrow", [this](const runtime::ScriptArgs& args) {
     args.ExpectCount(0, 0);
     TutorialPart* tutorial = _gameScene ? _gameScene->Tutorial() : nullptr;

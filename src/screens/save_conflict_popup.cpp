@@ -22,6 +22,7 @@ SaveConflictPopup::SaveConflictPopup(ui::Node& parent, ScreenOpener& opener)
                           font::Small, palette::InkSoft, gfx::FontWeight::Regular);
   intro.SetWrap(true);
   intro.Place(ui::Anchor::Top, {0, 150}, {kPanel.x - 120, 150});
+  Presenter().ClosesOnBack = false;
   _thisDevice = MakeCard("ThisDevice", "emoji:📱", 330, true);
   _otherDevice = MakeCard("OtherDevice", "emoji:☁️", 770, false);
   _registration = opener.Register<screen::SaveConflict>(Presenter(), [this](const SaveConflictModel& model) { Show(model); });

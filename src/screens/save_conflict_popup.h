@@ -1,6 +1,6 @@
 // The question which of two devices' games to keep: a card for this device's game and one for the other's,
-// each saying its level and when it was saved, each with its own button. It has no close button: one of the
-// two is kept, nothing is dropped unasked.
+// each saying its level and when it was saved, each with its own button. It has no close button and Back
+// leaves it up: one of the two is kept, nothing is dropped unasked.
 #pragma once
 
 #include <functional>

@@ -44,6 +44,8 @@ class ScreenPresenter final : public ui::Component, public std::enable_shared_fr
   void AddOnHide(std::function<void()> handler);
   // Set by the navigation system at each push: closes this screen with the pusher's onDone.
   std::function<void()> OnClose;
+  // False for a question that must be answered: Back (Escape) leaves it up.
+  bool ClosesOnBack = true;
   std::unique_ptr<IScreenTransitionAnimation> OnShowTransitionAnimation;
   std::unique_ptr<IScreenTransitionAnimation> OnHideTransitionAnimation;
   bool ReadyToShow = true;

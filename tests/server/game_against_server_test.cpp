@@ -154,7 +154,8 @@ TEST_F(GameAgainstServer, TwoDevicesWhoseSavesMetAskWhichGameToKeepAndKeepOnlyTh
       return Play(tablet,
                   "wait 2\npress Screens/ConsentDialog/Panel/Accept\nwait 4\nexpect /scene \"GameScene\"\n"
                   "dump " + (dir / (tabletName + "-loaded.json")).string() + "\nawait-file " + go.string() + " 60\n"
-                  "dragcell 3 1 4 1\nwait 4\ndump " + (dir / (tabletName + "-asked.json")).string() + "\nscreenshot " +
+                  "dragcell 3 1 4 1\nwait 4\nback\nwait 1\ndump " + (dir / (tabletName + "-asked.json")).string() +
+                      "\nscreenshot " +
                       (dir / (tabletName + "-asked.png")).string() + "\npress " + question +
                       (keepTablet ? "ThisDevice" : "OtherDevice") + "/Keep\nwait 6\nexpect /scene \"GameScene\"\ndump " +
                       (dir / (tabletName + "-after.json")).string() + "\nquit\n",
@@ -182,7 +183,8 @@ TEST_F(GameAgainstServer, TwoDevicesWhoseSavesMetAskWhichGameToKeepAndKeepOnlyTh
 
     const auto asked = nlohmann::json::parse(std::ifstream(dir / (tabletName + "-asked.json")));
     const auto& screens = asked["screens"];
-    EXPECT_NE(std::find(screens.begin(), screens.end(), "SaveConflictPopup"), screens.end()) << screens.dump();
+    EXPECT_NE(std::find(screens.begin(), screens.end(), "SaveConflictPopup"), screens.end())
+        << "asked, and still asked after Back: " << screens.dump();
     EXPECT_EQ(asked["texts"].value(question + "ThisDevice/Heading", ""), "This device");
     EXPECT_EQ(asked["texts"].value(question + "ThisDevice/Details", ""), "level 1, just now");
     EXPECT_EQ(asked["texts"].value(question + "OtherDevice/Heading", ""), "Other device");
