@@ -333,8 +333,8 @@ void Application::Start() {
   _sceneManager->LoadScene(Scenes::LoadingScene);
 }
 
-void Application::NextLanguage() {
-  if (!_language->Choose(_language->Next())) return;
+void Application::ChooseLanguage(const std::string& code) {
+  if (!_language->Choose(code)) return;
   // After the tap that asked: the popup that took it is part of the scene built again.
   _runtime.Post([this] {
     if (!_gameScene) return;

@@ -130,10 +130,10 @@ class Application {
   // The settings' cloud save against a backend server (empty hooks with the local backend). Joining another
   // device's account drops this one's state and starts again from the loading scene on the linked account.
   CloudSaveHooks CloudSave();
-  // The languages the settings offer, and a switch to the next one: every text is shown anew in it (the game
-  // scene is built again, with the settings open).
+  // The languages the settings offer, and the switch to one: every text is shown anew in it (the game scene is
+  // built again, with the settings open).
   LanguageSetting& Languages() { return *_language; }
-  void NextLanguage();
+  void ChooseLanguage(const std::string& code);
   // Once after a language switch: whether the new game scene opens the settings again.
   bool TakeReopenSettings() { return std::exchange(_reopenSettings, false); }
   // The player's answer to the question which of two devices' games to keep (see PlayerData::SaveConflict):

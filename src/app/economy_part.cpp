@@ -98,9 +98,8 @@ struct EconomyPart::Screens {
                                   [&sound = c.sound](bool on) { sound.SetSoundEnabled(on); },
                                   [&sound = c.sound](bool on) { sound.SetMusicEnabled(on); }, PlatformName(),
                                   build::kVersion, c.app.CloudSave(),
-                                  c.app.Languages().Offered().size() > 1
-                                      ? std::function<void()>([&app = c.app] { app.NextLanguage(); })
-                                      : nullptr}),
+                                  c.app.Languages().Offered(),
+                                  [&app = c.app](const std::string& code) { app.ChooseLanguage(code); }}),
         settingsPopup(c.screensRoot, settings, c.screens),
         review([&urls = c.app.Urls()] { return std::make_unique<ProjectPageReview>(urls, build::kProjectUrl); }),
         rateUs(c.playerData, c.app.Analytics(), review, c.app.Urls(), PlatformName(), build::kVersion),

@@ -48,12 +48,6 @@ bool LanguageSetting::Choose(const std::string& code) {
   return true;
 }
 
-std::string LanguageSetting::Next() const {
-  const auto at = std::find(_offered.begin(), _offered.end(), i18n::CurrentLanguage().code);
-  if (at == _offered.end() || at + 1 == _offered.end()) return _offered.front();
-  return *(at + 1);
-}
-
 std::vector<std::string> SystemLocales() {
   std::vector<std::string> locales;
   if (SDL_Locale* preferred = SDL_GetPreferredLocales()) {

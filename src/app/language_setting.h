@@ -31,8 +31,6 @@ class LanguageSetting {
   const std::vector<std::string>& Offered() const { return _offered; }
   // Shows `code` from now on and keeps it as the player's choice; false when it cannot be loaded.
   bool Choose(const std::string& code);
-  // The offered language after the current one (wrapping round).
-  std::string Next() const;
 
  private:
   std::string StartLanguage() const;

@@ -121,12 +121,15 @@ SettingsViewModel SettingsController::Present() const {
   model.soundOn = _s.preferences.IsSoundEnabled();
   model.musicOn = _s.preferences.IsMusicEnabled();
   model.language = i18n::CurrentLanguage().name;
-  model.canChangeLanguage = static_cast<bool>(_s.nextLanguage);
+  model.languageCode = i18n::CurrentLanguage().code;
+  if (_s.chooseLanguage && _s.languages.size() > 1)
+    for (const auto& code : _s.languages)
+      if (const i18n::Language* language = i18n::FindLanguage(code)) model.languages.emplace_back(code, language->name);
   return model;
 }
 
-void SettingsController::NextLanguage() {
-  if (_s.nextLanguage) _s.nextLanguage();
+void SettingsController::ChooseLanguage(const std::string& code) {
+  if (_s.chooseLanguage && code != i18n::CurrentLanguage().code) _s.chooseLanguage(code);
 }
 
 void SettingsController::ToggleSound() {

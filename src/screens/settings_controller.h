@@ -6,6 +6,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "data/backend.h"
 
@@ -42,7 +44,9 @@ struct SettingsViewModel {
   bool soundOn = true;
   bool musicOn = true;
   std::string language;  // the language shown, in its own words ("Deutsch")
-  bool canChangeLanguage = false;
+  // The languages the game offers (code, own name), English first; empty when only English ships.
+  std::vector<std::pair<std::string, std::string>> languages;
+  std::string languageCode;
 };
 
 // The cloud save on a backend server: a one-time code that lets another device play this account, and
@@ -72,8 +76,9 @@ struct SettingsServices {
   std::string platform;
   std::string version;
   CloudSaveHooks cloudSave;
-  // Switches to the next language the game offers (null: only English ships).
-  std::function<void()> nextLanguage;
+  // The codes of the languages the game offers, and the switch to one of them.
+  std::vector<std::string> languages;
+  std::function<void(const std::string&)> chooseLanguage;
 };
 
 class SettingsController {
@@ -86,7 +91,7 @@ class SettingsController {
   void WriteUs();
   void OpenPrivacyPolicy();
   void OpenTerms();
-  void NextLanguage();
+  void ChooseLanguage(const std::string& code);
 
   // ---- Cloud save ----
   CloudSaveViewModel PresentCloudSave() const;

@@ -31,7 +31,7 @@ constexpr Color kCopiedGreen = Color::Hex(0x3E9E50);
 constexpr float kLanguageRow = 150;
 
 float LanguageRowHeight(const SettingsController& controller) {
-  return controller.Present().canChangeLanguage ? kLanguageRow : 0;
+  return controller.Present().languages.empty() ? 0 : kLanguageRow;
 }
 
 }  // namespace
@@ -68,7 +68,7 @@ SettingsPopup::SettingsPopup(ui::Node& parent, SettingsController& controller, S
       languageName = caption;
       caption->SetAutoShrink(font::Small * 0.8f);
     }
-    choose.OnClick().AddListener([this] { _controller.NextLanguage(); });
+    choose.OnClick().AddListener([this] { ShowPage(Page::Languages); });
   }
 
   auto* idPlate = panel.AddChild<ui::Image>("Id");
@@ -98,7 +98,7 @@ SettingsPopup::SettingsPopup(ui::Node& parent, SettingsController& controller, S
     open.Place(ui::Anchor::Top, {0, 730 + languageRow}, {520, 120});
     open.OnClick().AddListener([this] {
       _controller.OpenCloudSave();
-      ShowPage(true);
+      ShowPage(Page::Cloud);
     });
   }
 
@@ -125,6 +125,7 @@ SettingsPopup::SettingsPopup(ui::Node& parent, SettingsController& controller, S
   for (const auto& child : panel.Children())
     if (child.get() != &cancel && child.get() != _popup.Title()) _mainPage.push_back(child.get());
   if (cloud) BuildCloudPage(panel);
+  if (languageRow > 0) BuildLanguagePage(panel);
 
   _registration = opener.Register<screen::Settings>(_popup.Presenter(), [this](const NoPayload&) { Show(); });
 }
@@ -189,7 +190,7 @@ void SettingsPopup::BuildCloudPage(ui::Node& panel) {
   auto& back = MakeButton(*_cloudPage, "Back", _("Back"), palette::Track, palette::Exp);
   back.Place(ui::Anchor::Top, {-190, 1160}, {340, 110});
   if (auto* caption = dynamic_cast<ui::Text*>(back.FindChild("Label"))) caption->SetColor(palette::Title);
-  back.OnClick().AddListener([this] { ShowPage(false); });
+  back.OnClick().AddListener([this] { ShowPage(Page::Main); });
   _join = &MakeButton(*_cloudPage, "Join", _("Join"), palette::Confirm, palette::ConfirmDark);
   _join->Place(ui::Anchor::Top, {190, 1160}, {340, 110});
   _join->OnClick().AddListener([this] {
@@ -200,11 +201,39 @@ void SettingsPopup::BuildCloudPage(ui::Node& panel) {
   _cloudPage->SetActive(false);
 }
 
-void SettingsPopup::ShowPage(bool cloud) {
-  for (ui::Node* node : _mainPage) node->SetActive(!cloud);
-  if (_cloudPage) _cloudPage->SetActive(cloud);
-  if (auto* title = _popup.Title()) title->SetText(cloud ? _("Cloud save") : _("Settings"));
-  if (cloud) ShowCloudSave();
+// The languages page: one button per language the game offers, in its own words; the one shown is marked.
+void SettingsPopup::BuildLanguagePage(ui::Node& panel) {
+  _languagePage = panel.AddChild<ui::Node>("Languages");
+  _languagePage->Stretch();
+  const auto languages = _controller.Present().languages;
+  for (std::size_t i = 0; i < languages.size(); ++i) {
+    const auto& [code, name] = languages[i];
+    auto& button = MakeButton(*_languagePage, code, name, palette::Track, palette::Exp);
+    button.Place(ui::Anchor::Top, {0, 190 + 160.0f * static_cast<float>(i)}, {560, 130});
+    button.OnClick().AddListener([this, code = code] { _controller.ChooseLanguage(code); });
+    _languageButtons.emplace_back(code, &button);
+  }
+  auto& back = MakeButton(*_languagePage, "Back", _("Back"), palette::Accent, palette::AccentDark);
+  back.Place(ui::Anchor::Bottom, {0, -60}, {360, 120});
+  back.OnClick().AddListener([this] { ShowPage(Page::Main); });
+  _languagePage->SetActive(false);
+}
+
+void SettingsPopup::ShowPage(Page page) {
+  for (ui::Node* node : _mainPage) node->SetActive(page == Page::Main);
+  if (_cloudPage) _cloudPage->SetActive(page == Page::Cloud);
+  if (_languagePage) _languagePage->SetActive(page == Page::Languages);
+  if (auto* title = _popup.Title())
+    title->SetText(page == Page::Cloud ? _("Cloud save") : page == Page::Languages ? _("Language") : _("Settings"));
+  if (page == Page::Cloud) ShowCloudSave();
+  if (page != Page::Languages) return;
+  const std::string shown = _controller.Present().languageCode;
+  for (const auto& [code, button] : _languageButtons) {
+    const bool current = code == shown;
+    button->SetColor(current ? palette::Confirm : palette::Track);
+    if (auto* caption = dynamic_cast<ui::Text*>(button->FindChild("Label")))
+      caption->SetColor(current ? palette::OnAccent : palette::Title);
+  }
 }
 
 void SettingsPopup::ShowCloudSave() {
@@ -228,7 +257,7 @@ void SettingsPopup::Show() {
   version->SetText(i18n::Format(_("Version {0}"), model.version));
   if (languageName) languageName->SetText(model.language);
   ShowSwitches(model);
-  ShowPage(false);
+  ShowPage(Page::Main);
 }
 
 void SettingsPopup::ShowSwitches(const SettingsViewModel& model) {

@@ -1,4 +1,5 @@
-// SettingsPopup: sound and music switches, the player's id for support (tap to copy), the feedback mail, the
+// SettingsPopup: sound and music switches, the language (a page of the languages the game ships, each in its own
+// words), the player's id for support (tap to copy), the feedback mail, the
 // privacy and terms links and the version; against a backend server also the cloud save, a second page that
 // shows this account's link code or takes another device's code on a keypad of the code's symbols. RateUsPopup: shown once after a finished day; it gives 10 energy
 // when it appears, asks for a rating and, on a second page, for feedback.
@@ -25,8 +26,10 @@ class SettingsPopup {
  private:
   void Show();
   void ShowSwitches(const SettingsViewModel& model);
+  enum class Page { Main, Cloud, Languages };
   void BuildCloudPage(ui::Node& panel);
-  void ShowPage(bool cloud);
+  void BuildLanguagePage(ui::Node& panel);
+  void ShowPage(Page page);
   void ShowCloudSave();
 
   SettingsController& _controller;
@@ -46,6 +49,8 @@ class SettingsPopup {
   Color _textColor;
   ui::Text* version;
   ui::Text* languageName = nullptr;
+  ui::Node* _languagePage = nullptr;
+  std::vector<std::pair<std::string, ui::Button*>> _languageButtons;
   rx::Subscription _registration;
 };
 

@@ -1,6 +1,6 @@
-// The language row of the settings in the running game: a tap shows every text in the next language at once
-// (the game scene is built again, with the settings open), and the choice outlives a restart in the device's
-// preferences.
+// The language row of the settings in the running game: it opens the list of languages, and a language chosen
+// there shows every text at once (the game scene is built again, with the settings open, the game as it was),
+// and the choice outlives a restart in the device's preferences.
 #include <gtest/gtest.h>
 
 #include "app/economy_test_support.h"
@@ -40,9 +40,17 @@ TEST_F(LanguageSettingTest, TheSettingsRowSwitchesEveryTextAtOnceAndTheChoiceIsK
     EXPECT_EQ(run.Text(std::string(kRow) + "/Label"), "English");
 
     run.env.h.Press(kRow);
+    run.env.h.Wait(0.2);
+    chosen = run.app.Languages().Offered()[1];
+    EXPECT_EQ(run.Text("Screens/SettingsPopup/Panel/Title"), "Language");
+    EXPECT_EQ(run.Text("Screens/SettingsPopup/Panel/Languages/" + chosen + "/Label"), i18n::FindLanguage(chosen)->name);
+    const auto before = run.env.rt.Dump();
+    run.env.h.Press("Screens/SettingsPopup/Panel/Languages/" + chosen);
     run.env.h.Wait(0.5);
-    chosen = i18n::CurrentLanguage().code;
-    EXPECT_EQ(chosen, run.app.Languages().Offered()[1]);
+    const auto after = run.env.rt.Dump();
+    for (const char* kept : {"counters", "board", "queue", "story"})
+      EXPECT_EQ(after[kept], before[kept]) << kept << " are the same after the scene is built again";
+    EXPECT_EQ(i18n::CurrentLanguage().code, chosen);
     EXPECT_EQ(run.OpenScreens(), nlohmann::ordered_json::array({"SettingsPopup"})) << "open again after the switch";
     EXPECT_EQ(run.Text("Screens/SettingsPopup/Panel/Title"), _("Settings"));
     EXPECT_NE(_("Settings"), "Settings");

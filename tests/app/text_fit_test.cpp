@@ -49,8 +49,10 @@ std::vector<WalkRun> Runs() {
   return runs;
 }
 
-// Texts that stay as they are in every language: names, ids, numbers.
+// Texts that stay as they are in every language: names (of people, the town and the languages), ids, numbers.
 bool KeptAsIs(const std::string& text) {
+  for (const auto& language : i18n::KnownLanguages())
+    if (text == language.name) return true;
   static const std::regex kNoWords(R"([^A-Za-z]*([A-Za-z][^A-Za-z]*)?)");
   static const std::regex kId(R"([0-9a-f]{16})");
   if (std::regex_match(text, kNoWords) || std::regex_match(text, kId) || text == "Plumbelle") return true;
