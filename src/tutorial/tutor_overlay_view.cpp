@@ -18,15 +18,20 @@ constexpr Vec2 kArrowSize{96, 144};
 constexpr Vec2 kHandSize{150, 150};
 
 // Hands every press on the node it sits on to a callback.
-class OverlayTouch final : public ui::Component, public ui::PointerHandler {
+class OverlayTouch final : public ui::Component, public ui::PointerHandler, public ui::TouchPassing {
  public:
-  explicit OverlayTouch(std::function<void(Vec2)> onDown) : _onDown(std::move(onDown)) {}
+  OverlayTouch(std::function<void(Vec2)> onDown, std::function<bool(const ui::Node&, Vec2)> passes)
+      : _onDown(std::move(onDown)), _passes(std::move(passes)) {}
   void OnPointerDown(const ui::PointerEvent& e) override {
     if (_onDown) _onDown(e.position);
+  }
+  bool PassesTouchTo(const ui::Node& target, Vec2 canvasPoint) const override {
+    return _passes && _passes(target, canvasPoint);
   }
 
  private:
   std::function<void(Vec2)> _onDown;
+  std::function<bool(const ui::Node&, Vec2)> _passes;
 };
 
 // Runs the view's per-frame follow-up.
@@ -185,18 +190,19 @@ TutorOverlayView::TutorOverlayView(ui::Node& parent, TutorScreenController& cont
   _root = parent.AddChild<ui::Node>(kName);
   _root->Stretch();
   auto onDown = [this](Vec2 p) { OnPointerDown(p); };
+  auto passes = [this](const ui::Node& target, Vec2 p) { return LetsThrough(target, p); };
   _catcher = _root->AddChild<ui::Image>("Catcher");
   _catcher->Stretch();
   _catcher->SetColor(Color(0, 0, 0, 0));
   _catcher->SetRaycastTarget(true);
-  _catcher->AddComponent<OverlayTouch>(onDown);
+  _catcher->AddComponent<OverlayTouch>(onDown, passes);
   const char* names[] = {"ShadeTop", "ShadeBottom", "ShadeLeft", "ShadeRight"};
   for (int i = 0; i < 4; ++i) {
     _shades[i] = _root->AddChild<ui::Image>(names[i]);
     _shades[i]->Place(ui::Anchor::TopLeft, {0, 0}, {0, 0});
     _shades[i]->SetColor(kShade);
     _shades[i]->SetRaycastTarget(true);
-    _shades[i]->AddComponent<OverlayTouch>(onDown);
+    _shades[i]->AddComponent<OverlayTouch>(onDown, passes);
   }
   _arrow = std::make_unique<TutorArrow>(*_root);
   _root->AddComponent<OverlayTicker>([this] { Refresh(); });
@@ -327,7 +333,7 @@ void TutorOverlayView::Refresh() {
     _arrow->FollowTip(TipOn(*padded, _controller.Arrow().direction));
 }
 
-void TutorOverlayView::OnPointerDown(Vec2 canvasPoint) {
+std::vector<const void*> TutorOverlayView::HitsUnder(Vec2 canvasPoint) const {
   std::vector<const void*> hits;
   if (_layout.hitTest) {
     for (const ui::Node* node : _layout.hitTest(canvasPoint)) {
@@ -335,7 +341,22 @@ void TutorOverlayView::OnPointerDown(Vec2 canvasPoint) {
       for (const ui::Node* n = node; n; n = n->Parent()) hits.push_back(n);
     }
   }
-  _controller.OnOverlayPointerDown(hits);
+  return hits;
+}
+
+void TutorOverlayView::OnPointerDown(Vec2 canvasPoint) { _controller.OnOverlayPointerDown(HitsUnder(canvasPoint)); }
+
+// What OnPointerDown hands on: while a button is highlighted, a press on it (or on its label) beneath the overlay.
+bool TutorOverlayView::LetsThrough(const ui::Node& target, Vec2 canvasPoint) const {
+  if (_controller.State().Mode() != OverlayMode::highlight) return false;
+  const auto hits = HitsUnder(canvasPoint);
+  for (const TutorTarget& object : _controller.HighlightedObjects()) {
+    if (object.exists && !object.exists()) continue;
+    const auto* button = static_cast<const ui::Node*>(object.identity);
+    if (!button || std::find(hits.begin(), hits.end(), object.identity) == hits.end()) continue;
+    if (&target == button || target.IsDescendantOf(button)) return true;
+  }
+  return false;
 }
 
 }  // namespace plumbelle

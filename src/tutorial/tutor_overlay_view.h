@@ -83,6 +83,10 @@ class TutorOverlayView {
   // Called every frame: the shade and a pointing arrow follow what they frame.
   void Refresh();
   void OnPointerDown(Vec2 canvasPoint);
+  // The nodes beneath the overlay at that point, each with its ancestors.
+  std::vector<const void*> HitsUnder(Vec2 canvasPoint) const;
+  // Whether a press there reaches `target` beneath the overlay (the highlighted button or its label).
+  bool LetsThrough(const ui::Node& target, Vec2 canvasPoint) const;
 
  private:
   void Apply(const TutorOverlayState& state);

@@ -286,6 +286,41 @@ TEST_P(FirstPlayOnAScreen, TheArrowLeadsFromTheWelcomeToTheSecondHandIn) {
   EXPECT_FALSE(Shows("TutorialPopUp"));
 }
 
+// A script presses the one button the tutorial lets through, by its path, and nothing else under the overlay.
+TEST_F(FirstPlayOnTheRealBoard, PressReachesTheHighlightedButtonAndNoOtherUnderTheOverlay) {
+  shots = false;
+  ToGameScene();
+  while (Step() < 8 && !HasFatalFailure()) Advance();
+  ASSERT_EQ(Step(), 8);
+  const auto refused = [&](const std::string& path) {
+    try {
+      H().Press(path);
+    } catch (const runtime::HarnessError& e) {
+      return std::string(e.what()).find("covered by") != std::string::npos;
+    }
+    return false;
+  };
+  struct Case {
+    int step;
+    const char* button;  // the one the arrow points at
+    const char* other;   // one beside it, under the overlay
+  };
+  const Case cases[] = {
+      {8, "Game/NavBar/Tasks", "Game/NavBar/Shop"},
+      {9, "Screens/TaskList/Panel/Cards/Content/Valery/Unlocked/Complete", "Screens/TaskList/Panel/ToGameBoard"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button);
+    ASSERT_EQ(Step(), c.step);
+    EXPECT_EQ(Tutorial()["highlighted"], c.button);
+    EXPECT_TRUE(refused(c.other)) << c.other << " answered a press under the overlay";
+    EXPECT_EQ(Step(), c.step);
+    H().Press(c.button);
+    H().Wait(1.0);
+    EXPECT_GT(Step(), c.step) << "the press did not reach " << c.button;
+  }
+}
+
 // Left at a step and started again: before the finish the tutorial starts over on the first board and can
 // still be played to its end; after it the player stays past it.
 TEST_F(FirstPlayOnTheRealBoard, ATutorialLeftAtAnyStepRestartsAsItShouldAndCanBeFinished) {

@@ -67,8 +67,11 @@ ui::Node& Harness::RequireInteractive(const std::string& path) {
   const Vec2 centre = node->CanvasCenter();
   const ui::HitResult hit = ui::HitTest(root, centre);
   if (!hit) throw HarnessError("\"" + path + "\" does not take touches");
-  if (hit.node != node && !hit.node->IsDescendantOf(node))
+  if (hit.node != node && !hit.node->IsDescendantOf(node)) {
+    const auto* passing = hit.node->GetComponentInParent<ui::TouchPassing>();
+    if (passing && passing->PassesTouchTo(*node, centre)) return *node;
     throw HarnessError("\"" + path + "\" is covered by \"" + hit.node->Path() + "\"");
+  }
   if (!hit.interactable) throw HarnessError("\"" + path + "\" is not interactable");
   for (ui::Node* n = hit.node; n; n = n->Parent()) {
     if (!input::HandlersOf(*n, true).empty()) {

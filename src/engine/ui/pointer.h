@@ -37,4 +37,13 @@ class PointerHandler {
   virtual void OnEndDrag(const PointerEvent&) {}
 };
 
+// A component on a node that covers others and lets some presses through to one beneath it (a guide's
+// overlay and the one button it shows) says which: whether a press at `canvasPoint` reaches `target`. The
+// scripted `press` asks it before it calls a button covered.
+class TouchPassing {
+ public:
+  virtual ~TouchPassing() = default;
+  virtual bool PassesTouchTo(const Node& target, Vec2 canvasPoint) const = 0;
+};
+
 }  // namespace plumbelle::ui
