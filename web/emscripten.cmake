@@ -27,7 +27,7 @@ if(TARGET plumbelle)
     # SDL's audio code reaches these from inline JavaScript, which does not pull them in by itself. (Read from
     # a file: a "$" on the command line would be taken by the shell.)
     "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/web_library_functions.json"
-    "-sEXPORTED_FUNCTIONS=[_main,_plumbelle_web_dump_state,_plumbelle_web_frame_stats,_plumbelle_web_cell_center,_plumbelle_web_node_center,_plumbelle_web_node_rect,_plumbelle_web_canvas_point,_plumbelle_web_hit_test,_plumbelle_web_page_hide,_plumbelle_web_start_progress,_plumbelle_web_node_text]"
+    "-sEXPORTED_FUNCTIONS=[_main,_plumbelle_web_dump_state,_plumbelle_web_frame_stats,_plumbelle_web_cell_center,_plumbelle_web_node_center,_plumbelle_web_node_rect,_plumbelle_web_canvas_point,_plumbelle_web_hit_test,_plumbelle_web_page_hide,_plumbelle_web_start_progress,_plumbelle_web_node_text,_plumbelle_web_pictures]"
     "-sEXPORTED_RUNTIME_METHODS=[ccall,cwrap,UTF8ToString,FS]"
     -lidbfs.js
     "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/data_directory.js"

@@ -124,7 +124,8 @@
       startedAt = performance.now();
       ready.resolve();
       followTheLoadingScreen();
-      keepForOffline();
+      // The offline copy is made once the pictures are here: it then takes them from the browser's cache.
+      streamPictures().then(keepForOffline);
     },
     onStorageUnavailable: function () {
       tell(t('This browser cannot store anything for this page, so your progress will not be kept here. ' +
@@ -146,6 +147,67 @@
       showBar(1);
       loading.classList.add('done');
     })();
+  }
+
+  // ---- Pictures streamed in after the start ----
+  // The first screens' pictures come with the game; all others arrive in pictures.pack (see
+  // scripts/web/pack_assets.py), each written into the game's asset folder as soon as it is whole. Until a
+  // picture is there the game draws a soft tile in its place, and looks again whenever `landed` grows.
+  var latePictures = Module.plumbelleLatePictures = { awaited: true, landed: 0, files: 0 };
+  function streamPictures() {
+    return fetch('pictures.pack', { credentials: 'same-origin' }).then(function (response) {
+      if (response.status === 404) return;  // a build that preloads every picture
+      if (!response.ok || !response.body) throw new Error('HTTP ' + response.status);
+      var reader = response.body.getReader();
+      var pending = new Uint8Array(0);
+      var files = null;
+      var next = 0;
+      function take(count) {
+        var bytes = pending.subarray(0, count);
+        pending = pending.subarray(count);
+        return bytes;
+      }
+      function land() {
+        if (!files && pending.length >= 4) {
+          var length = new DataView(pending.buffer, pending.byteOffset, 4).getUint32(0, true);
+          if (pending.length < 4 + length) return;
+          take(4);
+          files = JSON.parse(new TextDecoder().decode(take(length))).files;
+        }
+        var landed = 0;
+        while (files && next < files.length && pending.length >= files[next].size) {
+          var path = '/assets/' + files[next].path;
+          var folder = path.slice(0, path.lastIndexOf('/'));
+          if (!Module.FS.analyzePath(folder).exists) Module.FS.mkdirTree(folder);
+          Module.FS.writeFile(path, take(files[next].size));
+          ++next;
+          ++landed;
+        }
+        if (landed) {
+          latePictures.landed += 1;
+          latePictures.files = next;
+        }
+      }
+      function read() {
+        return reader.read().then(function (chunk) {
+          if (chunk.done) {
+            if (!files || next < files.length) throw new Error('pictures.pack ended early');
+            return;
+          }
+          var joined = new Uint8Array(pending.length + chunk.value.length);
+          joined.set(pending);
+          joined.set(chunk.value, pending.length);
+          pending = joined;
+          land();
+          return read();
+        });
+      }
+      return read();
+    }).catch(function (error) {
+      console.warn('Some pictures could not be loaded: ' + error.message);
+    }).then(function () {
+      latePictures.awaited = false;
+    });
   }
 
   // ---- The offline copy (sw.js) ----
@@ -255,6 +317,10 @@
       return callJson('plumbelle_web_hit_test', ['number', 'number'], [x - box.left, y - box.top]);
     },
     // Resolves when everything the game flushed is in IndexedDB.
-    whenSaved: function () { return Module.plumbelleData.whenSaved(); }
+    whenSaved: function () { return Module.plumbelleData.whenSaved(); },
+    // The streamed pictures: {awaited, landed (batches), files}.
+    latePictures: function () { return { awaited: latePictures.awaited, landed: latePictures.landed, files: latePictures.files }; },
+    // Every picture file the game asked for: [{key, size: [w, h], drawn: [w, h] (largest, canvas pixels), awaited}].
+    pictures: function () { return callJson('plumbelle_web_pictures'); }
   };
 })();

@@ -10,11 +10,13 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/gfx/graphics.h"
 #include "engine/gfx/letterbox.h"
 #include "engine/gfx/renderer.h"
 #include "engine/runtime/runtime.h"
@@ -144,6 +146,17 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* plumbelle_web_start_progress() {
   const auto* bar = g_runtime ? dynamic_cast<const plumbelle::ui::Slider*>(g_runtime->Find("Progress/Bar")) : nullptr;
   if (!bar || !active("Progress/Bar") || active("Problem") || active("Screens/ConsentDialog")) return "{\"loading\": false}";
   return Keep(nlohmann::json{{"loading", true}, {"value", bar->NormalizedValue()}}.dump());
+}
+
+// Every picture file the game asked for: its size, the largest it was drawn (canvas pixels), and whether it is
+// still awaited (drawn as a soft tile).
+extern "C" EMSCRIPTEN_KEEPALIVE const char* plumbelle_web_pictures() {
+  auto uses = nlohmann::json::array();
+  if (g_runtime)
+    for (const auto& use : g_runtime->GetGraphics().Sprites().Uses())
+      uses.push_back({{"key", use.key}, {"size", {use.width, use.height}},
+                      {"drawn", {std::round(use.drawnWidth), std::round(use.drawnHeight)}}, {"awaited", use.awaited}});
+  return Keep(uses.dump());
 }
 
 // Frame count and timings in milliseconds.

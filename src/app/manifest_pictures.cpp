@@ -10,7 +10,7 @@ namespace plumbelle {
 
 std::string SpriteKeyOfAssetFile(const std::string& file) {
   const auto dot = file.rfind('.');
-  if (dot != std::string::npos && file.substr(dot) == ".png") return file.substr(0, dot);
+  if (dot != std::string::npos && (file.substr(dot) == ".png" || file.substr(dot) == ".webp")) return file.substr(0, dot);
   return file;
 }
 

@@ -32,7 +32,7 @@ class ManifestPictureLibrary final : public IPictureLibrary {
 // <asset dir>/manifest.json, or null (logged) when it is missing or does not parse.
 nlohmann::ordered_json ReadAssetManifest(const std::filesystem::path& assetDir);
 
-// "items/Bakery.3.png" -> "items/Bakery.3": what the sprite cache is asked for.
+// "items/Bakery.3.png" (or .webp) -> "items/Bakery.3": what the sprite cache is asked for.
 std::string SpriteKeyOfAssetFile(const std::string& file);
 
 }  // namespace plumbelle

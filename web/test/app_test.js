@@ -23,7 +23,8 @@ async function serveCopy(t, port = 0) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'plumbelle-app-'));
   t.after(() => fs.rmSync(dir, { recursive: true, force: true }));
   for (const name of ['index.html', 'plumbelle_page.js', 'plumbelle.js', 'plumbelle.wasm', 'plumbelle.data', 'sw.js',
-                      'manifest.webmanifest', 'icons', 'fonts']) {
+                      'manifest.webmanifest', 'icons', 'fonts', 'pictures.pack']) {
+    if (name === 'pictures.pack' && !fs.existsSync(path.join(gameDir, name))) continue;  // every picture preloaded
     fs.cpSync(path.join(gameDir, name), path.join(dir, name), { recursive: true });
   }
   const server = http.createServer((request, response) => {
@@ -132,6 +133,10 @@ test('the browser build installs as an app, plays offline and takes a new build 
     await openApp(page, served.url);
     const s = await waitForState(page, (x) => x.scene === 'GameScene' && onBoard(x).length > 0, 'the board offline');
     assert.ok(onBoard(s).length > 0);
+    // The streamed pictures come from the kept copy too: every one lands, none is left awaited.
+    await page.waitForFunction(() => !window.plumbelle.latePictures().awaited, null, { timeout: 30000 });
+    assert.ok((await page.evaluate(() => window.plumbelle.latePictures())).files > 100, 'the pictures streamed in offline');
+    assert.deepEqual((await page.evaluate(() => window.plumbelle.pictures())).filter((p) => p.awaited), []);
   });
 
   await t.test('a new build on the server replaces the kept one whole at the next start', async () => {

@@ -14,4 +14,11 @@ bool MayDecodeOnThreads();
 // already, and the font is far too big for a download).
 bool EmojiFontShipped();
 
+// Pictures that come after the game started: the browser page streams those the first screens do not need.
+struct LatePictures {
+  bool awaited = false;   // some are still on their way
+  unsigned landed = 0;    // grows each time a batch of them is in place
+};
+LatePictures LatePictureState();
+
 }  // namespace plumbelle::gfx

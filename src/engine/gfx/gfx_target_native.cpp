@@ -28,4 +28,7 @@ bool MayDecodeOnThreads() { return true; }
 
 bool EmojiFontShipped() { return true; }
 
+// Every picture is on disk from the start.
+LatePictures LatePictureState() { return {}; }
+
 }  // namespace plumbelle::gfx

@@ -40,6 +40,7 @@ void Graphics::BeginFrame(Color clear) {
   ++_frame;
   _clips.clear();
   _clear = clear;
+  _sprites.Refresh(LatePictureState());
   _renderer->BeginFrame(clear);
 }
 
@@ -477,6 +478,7 @@ void Graphics::DrawBackdrop(std::size_t signature, const std::function<void()>& 
   Renderer& r = *_renderer;
   const auto fold = [](std::size_t h, std::size_t v) { return h ^ (v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2)); };
   signature = fold(signature, static_cast<std::size_t>(r.OutputWidth()) << 20 | static_cast<std::size_t>(r.OutputHeight()));
+  signature = fold(signature, _sprites.Generation());  // pictures that were soft tiles may have come
   signature = fold(signature, static_cast<std::size_t>(_clear.R8()) << 24 | static_cast<std::size_t>(_clear.G8()) << 16 |
                                   static_cast<std::size_t>(_clear.B8()) << 8 | _clear.A8());
   if (_backdrop && (_backdrop->Width() != r.OutputWidth() || _backdrop->Height() != r.OutputHeight())) {

@@ -58,7 +58,7 @@ Prefetched& Store() {
 
 void PrefetchPictures(const std::vector<std::string>& paths) {
   if (!MayDecodeOnThreads()) return;
-  IMG_Init(IMG_INIT_PNG);  // here, not on the worker: it sets up shared state
+  IMG_Init(IMG_INIT_PNG | IMG_INIT_WEBP);  // here, not on the worker: it sets up shared state
   auto& store = Store();
   std::lock_guard lock(store.mutex);
   for (const auto& path : paths) {

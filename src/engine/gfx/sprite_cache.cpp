@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "engine/gfx/font_cache.h"
@@ -23,7 +24,11 @@ SpriteCache::SpriteCache(Renderer& renderer, FontCache& fonts, std::string asset
 
 std::string SpriteCache::PathIn(const std::string& assetDir, const std::string& key) {
   std::filesystem::path path = std::filesystem::path(assetDir) / key;
-  if (!path.has_extension() || path.extension() != ".png") path += ".png";
+  if (path.extension() == ".png" || path.extension() == ".webp") return path.string();
+  std::error_code ec;
+  if (std::filesystem::path webp = path.string() + ".webp"; std::filesystem::is_regular_file(webp, ec))
+    return webp.string();
+  path += ".png";
   return path.string();
 }
 
@@ -36,6 +41,35 @@ TexturePtr SpriteCache::Placeholder() {
   return _placeholder;
 }
 
+TexturePtr SpriteCache::SoftTile() {
+  if (!_softTile) {
+    SDL_Surface* s = MakeSoftTileSurface();
+    _softTile = _renderer.CreateTexture(s);
+    if (s) SDL_FreeSurface(s);
+  }
+  return _softTile;
+}
+
+void SpriteCache::Refresh(LatePictures late) {
+  const bool moreMayBeHere = late.landed != _late.landed || late.awaited != _late.awaited;
+  _late = late;
+  if (!moreMayBeHere) return;
+  ++_generation;
+  std::erase_if(_sprites, [](const auto& sprite) { return sprite.second.awaited; });
+}
+
+std::vector<SpriteCache::Use> SpriteCache::Uses() const {
+  std::vector<Use> uses;
+  for (const auto& [key, entry] : _sprites) {
+    if (key.starts_with(kEmojiPrefix) || key.starts_with(kBuiltinPrefix) || IsPlaceholder(entry.levels.front().get()))
+      continue;
+    const Texture& full = *entry.levels.front();
+    uses.push_back({key, entry.awaited ? 0 : full.Width(), entry.awaited ? 0 : full.Height(), entry.drawnWidth,
+                    entry.drawnHeight, entry.awaited});
+  }
+  return uses;
+}
+
 SpriteCache::Entry& SpriteCache::Find(const std::string& key) {
   if (auto it = _sprites.find(key); it != _sprites.end()) return it->second;
   return _sprites[key] = Load(key);
@@ -44,7 +78,9 @@ SpriteCache::Entry& SpriteCache::Find(const std::string& key) {
 TexturePtr SpriteCache::Get(const std::string& key) { return Find(key).levels.front(); }
 
 TexturePtr SpriteCache::GetSized(const std::string& key, float pixelWidth, float pixelHeight) {
-  const Entry& entry = Find(key);
+  Entry& entry = Find(key);
+  entry.drawnWidth = std::max(entry.drawnWidth, pixelWidth);
+  entry.drawnHeight = std::max(entry.drawnHeight, pixelHeight);
   TexturePtr best = entry.levels.front();
   for (const auto& level : entry.levels) {
     if (level->Width() < pixelWidth || level->Height() < pixelHeight) break;
@@ -107,6 +143,11 @@ SpriteCache::Entry SpriteCache::Load(const std::string& key) {
     return e;
   }
   std::error_code ec;
+  if (!key.empty() && _late.awaited && !std::filesystem::is_regular_file(path, ec)) {
+    Entry waiting{{SoftTile()}};
+    waiting.awaited = true;
+    return waiting;
+  }
   if (key.empty() || !std::filesystem::is_regular_file(path, ec)) {
     log::Warning("Missing sprite \"" + key + "\": no file " + path);
     return {{Placeholder()}};

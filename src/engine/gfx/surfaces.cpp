@@ -93,6 +93,26 @@ SDL_Surface* MakeCircleSurface(int radius) {
   return s;
 }
 
+SDL_Surface* MakeSoftTileSurface(int size) {
+  SDL_Surface* s = MakeRgbaSurface(size, size);
+  if (!s) return nullptr;
+  SDL_LockSurface(s);
+  const float radius = size * 0.22f, half = size / 2.0f;
+  for (int y = 0; y < size; ++y) {
+    for (int x = 0; x < size; ++x) {
+      // Distance outside the rounded square, from the pixel's centre; its edge is smoothed over one pixel.
+      const float qx = std::max(std::abs(x + 0.5f - half) - (half - radius), 0.0f);
+      const float qy = std::max(std::abs(y + 0.5f - half) - (half - radius), 0.0f);
+      const float coverage = std::clamp(radius - std::sqrt(qx * qx + qy * qy) + 0.5f, 0.0f, 1.0f);
+      // A faint glow towards the top, so it reads as a tile rather than a hole.
+      const float light = 0.5f + 0.12f * (1.0f - static_cast<float>(y) / size);
+      Put(s, x, y, 255, 250, 246, static_cast<std::uint8_t>(coverage * light * 255.0f + 0.5f));
+    }
+  }
+  SDL_UnlockSurface(s);
+  return s;
+}
+
 SDL_Surface* MakePlaceholderSurface(int size) {
   SDL_Surface* s = MakeRgbaSurface(size, size);
   if (!s) return nullptr;

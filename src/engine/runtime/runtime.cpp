@@ -53,7 +53,7 @@ Runtime::Runtime(RuntimeConfig config) : _config(std::move(config)) {
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
   // The click that brings the window to the front also reaches the game.
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-  IMG_Init(IMG_INIT_PNG);
+  IMG_Init(IMG_INIT_PNG | IMG_INIT_WEBP);
 
   if (!_config.frameStatsPath.empty()) _frameStats.Open(_config.frameStatsPath);
   if (_config.headless) {

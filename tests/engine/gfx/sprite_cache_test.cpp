@@ -1,12 +1,16 @@
 #include "engine/gfx/sprite_cache.h"
 
 #include <SDL.h>
+#include <SDL_image.h>
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 #include "engine/gfx/font_cache.h"
 #include "engine/gfx/null_renderer.h"
 #include "engine/gfx/surfaces.h"
 #include "engine/log/log.h"
+#include "support/temp_dir.h"
 
 using namespace plumbelle;
 using namespace plumbelle::gfx;
@@ -38,6 +42,40 @@ TEST_F(Sprites, AMissingPictureIsThePlaceholderAtEverySize) {
   EXPECT_TRUE(cache.IsPlaceholder(full.get()));
   EXPECT_TRUE(cache.IsPlaceholder(cache.GetSized("items/Nothing.1", 10, 10).get()));
   EXPECT_EQ(log.Count(LogLevel::Warning), 1u);
+}
+
+// The browser streams most pictures in after the start: one not there yet is a soft tile (no warning), and
+// the real picture once a batch has landed; whatever is still missing when none are awaited is the placeholder.
+TEST(LatePictures, ASoftTileUntilThePictureLandsThenThePicture) {
+  test::TempDir dir("late-pictures");
+  NullRenderer renderer;
+  FontCache fonts;
+  SpriteCache cache{renderer, fonts, dir.Path().string()};
+  LogCapture log;
+  cache.Refresh({.awaited = true, .landed = 0});
+  const auto generation = cache.Generation();
+  EXPECT_TRUE(cache.IsSoftTile(cache.GetSized("items/Cafe.3", 90, 90).get()));
+  EXPECT_TRUE(cache.IsSoftTile(cache.Get("items/Gone.1").get()));
+
+  std::filesystem::create_directories(dir.Path() / "items");
+  SDL_Surface* s = MakeRgbaSurface(96, 96);
+  ASSERT_EQ(IMG_SavePNG(s, (dir.Path() / "items/Cafe.3.png").c_str()), 0);
+  SDL_FreeSurface(s);
+  cache.Refresh({.awaited = true, .landed = 0});  // nothing new said: still the tile
+  EXPECT_TRUE(cache.IsSoftTile(cache.Get("items/Cafe.3").get()));
+  cache.Refresh({.awaited = true, .landed = 1});
+  EXPECT_GT(cache.Generation(), generation);  // kept pictures of the screen are drawn again
+  EXPECT_EQ(cache.Get("items/Cafe.3")->Width(), 96);
+  EXPECT_TRUE(cache.IsSoftTile(cache.Get("items/Gone.1").get()));
+  EXPECT_EQ(log.Count(LogLevel::Warning), 0u);
+
+  cache.Refresh({.awaited = false, .landed = 1});
+  EXPECT_TRUE(cache.IsPlaceholder(cache.Get("items/Gone.1").get()));
+  EXPECT_EQ(log.Count(LogLevel::Warning), 1u);
+  const auto uses = cache.Uses();
+  ASSERT_EQ(uses.size(), 1u);  // the placeholder is not a use of a file
+  EXPECT_EQ(uses[0].key, "items/Cafe.3");
+  EXPECT_EQ(uses[0].drawnWidth, 0);  // drawn after it landed through Get only, which gives no size
 }
 
 TEST(HalveSurface, AveragesByOpacitySoTransparentEdgesDoNotDarken) {
