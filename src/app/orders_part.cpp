@@ -115,7 +115,8 @@ class OrdersPart::Parts {
         [this](const BoxDoubleTap& s) { _items.Show(s.item, s.entry); }));
     _boardSelection.push_back(_board.events.OnDeselection.Subscribe([this] { _items.Deselect(); }));
 
-    BuildQueueCount(game ? *game : c.sceneRoot);
+    ui::Node* boardArea = game ? game->FindChild("Board") : nullptr;
+    BuildQueueCount(boardArea ? *boardArea : c.sceneRoot);
 
     _board.orderMarks.SetTarget(&_marks);
     _subscriptions.Add(_board.tasks.OnBoardChange.Subscribe([this](const BoardChange& change) {
@@ -192,10 +193,11 @@ class OrdersPart::Parts {
   }
 
   // How many earned items wait under the board, on the queue slot's corner.
-  void BuildQueueCount(ui::Node& parent) {
-    _queueCount = parent.AddChild<ui::Image>("QueueCount");
-    _queueCount->Place(ui::Anchor::TopLeft, {1016, 1552}, {64, 64});
-    style::MoveWithTheBoard(*_queueCount);
+  // On the corner of the queue's slot under the board's last column: a child of the board's area, so it
+  // stays there on a screen of any shape.
+  void BuildQueueCount(ui::Node& boardArea) {
+    _queueCount = boardArea.AddChild<ui::Image>("QueueCount");
+    _queueCount->Place(ui::Anchor::TopLeft, {1016, 1376}, {64, 64});
     _queueCount->SetColor(style::palette::Accent).SetCornerRadius(32).SetOutline(5, style::palette::Plate);
     _queueCountText = &style::MakeLabel(*_queueCount, "Number", "", 36, style::palette::OnAccent);
     _queueCountText->Stretch();

@@ -119,6 +119,10 @@ TEST_P(ScreenShapes, TheGameFillsTheScreenWithTheHeaderOnTopAndTheBoardWholeAndC
   EXPECT_LE(itemBar.Bottom(), run.Bounds("Game/NavBar").y);
   EXPECT_GE(itemBar.x, board.x - 20);  // under the board, not off at a side of a wide screen
   EXPECT_LE(itemBar.Right(), board.Right() + 20);
+  // The queue's count sits on the corner of the slot under the board's last column, wherever the board is.
+  const Rect queueCount = run.Bounds("Game/Board/QueueCount"), boardArea = run.Bounds("Game/Board");
+  EXPECT_NEAR(queueCount.x - boardArea.x, 1016, 1.0f);
+  EXPECT_NEAR(queueCount.y - boardArea.y, 1376, 1.0f);
 
   run.h.Press("Header/Exp/Button");
   run.h.Wait(0.6);
