@@ -1,7 +1,8 @@
 // The browser build's figures in headless Chromium as a phone (390 x 844 CSS px at 3x, touch), printed as a
 // table and kept as JSON (scripts/web/measure). Every build named in PLUMBELLE_WEB_BUILDS ("name=URL ...")
 // is measured in the same run, one after the other, so their columns compare:
-//   - bytes downloaded before the board is playable, by kind, and in all (gzip as sent);
+//   - bytes downloaded before the board is playable, by kind (the pictures streamed in after the start apart),
+//     and in all (gzip as sent);
 //   - a first visit to the consent dialog ready for a tap, on 10 Mbit/s with 40 ms and on 4 Mbit/s with 150 ms,
 //     the CPU 4x slower;
 //   - a returning player (consent given, save in IndexedDB) from navigation to a playable board;
@@ -61,21 +62,24 @@ async function waitForGame(page, predicate, what, timeout = 120000) {
   return waitForState(page, predicate, what, timeout);
 }
 
-// Bytes that came over the network until `untilMs` (the page's clock), by kind of file.
-async function downloadedBy(page, untilMs) {
-  return page.evaluate((until) => {
+// Bytes that came over the network until `untilMs` (the page's clock), by kind of file. The pictures streamed
+// in after the start (pictures.pack) are counted apart when `streamedApart`: the board does not wait for them.
+async function downloadedBy(page, untilMs, streamedApart = true) {
+  return page.evaluate(([until, apart]) => {
     const kinds = {};
     let total = 0;
     for (const r of [...performance.getEntriesByType('navigation'), ...performance.getEntriesByType('resource')]) {
       if (r.responseEnd > until || !r.transferSize) continue;
       const name = r.name.split('?')[0];
+      if (apart && /\/pictures\.pack$/.test(name)) continue;
       const kind = /\.(png|webp|jpg|avif)$/.test(name) ? 'pictures' : /\.wasm$/.test(name) ? 'wasm'
+        : /\.pack$/.test(name) ? 'streamed pictures'
         : /\.data$/.test(name) ? 'data' : /\.(ogg|mp3|wav)$/.test(name) ? 'sounds' : 'page and scripts';
       kinds[kind] = (kinds[kind] || 0) + r.transferSize;
       total += r.transferSize;
     }
     return { total, kinds };
-  }, untilMs);
+  }, [untilMs, streamedApart]);
 }
 
 async function acceptConsent(page, cdp) {
@@ -91,11 +95,14 @@ async function firstVisit(browser, url, network) {
   await acceptConsent(page, cdp);
   await waitForState(page, playable, 'the board', 60000);
   const boardMs = await sinceNavigation(page);
+  // Everything streamed in after the start has landed (a build that streams nothing has nothing awaited).
+  await page.waitForFunction(() => !(window.Module.plumbelleLatePictures || {}).awaited, null, { timeout: 120000 });
+  const streamedMs = await sinceNavigation(page);
   await page.waitForTimeout(3000);
   const bytes = await downloadedBy(page, boardMs);
-  const everything = await downloadedBy(page, Infinity);
+  const everything = await downloadedBy(page, Infinity, false);
   await context.close();
-  return { consentMs, boardMs, bytes, everything };
+  return { consentMs, boardMs, streamedMs, bytes, everything };
 }
 
 async function framesPerSecond(page, seconds, during) {
@@ -194,7 +201,8 @@ function rows(figures) {
     ? `median ${sorted[sorted.length >> 1]} ms, ${sorted[0]}–${sorted[sorted.length - 1]} ms over ${sorted.length}` : 'none';
   return [
     ['downloaded before the board is playable', `${mb(first.bytes.total)} (${kinds(first.bytes)})`],
-    ['downloaded in all, first visit', mb(first.everything.total)],
+    ['downloaded in all, first visit', `${mb(first.everything.total)} (${kinds(first.everything)})`],
+    ['board playable / every picture in, 10 Mbit/s 40 ms, CPU 4x', `${sec(first.boardMs)} / ${sec(first.streamedMs)}`],
     ['consent usable, 10 Mbit/s 40 ms, CPU 4x', sec(first.consentMs)],
     ['consent usable, 4 Mbit/s 150 ms, CPU 4x', sec(slow.consentMs)],
     ['returning player to a playable board', `${sec(r.boardMs)} (${r.boardMsAll.map(sec).join(', ')})`],
