@@ -104,9 +104,11 @@ SDL_Surface* MakeSoftTileSurface(int size) {
       const float qx = std::max(std::abs(x + 0.5f - half) - (half - radius), 0.0f);
       const float qy = std::max(std::abs(y + 0.5f - half) - (half - radius), 0.0f);
       const float coverage = std::clamp(radius - std::sqrt(qx * qx + qy * qy) + 0.5f, 0.0f, 1.0f);
-      // A faint glow towards the top, so it reads as a tile rather than a hole.
-      const float light = 0.5f + 0.12f * (1.0f - static_cast<float>(y) / size);
-      Put(s, x, y, 255, 250, 246, static_cast<std::uint8_t>(coverage * light * 255.0f + 0.5f));
+      // Pale lavender, lighter towards the top, so it reads as a tile waiting to be filled on white and
+      // cream alike.
+      const float light = 1.0f - static_cast<float>(y) / size;
+      const auto shade = [&](int low, int high) { return static_cast<std::uint8_t>(low + (high - low) * light); };
+      Put(s, x, y, shade(228, 243), shade(218, 236), shade(242, 250), static_cast<std::uint8_t>(coverage * 0.8f * 255.0f + 0.5f));
     }
   }
   SDL_UnlockSurface(s);

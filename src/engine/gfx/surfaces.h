@@ -11,7 +11,7 @@ namespace plumbelle::gfx {
 SDL_Surface* MakeCircleSurface(int radius);
 // A tidy grey tile with a cross, shown where a sprite file is missing. Caller frees it.
 SDL_Surface* MakePlaceholderSurface(int size = 96);
-// A soft, half-clear white tile with rounded corners, shown where a picture is still on its way. Caller frees it.
+// A soft pale lavender tile with rounded corners, shown where a picture is still on its way. Caller frees it.
 SDL_Surface* MakeSoftTileSurface(int size = 96);
 // Half the width and height (rounded up), each pixel the average of the 2 × 2 it covers, weighted by opacity
 // so transparent edges do not darken. Any 32-bit input; the result is ARGB8888. Caller frees it.
