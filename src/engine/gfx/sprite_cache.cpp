@@ -32,23 +32,18 @@ std::string SpriteCache::PathIn(const std::string& assetDir, const std::string& 
   return path.string();
 }
 
-TexturePtr SpriteCache::Placeholder() {
-  if (!_placeholder) {
-    SDL_Surface* s = MakePlaceholderSurface();
-    _placeholder = _renderer.CreateTexture(s);
+TexturePtr SpriteCache::DrawnOnce(TexturePtr& texture, SDL_Surface* (*draw)(int size)) {
+  if (!texture) {
+    SDL_Surface* s = draw(96);
+    texture = _renderer.CreateTexture(s);
     if (s) SDL_FreeSurface(s);
   }
-  return _placeholder;
+  return texture;
 }
 
-TexturePtr SpriteCache::SoftTile() {
-  if (!_softTile) {
-    SDL_Surface* s = MakeSoftTileSurface();
-    _softTile = _renderer.CreateTexture(s);
-    if (s) SDL_FreeSurface(s);
-  }
-  return _softTile;
-}
+TexturePtr SpriteCache::Placeholder() { return DrawnOnce(_placeholder, MakePlaceholderSurface); }
+TexturePtr SpriteCache::SoftTile() { return DrawnOnce(_softTile, MakeSoftTileSurface); }
+
 
 void SpriteCache::Refresh(LatePictures late) {
   const bool moreMayBeHere = late.landed != _late.landed || late.awaited != _late.awaited;

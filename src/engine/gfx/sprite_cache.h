@@ -55,6 +55,8 @@ class SpriteCache {
     bool awaited = false;            // the soft tile, until the picture lands
     float drawnWidth = 0, drawnHeight = 0;
   };
+  // A picture the engine draws itself, made the first time it is wanted.
+  TexturePtr DrawnOnce(TexturePtr& texture, SDL_Surface* (*draw)(int size));
   TexturePtr Placeholder();
   TexturePtr SoftTile();
   Entry& Find(const std::string& key);
