@@ -22,10 +22,12 @@ const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'applic
 async function serveCopy(t, port = 0) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'plumbelle-app-'));
   t.after(() => fs.rmSync(dir, { recursive: true, force: true }));
-  for (const name of ['index.html', 'plumbelle_page.js', 'plumbelle.js', 'plumbelle.wasm', 'plumbelle.data', 'sw.js',
-                      'manifest.webmanifest', 'icons', 'fonts', 'pictures.pack']) {
-    if (name === 'pictures.pack' && !fs.existsSync(path.join(gameDir, name))) continue;  // every picture preloaded
-    fs.cpSync(path.join(gameDir, name), path.join(dir, name), { recursive: true });
+  // The worker and every file it keeps (its list, as the build wrote it).
+  const worker = fs.readFileSync(path.join(gameDir, 'sw.js'), 'utf8');
+  const files = JSON.parse(/const FILES = (\[[^\]]*\]);/.exec(worker)[1]);
+  for (const name of ['sw.js', ...files]) {
+    fs.mkdirSync(path.dirname(path.join(dir, name)), { recursive: true });
+    fs.cpSync(path.join(gameDir, name), path.join(dir, name));
   }
   const server = http.createServer((request, response) => {
     const file = path.join(dir, decodeURIComponent(new URL(request.url, 'http://x').pathname).replace(/^\/$/, '/index.html'));
