@@ -7,6 +7,7 @@
 
 #include "board/board_geometry.h"
 #include "board/board_style.h"
+#include "core/i18n.h"
 #include "core/utils.h"
 #include "data/global_constant.h"
 #include "engine/tween/tween_manager.h"
@@ -22,16 +23,6 @@ Color FamilyTint(ElementKey key) {
                                      Color::Hex(0x9FC5E8), Color::Hex(0xCAB6F0), Color::Hex(0xF3D68C),
                                      Color::Hex(0x9FD9D2), Color::Hex(0xF4B8D3)};
   return kTints[static_cast<std::size_t>(key) % std::size(kTints)];
-}
-
-// "YellowMysteryBox" -> "Yellow Mystery Box".
-std::string FamilyName(std::string_view name) {
-  std::string out;
-  for (std::size_t i = 0; i < name.size(); ++i) {
-    if (i > 0 && name[i] >= 'A' && name[i] <= 'Z') out += ' ';
-    out += name[i];
-  }
-  return out;
 }
 
 // What each status shows; ConfigureElement applies the row of the item's status.
@@ -86,7 +77,7 @@ void BoardElementLook::Show() {
   const std::optional<std::string> sprite =
       _playerData ? _playerData->TryGetItemSpriteByKey(data.key, data.level) : std::nullopt;
   _parts.bubbleImage->SetActive(false);
-  const std::string familyName = FamilyName(ToString(data.key));
+  const std::string familyName = P_("item family", DisplayName(ToString(data.key)));
 
   const StatusLook& look = LookOf(data.status);
   ui::Text* title = _parts.title;
@@ -118,7 +109,7 @@ void BoardElementLook::Show() {
   }
 
   if (data.isSource) {
-    title->SetText(title->GetText() + "\n(source)");
+    title->SetText(title->GetText() + "\n" + _("(source)"));
     if (!_shown.isUnderBoardAvailableElement) {
       if (_shown.entry && _shown.entry->isBox) {
         ConfigureAsMysteryBox();
