@@ -11,7 +11,9 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/backend/backend_wire.h"
+#include "engine/rx/scheduler.h"
 #include "platform/backend/player_database.h"
+#include "platform/backend/remote_backend.h"
 #include "postgres_store.h"
 #include "server_process.h"
 
@@ -184,6 +186,91 @@ TEST_F(PostgresServer, TwoDevicesRacingThroughTwoServersNeverOverwriteEachOtherU
       << "entries of one save, never mixed";
   std::printf("two racing devices: %d saves accepted, %d refused and sent again over the other's\n", 2 * kSavesEach,
               devices[0].refused + devices[1].refused);
+}
+
+// The game's own cloud-save client on two devices of one account, each through its own server on one
+// PostgreSQL, saving at the same moments: each round both send a change made from the game they last saw (a
+// delta, as the game sends). One lands; the other is held as a conflict with both games whole, and its player
+// settles it, keeping its own game in even rounds (the other device then reads it, as it would after its own
+// next save's question) and the other's in odd ones (read again, as the game reloads). After every round the
+// server holds one device's game whole, and the revision moved by exactly the saves that landed.
+TEST_F(PostgresServer, TheGamesClientOnTwoDevicesSavingAtOnceNeverMixesNorDropsAGameUnasked) {
+  ServerProcess first(dir, url, {"--call-rate", "0"});
+  ServerProcess second(dir, url, {"--call-rate", "0"});
+  rx::Scheduler scheduler;
+  auto frame = [&] { scheduler.Advance(0.02); };
+  auto device = [&](const ServerProcess& server, const std::string& folder) {
+    RemoteBackendOptions options;
+    options.Url = server.Url();
+    options.DataDirectory = dir / folder;
+    options.WaitForAnswers = true;
+    options.TimeoutSeconds = 5;
+    return std::make_unique<RemoteBackend>(scheduler, options);
+  };
+  const auto fail = [](const BackendError& e) { ADD_FAILURE() << e.Report(); };
+  struct Device {
+    std::unique_ptr<RemoteBackend> backend;
+    std::string name;
+    UserData game;  // what this device plays
+  };
+  Device devices[2] = {{device(first, "phone"), "phone", {}}, {device(second, "tablet"), "tablet", {}}};
+  const std::string id = "clientracer" + std::to_string(::getpid()) + "Linux";
+  std::string player;
+  for (Device& d : devices) d.backend->LoginWithCustomId(id, [&](const LoginResult& r) { player = r.PlayerId; }, fail);
+  frame();
+  ASSERT_FALSE(player.empty());
+  auto read = [&](Device& d) {
+    d.backend->GetUserData(player, [&](const UserData& entries) { d.game = entries; }, fail);
+    frame();
+  };
+  HttpClient watcher(first.ParsedUrl());
+  const auto watch = Login(watcher, id);
+
+  devices[0].game = {{"level", "1"}, {"gems", "0"}, {"gold", "0"}, {"file_update_time", "1767225600"},
+                     {"gameboardKey", json{{"by", "phone"}, {"round", -1}}.dump()}};
+  devices[0].backend->UpdateUserData(player, devices[0].game, {}, fail);
+  frame();
+  read(devices[1]);
+  ASSERT_EQ(devices[1].game, devices[0].game);
+  std::int64_t landed = 1;
+  constexpr int kRounds = 12;
+  for (int round = 0; round < kRounds; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    bool ok[2] = {false, false}, refused[2] = {false, false};
+    for (int d = 0; d < 2; ++d) {
+      const UserData delta = {{d ? "gold" : "gems", std::to_string(round * 10 + d)},
+                              {"gameboardKey", json{{"by", devices[d].name}, {"round", round}}.dump()},
+                              {"file_update_time", std::to_string(1767225700 + round * 10 + d)}};
+      for (const auto& [key, value] : delta) devices[d].game[key] = value;
+      devices[d].backend->UpdateUserData(player, delta, [&ok, d] { ok[d] = true; },
+                                         [&refused, d](const BackendError& e) { refused[d] = e.Code == BackendErrorCode::SaveConflict; });
+    }
+    frame();  // both are sent at once, each on its device's worker, to its own server
+    ASSERT_NE(ok[0], ok[1]) << "exactly one of two saves made from the same revision lands";
+    ++landed;
+    const int winner = ok[0] ? 0 : 1, loser = 1 - winner;
+    ASSERT_TRUE(refused[loser]);
+    const auto sides = devices[loser].backend->StandingSaveConflict();
+    ASSERT_TRUE(sides);
+    EXPECT_EQ(sides->ThisDevice, devices[loser].game) << "the refused device's game, whole";
+    EXPECT_EQ(sides->OtherDevice.Entries, devices[winner].game) << "the game that landed, whole";
+
+    const bool keepOwn = round % 2 == 0;
+    devices[loser].backend->SettleSaveConflict(keepOwn, {}, fail);
+    frame();
+    EXPECT_FALSE(devices[loser].backend->StandingSaveConflict());
+    const UserData expected = keepOwn ? devices[loser].game : devices[winner].game;
+    if (keepOwn) ++landed;
+    read(devices[0]);
+    read(devices[1]);
+    EXPECT_EQ(devices[0].game, expected);
+    EXPECT_EQ(devices[1].game, expected);
+    const auto stored = wire::ReadRevisedSave(watcher.Send("GET", "/v1/player/data", "", Bearer(watch)).Body);
+    ASSERT_TRUE(stored.Ok());
+    EXPECT_EQ(stored.Value->Entries, expected) << "one device's game, whole";
+    EXPECT_EQ(stored.Value->Revision, landed) << "every landed save moved the revision, none other";
+  }
+  for (const Device& d : devices) EXPECT_FALSE(d.backend->HasPendingSave());
 }
 
 // One connection of its own, as another server holds one.
