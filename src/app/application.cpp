@@ -66,8 +66,9 @@ class LoadingScene final : public runtime::Scene {
     dialogs->Stretch();
     _screens.SetNavigation(&_app.Navigation());
     _consent = std::make_unique<ConsentDialog>(*dialogs, _screens, _app.PreferenceStore(), &_app.Urls(),
-                                               _app.GetRuntime().GetGraphics(), std::string(build::kTermsUrl),
-                                               std::string(build::kPrivacyUrl));
+                                               _app.GetRuntime().GetGraphics(),
+                                               [&app = _app] { return app.LegalPageAddress(false); },
+                                               [&app = _app] { return app.LegalPageAddress(true); });
     screen.Construct(_app.PlayerDataView(), _consent.get(),
                      [this] { _app.SceneLoader().LoadScene(Scenes::GameScene, false, false); },
                      [this] { _app.RewardedAds().SetUserConsent(true); });
@@ -223,6 +224,8 @@ Application::Application(runtime::Runtime& runtime, AppOptions options)
       _options.dataDir / LocalNotificationService::kFileName, clock);
   _urls = std::make_unique<SystemUrlOpener>(_options.launchApps ? SystemUrlOpener::Mode::LaunchApps
                                                                 : SystemUrlOpener::Mode::LogOnly);
+  // The terms and privacy pages shipped with the content open from there.
+  _urls->AllowLocalPagesIn(_options.contentDir / "legal");
   _clipboard = std::make_unique<SystemClipboard>(_options.launchApps);
   _adsProvider = std::make_unique<SimulatedAdsProvider>(scheduler, _options.ads);
   _rewardedAds = std::make_unique<RewardedAdsHelper>(
@@ -294,6 +297,11 @@ void Application::RegisterScriptCommands() {
     const std::string error = tutorial->FollowArrow();
     if (!error.empty()) throw runtime::ScriptError(error);
   });
+}
+
+std::string Application::LegalPageAddress(bool privacy) {
+  const LegalPages& pages = PlayerDataView().GetCurrentGameSettings().LegalPages;
+  return LegalPageUrl(privacy ? pages.privacy : pages.terms, _options.contentDir);
 }
 
 std::string Application::TakeDamagedSaveMessage() {

@@ -117,6 +117,8 @@ class Application {
   MySceneManager& SceneLoader() { return *_sceneManager; }
   LocalNotificationService& Notifications() { return *_notifications; }
   SystemUrlOpener& Urls() { return *_urls; }
+  // Where the terms of use (false) or the privacy policy (true) open, from the content's settings.
+  std::string LegalPageAddress(bool privacy);
   SystemClipboard& Clipboard() { return *_clipboard; }
   SeededRandom& GetRandom() { return *_random; }
   AnalyticsManager& Analytics() { return *_analytics; }

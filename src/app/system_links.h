@@ -3,6 +3,7 @@
 // (system_links_web.cpp). Headless runs only log and remember the links and keep the clipboard in memory.
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -14,13 +15,18 @@ class SystemUrlOpener final : public IUrlOpener {
  public:
   enum class Mode { LogOnly, LaunchApps };
   explicit SystemUrlOpener(Mode mode) : _mode(mode) {}
-  // Refuses anything but plain http(s) and mailto links (IsOpenableUrl).
+  // Refuses anything but plain http(s) and mailto links (IsOpenableUrl) and the pages of the allowed folder.
   bool OpenUrl(const std::string& url) override;
+  // file:// URLs of HTML pages inside `folder` (the game's own pages) are opened too; nothing else local.
+  void AllowLocalPagesIn(std::filesystem::path folder) { _localPages = std::move(folder); }
   const std::vector<std::string>& Opened() const { return _opened; }
 
  private:
+  bool IsLocalPage(const std::string& url) const;
+
   Mode _mode;
   std::vector<std::string> _opened;
+  std::filesystem::path _localPages;
 };
 
 class SystemClipboard final : public IClipboard {

@@ -153,4 +153,6 @@ void GameSettings::ParseCloudLayout(std::string_view clouds) {
   Clouds = std::move(layout);
 }
 
+void GameSettings::ParseLegalPages(std::string_view pages) { LegalPages = ReadLegalPages(pages); }
+
 }  // namespace plumbelle

@@ -40,6 +40,7 @@ class GameSettings : public ISettings {
   std::vector<ProductInfo> ProductInfos;
   BubbleProbabilityList BubbleProbabilities;
   CloudLayout Clouds = CloudLayout::Default();
+  plumbelle::LegalPages LegalPages;
 
   ElementInfoPtr FindElementWithId(std::string_view elementId) const override;
   ElementInfoPtr FindInfoWithKeyLevel(ElementKey key, int level) const override;
@@ -65,6 +66,7 @@ class GameSettings : public ISettings {
   void ParseBubbleProbalities(std::string_view probabilities);
   // Except the cloud layout: one that cannot be read is logged and the game's own layout stays.
   void ParseCloudLayout(std::string_view clouds);
+  void ParseLegalPages(std::string_view pages);
 
   void SetRandom(Random& random) { _random = &random; }
 

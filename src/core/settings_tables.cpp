@@ -166,4 +166,18 @@ BubbleProbabilityList ReadBubbleProbabilityList(std::string_view text) {
   });
 }
 
+LegalPages ReadLegalPages(std::string_view text) {
+  LegalPages pages;
+  const json j = json::parse(text, nullptr, false);
+  if (!j.is_object()) {
+    log::Error("Settings table legal_pages is not a JSON object; the shipped pages stay");
+    return pages;
+  }
+  for (auto [key, field] : {std::pair{"terms", &pages.terms}, std::pair{"privacy", &pages.privacy}}) {
+    const auto it = j.find(key);
+    if (it != j.end() && it->is_string() && !it->get<std::string>().empty()) *field = it->get<std::string>();
+  }
+  return pages;
+}
+
 }  // namespace plumbelle

@@ -101,6 +101,14 @@ struct ProductInfo {
   ProductType GetProductType() const { return CoreUtils::GetCheckedValue(type, ProductType::iap); }
 };
 
+// Where the terms of use and the privacy policy are read (title data "legal_pages"): a web address, or the
+// path of a page shipped in the content folder. A missing or empty field keeps the shipped page.
+struct LegalPages {
+  std::string terms = "legal/terms.html";
+  std::string privacy = "legal/privacy.html";
+};
+LegalPages ReadLegalPages(std::string_view text);
+
 struct ShopItems {
   std::vector<ProductInfo> shop_items;
 };

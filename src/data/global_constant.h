@@ -1,5 +1,5 @@
-// The game's fixed tuning values and store product identifiers. The support address, the privacy and terms
-// links and the debug switch are build settings.
+// The game's fixed tuning values and store product identifiers. The support address and the debug switch are
+// build settings; the terms and privacy pages come with the content.
 #pragma once
 
 #include <cstdint>
@@ -17,8 +17,6 @@ struct GlobalConstant {
   static constexpr std::string_view writeUsEmail = build::kSupportMail;
   static constexpr std::string_view writeUsSubject = "Plumbelle feedback";
   static constexpr std::string_view writeUsBody = "platform: {0}, version{1}";  // platform name, app version
-  static constexpr std::string_view privacyPolicyUrl = build::kPrivacyUrl;
-  static constexpr std::string_view termsUrl = build::kTermsUrl;
   static constexpr double moveElementToTopDuration = 1;  // seconds of a reward's flight to the header
   static constexpr int maxEnergy = 100;
   static constexpr int timeToRechargeEnergy = 120;  // seconds per energy point

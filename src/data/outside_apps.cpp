@@ -40,4 +40,13 @@ const char* ReviewErrorName(ReviewErrorCode code) {
   return "Unknown";
 }
 
+std::string LegalPageUrl(const std::string& address, const std::filesystem::path& contentDir) {
+  const auto web = [&](const char* scheme) { return address.rfind(scheme, 0) == 0; };
+  if (web("https://") || web("http://")) return address;
+  std::error_code ec;
+  std::filesystem::path folder = std::filesystem::absolute(contentDir, ec);
+  if (ec) folder = contentDir;
+  return "file://" + (folder / address).lexically_normal().generic_string();
+}
+
 }  // namespace plumbelle

@@ -3,6 +3,7 @@
 // the interfaces.
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -40,5 +41,9 @@ class IReviewService {
   virtual void RequestReviewFlow(std::function<void(ReviewErrorCode, const ReviewInfo&)> onDone) = 0;
   virtual void LaunchReviewFlow(const ReviewInfo& info) = 0;
 };
+
+// Where a legal page (terms of use, privacy policy) opens: a web address as it is; any other address names a
+// page shipped in `contentDir`, opened as a file URL there.
+std::string LegalPageUrl(const std::string& address, const std::filesystem::path& contentDir);
 
 }  // namespace plumbelle

@@ -258,6 +258,7 @@ void PlayerData::OnTitleData(const TitleData& data) {
       {"shop_items", &GameSettings::ParseShopElements, "that table stays empty"},
       {"bubble_probability", &GameSettings::ParseBubbleProbalities, "that table stays empty"},
       {"clouds", &GameSettings::ParseCloudLayout, "the board keeps its built-in cloud areas"},
+      {"legal_pages", &GameSettings::ParseLegalPages, "the terms and privacy links open the shipped pages"},
   };
   for (const auto& [key, read, whenMissing] : readers) {
     const auto it = data.find(key);

@@ -12,7 +12,8 @@ namespace plumbelle {
 using namespace style;
 
 ConsentDialog::ConsentDialog(ui::Node& parent, ScreenOpener& opener, IPreferenceStore& preferences, IUrlOpener* urls,
-                             gfx::Graphics& graphics, std::string termsUrl, std::string privacyUrl)
+                             gfx::Graphics& graphics, TermsTextBehavior::Address termsUrl,
+                             TermsTextBehavior::Address privacyUrl)
     : _opener(opener),
       _preferences(preferences),
       _popup(parent, kName, {.panelSize = {920, 980}, .title = _("Welcome!")}) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/rx/subscription.h"
+#include "screens/terms_text_behavior.h"
 #include "screens/popup_screen.h"
 #include "screens/screen_key.h"
 
@@ -30,7 +31,7 @@ class ConsentDialog {
 
   // `graphics` lays the text out as it is drawn, so its links are found under the finger.
   ConsentDialog(ui::Node& parent, ScreenOpener& opener, IPreferenceStore& preferences, IUrlOpener* urls,
-                gfx::Graphics& graphics, std::string termsUrl, std::string privacyUrl);
+                gfx::Graphics& graphics, TermsTextBehavior::Address termsUrl, TermsTextBehavior::Address privacyUrl);
 
   bool IsAccepted() const;
   // Shows the dialog; `onClosed` runs once it is accepted and gone.

@@ -150,8 +150,12 @@ void SettingsController::CopyPlayerId() {
 }
 
 void SettingsController::WriteUs() { _s.urls.OpenUrl(FeedbackMailUrl(_s.platform, _s.version)); }
-void SettingsController::OpenPrivacyPolicy() { _s.urls.OpenUrl(std::string(GlobalConstant::privacyPolicyUrl)); }
-void SettingsController::OpenTerms() { _s.urls.OpenUrl(std::string(GlobalConstant::termsUrl)); }
+void SettingsController::OpenPrivacyPolicy() {
+  if (_s.privacyUrl) _s.urls.OpenUrl(_s.privacyUrl());
+}
+void SettingsController::OpenTerms() {
+  if (_s.termsUrl) _s.urls.OpenUrl(_s.termsUrl());
+}
 
 // ---- Rate us ----
 

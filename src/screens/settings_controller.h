@@ -79,6 +79,9 @@ struct SettingsServices {
   // The codes of the languages the game offers, and the switch to one of them.
   std::vector<std::string> languages;
   std::function<void(const std::string&)> chooseLanguage;
+  // Where the terms of use and the privacy policy open (they come with the content).
+  std::function<std::string()> termsUrl;
+  std::function<std::string()> privacyUrl;
 };
 
 class SettingsController {

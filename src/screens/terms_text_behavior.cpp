@@ -5,12 +5,11 @@
 
 namespace plumbelle {
 
-TermsTextBehavior::TermsTextBehavior(gfx::Graphics& graphics, IUrlOpener* urls, std::string termsUrl,
-                                     std::string privacyUrl)
+TermsTextBehavior::TermsTextBehavior(gfx::Graphics& graphics, IUrlOpener* urls, Address termsUrl, Address privacyUrl)
     : _graphics(graphics), _urls(urls), _termsUrl(std::move(termsUrl)), _privacyUrl(std::move(privacyUrl)) {}
 
 TermsTextBehavior& TermsTextBehavior::AttachTo(ui::Text& text, gfx::Graphics& graphics, IUrlOpener* urls,
-                                               std::string termsUrl, std::string privacyUrl) {
+                                               Address termsUrl, Address privacyUrl) {
   text.SetRaycastTarget(true);
   return *text.AddComponent<TermsTextBehavior>(graphics, urls, std::move(termsUrl), std::move(privacyUrl));
 }
@@ -41,8 +40,9 @@ void TermsTextBehavior::Release() {
 void TermsTextBehavior::OnPointerClick(const ui::PointerEvent& e) {
   const int link = LinkUnder(e.position);
   if (link < 0) return;
-  const std::string& url =
+  const Address& address =
       TextNode()->Links()[static_cast<std::size_t>(link)].id == kPrivacyLink ? _privacyUrl : _termsUrl;
+  const std::string url = address ? address() : std::string();
   if (!_urls || !_urls->OpenUrl(url)) log::Warning("Could not open " + url);
 }
 

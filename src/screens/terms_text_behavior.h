@@ -3,6 +3,7 @@
 // is pressed, and takes its own colour back when the finger lifts or slides off it.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "engine/ui/node.h"
@@ -22,10 +23,12 @@ class TermsTextBehavior final : public ui::Component, public ui::PointerHandler 
   static constexpr Color kPressedColor = Color::Hex(0x2F6FD0);
 
   // `graphics` lays the text out as it is drawn, so a finger finds the words where the player sees them.
-  TermsTextBehavior(gfx::Graphics& graphics, IUrlOpener* urls, std::string termsUrl, std::string privacyUrl);
+  // The addresses are asked at each tap (they come with the content).
+  using Address = std::function<std::string()>;
+  TermsTextBehavior(gfx::Graphics& graphics, IUrlOpener* urls, Address termsUrl, Address privacyUrl);
   // Adds the behaviour to `text`, which from then on takes the finger.
-  static TermsTextBehavior& AttachTo(ui::Text& text, gfx::Graphics& graphics, IUrlOpener* urls, std::string termsUrl,
-                                     std::string privacyUrl);
+  static TermsTextBehavior& AttachTo(ui::Text& text, gfx::Graphics& graphics, IUrlOpener* urls, Address termsUrl,
+                                     Address privacyUrl);
 
   bool AcceptsPointer() const override { return IsActiveAndEnabled(); }
   void OnPointerDown(const ui::PointerEvent& e) override;
@@ -44,8 +47,8 @@ class TermsTextBehavior final : public ui::Component, public ui::PointerHandler 
 
   gfx::Graphics& _graphics;
   IUrlOpener* _urls;
-  std::string _termsUrl;
-  std::string _privacyUrl;
+  Address _termsUrl;
+  Address _privacyUrl;
   int _pressed = -1;
   Color _normalColor;
 };

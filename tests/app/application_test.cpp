@@ -103,7 +103,9 @@ TEST_F(ApplicationTest, FirstStartWaitsTheMinimumTimeThenAsksForConsentOnceAndOp
   EXPECT_EQ(run.Text("Progress/Number"), "<not shown>");  // the finished count does not peek out behind it
   run.env.h.Press("Screens/ConsentDialog/Panel/Text#terms");
   run.env.h.Press("Screens/ConsentDialog/Panel/Text#privacy");
-  EXPECT_EQ(run.app.Urls().Opened(), (std::vector<std::string>{build::kTermsUrl, build::kPrivacyUrl}));
+  // The content's own pages (its "legal_pages" setting).
+  const std::string pages = "file://" + fs::absolute(PLUMBELLE_SOURCE_DIR "/content/legal").lexically_normal().generic_string();
+  EXPECT_EQ(run.app.Urls().Opened(), (std::vector<std::string>{pages + "/terms.html", pages + "/privacy.html"}));
   EXPECT_EQ(run.Dump()["scene"], "LoadingScene");
   run.env.h.Press("Screens/ConsentDialog/Panel/Accept");
   run.env.h.Wait(0.5);

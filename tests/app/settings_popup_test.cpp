@@ -71,8 +71,12 @@ TEST_F(SettingsPopupTest, MailAndLinksGoToTheSystem) {
   ASSERT_EQ(opened.size(), 3u);
   EXPECT_EQ(opened[0].rfind("mailto:", 0), 0u);
   EXPECT_NE(opened[0].find("?subject=Plumbelle%20feedback&body=platform%3A%20"), std::string::npos);
-  EXPECT_EQ(opened[1], build::kPrivacyUrl);
-  EXPECT_EQ(opened[2], build::kTermsUrl);
+  // The pages that come with the content, which exist.
+  for (const auto& [url, page] : {std::pair{opened[1], "privacy.html"}, std::pair{opened[2], "terms.html"}}) {
+    EXPECT_EQ(url.rfind("file://", 0), 0u) << url;
+    EXPECT_TRUE(url.ends_with(std::string("/content/legal/") + page)) << url;
+    EXPECT_TRUE(std::filesystem::is_regular_file(url.substr(7))) << url;
+  }
 }
 
 TEST_F(SettingsPopupTest, RateUsGivesItsEnergyOncePerInstallationAndReportsTheButtons) {

@@ -48,6 +48,27 @@ TEST(SettingsTables, LevelProgressMilestonesMysteryBoxesAndBubbles) {
   EXPECT_EQ(settings.BubbleProbabilities.bubble_probability[0].probability, 25);
 }
 
+TEST(SettingsTables, LegalPagesTakeWhatTheContentGivesAndKeepTheShippedPagesForTheRest) {
+  struct Case {
+    const char* text;
+    const char* terms;
+    const char* privacy;
+  };
+  const Case cases[] = {
+      {R"({"terms": "https://example.org/terms", "privacy": "legal/ours.html"})", "https://example.org/terms",
+       "legal/ours.html"},
+      {R"({"terms": "https://example.org/terms"})", "https://example.org/terms", "legal/privacy.html"},
+      {R"({"terms": "", "privacy": 7})", "legal/terms.html", "legal/privacy.html"},
+      {"[1, 2]", "legal/terms.html", "legal/privacy.html"},
+      {"not json", "legal/terms.html", "legal/privacy.html"},
+  };
+  for (const Case& c : cases) {
+    const LegalPages pages = ReadLegalPages(c.text);
+    EXPECT_EQ(pages.terms, c.terms) << c.text;
+    EXPECT_EQ(pages.privacy, c.privacy) << c.text;
+  }
+}
+
 TEST(SettingsTables, ShopProductsAreStoredAsTheBareList) {
   GameSettings settings;
   settings.ParseShopElements(R"({"shop_items":[

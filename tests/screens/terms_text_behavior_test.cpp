@@ -25,7 +25,7 @@ class TermsText : public ::testing::Test {
     // Just wide enough for the first line to end with "Privacy": "Policy first." goes onto the second.
     const float width = env.rt.GetGraphics().MeasureText("Please read our Terms of Use and Privacy", text->Style()).x;
     text->Place(ui::Anchor::TopLeft, {40, 300}, {width + 2, 400});
-    behavior = &TermsTextBehavior::AttachTo(*text, env.rt.GetGraphics(), &urls, kTerms, kPrivacy);
+    behavior = &TermsTextBehavior::AttachTo(*text, env.rt.GetGraphics(), &urls, [] { return kTerms; }, [] { return kPrivacy; });
     env.h.Frame();
   }
   // Canvas point in the middle of the link's line `line` (0: its first).
