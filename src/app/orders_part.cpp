@@ -36,7 +36,7 @@ class OrderMarks final : public IItemRequirements {
  public:
   explicit OrderMarks(OrderRequirements& requirements) : _requirements(requirements) {
     _changes = requirements.satisfiedRequirementsChanged.SubscribeChanges(
-        [this](const bool& v) { SatisfiedRequirementsChanged.OnNext(v); });
+        [this](const bool& v) { _satisfiedRequirementsChanged.OnNext(v); });
   }
   ~OrderMarks() override { _changes.Dispose(); }
   bool CheckRequirementMet(ElementKey key, int level) const override {

@@ -16,7 +16,7 @@
 #include "board/board_services.h"
 #include "core/element_data.h"
 #include "core/element_info.h"
-#include "engine/rx/disposable.h"
+#include "engine/rx/subscription.h"
 #include "engine/rx/scheduler.h"
 #include "engine/ui/node.h"
 
@@ -78,7 +78,7 @@ class BoardElement : public ui::Node {
   BoardElementLook _look{*this, _parts, _shown};
   BoardElementMotion _motion{*this, _shown};
   BoardElementGestures _gestures{*this, _parts, _shown, _look, _motion};
-  rx::Disposable _levelUpSubscription;
+  rx::Subscription _levelUpSubscription;
 };
 
 }  // namespace plumbelle

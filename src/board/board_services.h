@@ -12,7 +12,7 @@
 #include "data/game_state.h"
 #include "engine/gfx/geometry.h"
 #include "engine/rx/reactive_property.h"
-#include "engine/rx/subject.h"
+#include "engine/rx/signal.h"
 
 namespace plumbelle {
 
@@ -45,10 +45,13 @@ class IBoardHost {
 // The order requirements the item info bar tracks: whether an open order asks for an item of that family and
 // level that the board holds. SatisfiedRequirementsChanged fires true when the answer may have changed.
 class IItemRequirements {
+ protected:
+  rx::Signal<bool> _satisfiedRequirementsChanged;  // raised by the implementation only
+
  public:
   virtual ~IItemRequirements() = default;
   virtual bool CheckRequirementMet(ElementKey key, int level) const = 0;
-  rx::Subject<bool> SatisfiedRequirementsChanged;
+  rx::Sink<bool> SatisfiedRequirementsChanged{_satisfiedRequirementsChanged};
 };
 
 // Stands between the board and the order tracking, which joins the scene after the board: asks whoever is
@@ -62,14 +65,14 @@ class ItemRequirementsRelay final : public IItemRequirements {
     _relay.Dispose();
     _target = target;
     if (_target)
-      _relay = _target->SatisfiedRequirementsChanged.Subscribe([this](const bool& v) { SatisfiedRequirementsChanged.OnNext(v); });
-    SatisfiedRequirementsChanged.OnNext(true);
+      _relay = _target->SatisfiedRequirementsChanged.Subscribe(
+          [this](const bool& v) { _satisfiedRequirementsChanged.OnNext(v); });
+    _satisfiedRequirementsChanged.OnNext(true);
   }
-  ~ItemRequirementsRelay() override { _relay.Dispose(); }
 
  private:
   IItemRequirements* _target = nullptr;
-  rx::Disposable _relay;
+  rx::Subscription _relay;
 };
 
 }  // namespace plumbelle

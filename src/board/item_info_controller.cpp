@@ -37,7 +37,7 @@ void ItemInfoController::Show(const ElementPtr& item, const ElementInfoPtr& entr
 void ItemInfoController::FollowTimer(rx::ReactiveProperty<std::int32_t>& timeLeft) {
   mysteryBoxCompDisposable.Add(timeLeft.Subscribe([this](const std::int32_t& seconds) {
     _panel.label = Utils::GenerateShortTimeTextHours(seconds);
-    changed.Raise();
+    _changed.Raise();
   }));
 }
 
@@ -130,7 +130,7 @@ void ItemInfoController::Refresh() {
     FollowTimer(item.mysteryData->timeLeft);
     mysteryBoxCompDisposable.Add(item.mysteryData->boxOpened.Subscribe(showAgain));
   }
-  changed.Raise();
+  _changed.Raise();
 }
 
 void ItemInfoController::Deselect() {
@@ -139,8 +139,8 @@ void ItemInfoController::Deselect() {
   _entry.reset();
   _panel = ItemPanel{};
   _panel.description = _lastDescription;
-  deselected.Raise();
-  changed.Raise();
+  _deselected.Raise();
+  _changed.Raise();
 }
 
 void ItemInfoController::SendGemsSpend(const std::string& reason, const std::string& amount) {

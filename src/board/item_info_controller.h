@@ -17,7 +17,7 @@
 #include "data/shared_values.h"
 #include "economy/rewarded_ads.h"
 #include "engine/rx/disposable.h"
-#include "engine/rx/subject.h"
+#include "engine/rx/signal.h"
 #include "engine/time/clock.h"
 
 namespace plumbelle {
@@ -40,6 +40,9 @@ struct ItemPanel {
 };
 
 class ItemInfoController {
+  rx::Signal<> _changed;
+  rx::Signal<> _deselected;
+
  public:
   static constexpr float kShortMessage = 1.5f;
   static constexpr float kLongMessage = 2.5f;
@@ -77,8 +80,8 @@ class ItemInfoController {
   const ItemPanel& Panel() const { return _panel; }
   const ElementPtr& Item() const { return _item; }
 
-  rx::Event changed;     // the panel shows something else
-  rx::Event deselected;  // the panel closed
+  rx::Sink<> changed{_changed};        // the panel shows something else
+  rx::Sink<> deselected{_deselected};  // the panel closed
 
  private:
   void Refresh();

@@ -41,7 +41,7 @@ void MysteryData::StartOpenProcess() {
     if (isLocked && timeLeft.Value() <= 0) {
       isLocked = false;
       isUnlocking = false;
-      boxOpened.OnNext(true);
+      _boxOpened.OnNext(true);
     }
   }));
 }
@@ -52,7 +52,7 @@ void MysteryData::CheckTimer() {
   if (remaining <= 0) {
     isLocked = false;
     isUnlocking = false;
-    boxOpened.OnNext(true);
+    _boxOpened.OnNext(true);
   } else {
     isUnlocking = false;
     StartOpenProcess();
@@ -63,7 +63,7 @@ void MysteryData::SpeedUpTimer() {
   isLocked = false;
   isUnlocking = false;
   timeLeft = 0;
-  boxOpened.OnNext(true);
+  _boxOpened.OnNext(true);
 }
 
 // --- ElementData -------------------------------------------------------------------------------------------
@@ -104,7 +104,7 @@ void ElementData::SetElement(const ElementData& other) {
 void ElementData::IncrementLevel() {
   if (level >= maxLevel) return;
   ++level;
-  OnLevelUp.Raise();
+  _levelUp.Raise();
 }
 
 void ElementData::DecrementTaps() {
@@ -133,7 +133,7 @@ void ElementData::StartCoolDown() {
       isCoolingDown = false;
       RefillCharge();
       _compositeDisposable->Dispose();
-      cooledDown.OnNext(true);
+      _cooledDown.OnNext(true);
     }
   }));
 }
@@ -144,7 +144,7 @@ int ElementData::CheckTimer() {
   if (remaining <= 0) {
     isCoolingDown = false;
     RefillCharge();
-    cooledDown.OnNext(true);
+    _cooledDown.OnNext(true);
   } else {
     isCoolingDown = false;
     StartCoolDown();
@@ -158,7 +158,7 @@ void ElementData::SpeedUpTimer() {
   timeLeft = 0;
   // Ended before telling anyone, so a listener that starts the next cool-down keeps its new ticker.
   _compositeDisposable->Dispose();
-  cooledDown.OnNext(true);
+  _cooledDown.OnNext(true);
 }
 
 int ElementData::CheckBubbleTime() const {
@@ -177,7 +177,7 @@ void ElementData::StartBubbleTimer() {
     if (bubbleTimeLeft.Value() <= 0) {
       // Listeners may drop this item; keep the group to clear it afterwards.
       auto group = _bubbleCompDisposable;
-      destroyBubble.OnNext(true);
+      _destroyBubble.OnNext(true);
       group->Clear();
     }
   }));

@@ -10,7 +10,7 @@
 #include "core/item_timers.h"
 #include "engine/rx/disposable.h"
 #include "engine/rx/reactive_property.h"
-#include "engine/rx/subject.h"
+#include "engine/rx/signal.h"
 
 namespace plumbelle {
 
@@ -23,6 +23,8 @@ inline constexpr std::int32_t kDefaultChargeTaps = 40;
 inline constexpr std::int32_t kBubbleLifeSeconds = 60;
 
 class MysteryData {
+  rx::Signal<bool> _boxOpened;  // raised by the box only; declared before the sink that refers to it
+
  public:
   MysteryData() = default;
   explicit MysteryData(ItemTimers timers) : _timers(timers) {}
@@ -39,7 +41,8 @@ class MysteryData {
   bool isUnlocking = false;
 
   rx::ReactiveProperty<std::int32_t> timeLeft{0, rx::Notify::OnEveryAssignment};
-  rx::Subject<bool> boxOpened;
+  // True once the box has opened (its time ran out or it was sped up).
+  rx::Sink<bool> boxOpened{_boxOpened};
 
   // Starts the unlock ticker (every 0.1 s); the caller has set unlockingStartTime.
   void StartOpenProcess();
@@ -57,6 +60,11 @@ class MysteryData {
 };
 
 class ElementData {
+  // Raised by the item only; declared before the sinks that refer to them.
+  rx::Signal<bool> _cooledDown;
+  rx::Signal<bool> _destroyBubble;
+  rx::Signal<> _levelUp;
+
  public:
   ElementData() = default;
   explicit ElementData(ItemTimers timers) : _timers(timers) {}
@@ -92,10 +100,11 @@ class ElementData {
   // Live values for the views; every assignment notifies, also of an unchanged value.
   rx::ReactiveProperty<std::int32_t> timeLeft{0, rx::Notify::OnEveryAssignment};
   rx::ReactiveProperty<std::int32_t> bubbleTimeLeft{0, rx::Notify::OnEveryAssignment};
-  rx::Subject<bool> cooledDown;
-  rx::Subject<bool> destroyBubble;
+  // True when a cool-down ended; true when a bubble's time ran out.
+  rx::Sink<bool> cooledDown{_cooledDown};
+  rx::Sink<bool> destroyBubble{_destroyBubble};
   // Raised once the level has gone up (a merge); the item's view shows the new level.
-  rx::Event OnLevelUp;
+  rx::Sink<> OnLevelUp{_levelUp};
 
   // A picture of this item: family, state, level, cell and taps; everything else at defaults.
   std::shared_ptr<ElementData> Clone() const;

@@ -1,4 +1,5 @@
-// Who may raise the board's and the merge engine's events: their owners only. Everyone else is handed sinks.
+// Who may raise the board's, the merge engine's and the items' events: their owners only. Everyone else is
+// handed sinks.
 #include "board/board_events.h"
 
 #include <gtest/gtest.h>
@@ -6,6 +7,7 @@
 #include "board/board_element_pool.h"
 #include "board/board_test_support.h"
 #include "board/game_grid.h"
+#include "board/item_info_controller.h"
 #include "core/merge_core.h"
 
 namespace plumbelle {
@@ -26,6 +28,13 @@ static_assert(!RaisableBare<decltype(BoardEvents::OnDeselection)>);
 static_assert(!RaisableWith<decltype(BoardEvents::OnDoubleTapBox), BoxDoubleTap>);
 static_assert(!RaisableBare<decltype(BoardEvents::OnRequirementsNeedSet)>);
 static_assert(!RaisableBare<decltype(OnTapEmptyCells::OnEmptyCellsTap)>);
+static_assert(!RaisableWith<decltype(ElementData::cooledDown), bool>);
+static_assert(!RaisableWith<decltype(ElementData::destroyBubble), bool>);
+static_assert(!RaisableBare<decltype(ElementData::OnLevelUp)>);
+static_assert(!RaisableWith<decltype(MysteryData::boxOpened), bool>);
+static_assert(!RaisableWith<decltype(IItemRequirements::SatisfiedRequirementsChanged), bool>);
+static_assert(!RaisableBare<decltype(ItemInfoController::changed)>);
+static_assert(!RaisableBare<decltype(ItemInfoController::deselected)>);
 // ...while the signals behind them can, and those stay private to their owners.
 static_assert(RaisableWith<rx::Signal<MergedElement>, MergedElement> && RaisableBare<rx::Signal<>>);
 template <typename T>
@@ -35,6 +44,14 @@ concept ShowsBoardSignals = requires(T& grid) { grid._signals; };
 template <typename T>
 concept ShowsTapSignal = requires(T& area) { area._tapped; };
 static_assert(!ShowsMergeSignals<MergeCore> && !ShowsBoardSignals<GameGrid> && !ShowsTapSignal<OnTapEmptyCells>);
+template <typename T>
+concept ShowsItemSignals = requires(T& item) { item._levelUp; };
+template <typename T>
+concept ShowsBoxSignal = requires(T& box) { box._boxOpened; };
+template <typename T>
+concept ShowsRequirementsSignal = requires(T& requirements) { requirements._satisfiedRequirementsChanged; };
+static_assert(!ShowsItemSignals<ElementData> && !ShowsBoxSignal<MysteryData> &&
+              !ShowsRequirementsSignal<IItemRequirements> && !ShowsRequirementsSignal<ItemRequirementsRelay>);
 // A board's events are handed out read-only: a listener cannot swap a sink for another.
 static_assert(!std::is_assignable_v<decltype((std::declval<GameGrid&>().Events().OnSelectedItem)),
                                     rx::Sink<ItemSelection>>);

@@ -70,6 +70,8 @@ class TestRequirements final : public IItemRequirements {
       if (k == key && l == level) return true;
     return false;
   }
+  // What the order bookkeeping says when an order changed.
+  void Changed() { _satisfiedRequirementsChanged.OnNext(true); }
   std::vector<std::pair<ElementKey, int>> wanted;
 };
 

@@ -287,7 +287,7 @@ TEST_F(BoardLife, OrderMarksFollowTheItemInfoBar) {
   Start();
   EXPECT_FALSE(ViewAt(2, 2)->Parts().checkImage->ActiveSelf());
   requirements.wanted = {{ElementKey::Fruits, 3}, {ElementKey::ToolBox, 1}};
-  requirements.SatisfiedRequirementsChanged.OnNext(true);
+  requirements.Changed();
   EXPECT_TRUE(ViewAt(2, 2)->Parts().checkImage->ActiveSelf());
   EXPECT_EQ(ViewAt(2, 2)->Parts().backImage->Sprite(), "ui/tile_match");
   EXPECT_FALSE(ViewAt(3, 3)->Parts().checkImage->ActiveSelf());

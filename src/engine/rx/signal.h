@@ -42,6 +42,7 @@ class Signal {
     _subject.OnNext(Unit{});
   }
   bool HasObservers() const { return _subject.HasObservers(); }
+  std::size_t ObserverCount() const { return _subject.ObserverCount(); }
 
  private:
   Subject<T> _subject;
@@ -63,6 +64,7 @@ class Sink {
     return _signal->Subscribe(std::move(handler));
   }
   bool HasObservers() const { return _signal->HasObservers(); }
+  std::size_t ObserverCount() const { return _signal->ObserverCount(); }
 
  private:
   Signal<T>* _signal;
