@@ -50,10 +50,12 @@ RewardView MakeRewardView(ui::Node& parent, const std::string& name, float size)
   view.picture = view.root->AddChild<ui::Image>("Picture");
   view.picture->Stretch(size * 0.08f, size * 0.04f, size * 0.08f, size * 0.18f);
   view.picture->SetPreserveAspect(true);
+  // Small pictures (the cards') keep an amount that can still be read on a small phone.
+  const float pillHeight = std::max(size * 0.34f, 42.0f);
   view.pill = view.root->AddChild<ui::Image>("Amount");
-  view.pill->Place(ui::Anchor::Bottom, {0, 0}, {size * 0.86f, size * 0.34f});
-  view.pill->SetColor(palette::Ink.WithAlpha(0.85f)).SetCornerRadius(size * 0.17f);
-  view.amount = &MakeLabel(*view.pill, "Text", "", size * 0.26f, palette::OnAccent);
+  view.pill->Place(ui::Anchor::Bottom, {0, 0}, {std::max(size * 0.86f, 92.0f), pillHeight});
+  view.pill->SetColor(palette::Ink.WithAlpha(0.85f)).SetCornerRadius(pillHeight / 2);
+  view.amount = &MakeLabel(*view.pill, "Text", "", std::max(size * 0.26f, 32.0f), palette::OnAccent);
   view.amount->Stretch(6, 0, 6, 0);
   view.amount->SetAutoShrink(size * 0.14f);
   return view;
