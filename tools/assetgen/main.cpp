@@ -1,6 +1,6 @@
 // plumbelle_assetgen: turns the recipes in assets/*.json into the game's pictures, sounds and fonts.
 //   plumbelle_assetgen --recipes DIR --out DIR --emoji-font FILE [--font FILE]... [--only PART]... [--skip PART]...
-//                      [--scale F] [--max-sample-rate HZ] [--music-format wav|ogg] [--catalog FILE]
+//                      [--scale F] [--max-sample-rate HZ] [--sound-format wav|ogg] [--catalog FILE]
 // --scale and --max-sample-rate make a compact set (for the web build): the same keys and files, smaller
 // pictures and lighter sounds. --catalog names the items on the contact sheets (content/catalog/1.json); the
 // sheets' labels are set in the boldest --font.
@@ -29,7 +29,7 @@ struct Options {
   std::set<std::string> only, skip;
   double scale = 1;
   int maxSampleRate = 0;    // 0: as the recipes say
-  std::string musicFormat;  // "": as the recipes say
+  std::string soundFormat;  // "": as the recipes say; else every effect and theme
 };
 
 // The folders this program owns under the output root; they are emptied first so renamed recipes leave no
@@ -51,17 +51,17 @@ Options ParseArguments(int argc, char** argv) {
     else if (arg == "--skip") o.skip.insert(value);
     else if (arg == "--scale") o.scale = std::stod(value);
     else if (arg == "--max-sample-rate") o.maxSampleRate = std::stoi(value);
-    else if (arg == "--music-format") o.musicFormat = value;
+    else if (arg == "--sound-format") o.soundFormat = value;
     else if (arg == "--catalog") o.catalog = value;
     else throw std::runtime_error("unknown argument " + arg);
   }
   if (o.recipes.empty() || o.out.empty() || o.emojiFont.empty()) {
     throw std::runtime_error(
         "usage: plumbelle_assetgen --recipes DIR --out DIR --emoji-font FILE [--font FILE]... [--only PART]... "
-        "[--skip PART]... [--scale F] [--max-sample-rate HZ] [--music-format wav|ogg] [--catalog FILE]");
+        "[--skip PART]... [--scale F] [--max-sample-rate HZ] [--sound-format wav|ogg] [--catalog FILE]");
   }
-  if (!o.musicFormat.empty() && o.musicFormat != "wav" && o.musicFormat != "ogg") {
-    throw std::runtime_error("--music-format must be wav or ogg");
+  if (!o.soundFormat.empty() && o.soundFormat != "wav" && o.soundFormat != "ogg") {
+    throw std::runtime_error("--sound-format must be wav or ogg");
   }
   if (!(o.scale >= 0.1 && o.scale <= 4)) throw std::runtime_error("--scale must lie between 0.1 and 4");
   if (o.maxSampleRate != 0 && (o.maxSampleRate < 8000 || o.maxSampleRate > 96000)) {
@@ -150,8 +150,10 @@ void Run(const Options& o) {
       nlohmann::json recipe = ReadJson(o.recipes / (part + ".json"));
       if (o.scale != 1) ScaleSizes(part, recipe, o.scale);
       if (o.maxSampleRate != 0 && part == "sounds") LimitSampleRates(recipe, o.maxSampleRate);
-      if (!o.musicFormat.empty() && part == "sounds" && recipe.contains("music")) {
-        for (auto& [name, theme] : recipe["music"].items()) theme["format"] = o.musicFormat;
+      if (!o.soundFormat.empty() && part == "sounds") {
+        for (const char* kind : {"effects", "music"})
+          if (recipe.contains(kind))
+            for (auto& [name, clip] : recipe[kind].items()) clip["format"] = o.soundFormat;
       }
       make(recipe);
       out.Flush();  // queued pictures may refer to the recipe, so they are drawn while it lives

@@ -65,19 +65,22 @@ std::vector<float> Theme(const nlohmann::json& m, int rate) {
 
 }  // namespace
 
+// A clip as its recipe's "format" asks: WAV (the default) or Ogg Vorbis at its "quality".
+void SaveClip(const std::vector<float>& mix, int rate, const nlohmann::json& clip, const std::string& name,
+              const std::string& folder, Output& out) {
+  if (clip.value("format", "wav") == "ogg") {
+    out.SaveBytes(EncodeOggVorbis(mix, rate, clip.value("quality", 0.4f)), "sounds", name, folder + "/" + name + ".ogg");
+  } else {
+    out.SaveBytes(EncodeWav(mix, rate), "sounds", name, folder + "/" + name + ".wav");
+  }
+}
+
 void MakeSounds(const nlohmann::json& recipe, Output& out) {
   const int rate = recipe.value("sample_rate", 44100);
-  for (const auto& [name, effect] : recipe.at("effects").items()) {
-    out.SaveBytes(EncodeWav(Effect(effect, rate), rate), "sounds", name, "sounds/" + name + ".wav");
-  }
+  for (const auto& [name, effect] : recipe.at("effects").items()) SaveClip(Effect(effect, rate), rate, effect, name, "sounds", out);
   for (const auto& [name, theme] : recipe.at("music").items()) {
     const int themeRate = theme.value("sample_rate", rate);
-    const std::vector<float> mix = Theme(theme, themeRate);
-    if (theme.value("format", "wav") == "ogg") {
-      out.SaveBytes(EncodeOggVorbis(mix, themeRate, theme.value("quality", 0.4f)), "sounds", name, "music/" + name + ".ogg");
-    } else {
-      out.SaveBytes(EncodeWav(mix, themeRate), "sounds", name, "music/" + name + ".wav");
-    }
+    SaveClip(Theme(theme, themeRate), themeRate, theme, name, "music", out);
   }
 }
 
