@@ -44,7 +44,6 @@ TexturePtr SpriteCache::DrawnOnce(TexturePtr& texture, SDL_Surface* (*draw)(int 
 TexturePtr SpriteCache::Placeholder() { return DrawnOnce(_placeholder, MakePlaceholderSurface); }
 TexturePtr SpriteCache::SoftTile() { return DrawnOnce(_softTile, MakeSoftTileSurface); }
 
-
 void SpriteCache::Refresh(LatePictures late) {
   const bool moreMayBeHere = late.landed != _late.landed || late.awaited != _late.awaited;
   _late = late;
