@@ -125,25 +125,21 @@ void BoardElementLook::Show() {
 
 // ---- Named animations, prompts, the bounce ----
 
-void BoardElementLook::PlayThunderAnim() {
+void BoardElementLook::PlayGlowing(const std::string& state, Color glow) {
+  // An order-match plate already there stays under the animation.
   if (_parts.backImage->Sprite().empty()) {
     _parts.backImage->SetSprite("ui/glow");
-    _parts.backImage->SetColor(board::look::ThunderGlow);
+    _parts.backImage->SetColor(glow);
   }
   _parts.backImage->SetActive(true);
-  _parts.animator->Play(thunderAnimName);
+  _parts.animator->Play(state);
 }
+
+void BoardElementLook::PlayThunderAnim() { PlayGlowing(thunderAnimName, board::look::ThunderGlow); }
 
 void BoardElementLook::StopThunderAnim() { _parts.animator->Rebind(); }
 
-void BoardElementLook::PlayExclamationAnim() {
-  if (_parts.backImage->Sprite().empty()) {
-    _parts.backImage->SetSprite("ui/glow");
-    _parts.backImage->SetColor(board::look::ExclamationGlow);
-  }
-  _parts.backImage->SetActive(true);
-  _parts.animator->Play(exclamationAnimName);
-}
+void BoardElementLook::PlayExclamationAnim() { PlayGlowing(exclamationAnimName, board::look::ExclamationGlow); }
 
 void BoardElementLook::ShowPulsingText(ui::Text& text, tween::TweenPtr& pulse) {
   tween::KillAndReset(pulse);

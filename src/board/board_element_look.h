@@ -10,6 +10,7 @@
 
 #include "board/board_element_parts.h"
 #include "board/board_services.h"
+#include "engine/gfx/color.h"
 #include "engine/rx/disposable.h"
 #include "engine/tween/tween.h"
 
@@ -68,6 +69,8 @@ class BoardElementLook {
   void ConfigureAsSource();
   void ConfigureAsMysteryBox();
   void SetItemMatchTaskEnabled(bool on);
+  // Plays a named animation over a glow behind the item.
+  void PlayGlowing(const std::string& state, Color glow);
   void PlayExclamationAnim();
   void StopThunderAnim();
   void StopBounce();
