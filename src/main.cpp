@@ -18,6 +18,7 @@
 #include "engine/gfx/sprite_cache.h"
 #include "engine/log/log.h"
 #include "engine/runtime/runtime.h"
+#include "platform/system/motion_hint.h"
 #include "platform/system/data_directory.h"
 #include "screens/loading_screen.h"
 
@@ -145,6 +146,7 @@ int main(int argc, char** argv) {
   options.assetDir = parsed.config.assetDir;
   options.launchApps = !parsed.config.headless;
   options.systemLanguage = !parsed.config.headless;
+  options.systemReducedMotion = SystemAsksForReducedMotion(!parsed.config.headless);
   options.boardFactory = CreateBoardAttachFactory();
 
   if (!parsed.config.headless && !HasDisplay()) {

@@ -154,6 +154,7 @@ Application::Application(runtime::Runtime& runtime, AppOptions options)
                                                 .forced = _options.language,
                                                 .useSystem = _options.systemLanguage});
   _language->Apply();
+  _runtime.Tweens().SetReducedMotion(_preferences->Motion().IsReducedMotion(_options.systemReducedMotion));
   _random = std::make_unique<SeededRandom>(_options.seed);
   _gameSettings = std::make_unique<GameSettings>(_random.get());
   if (_options.backendUrl.empty()) {
@@ -378,12 +379,20 @@ void Application::SettleSaveConflict(bool keepThisDevice) {
   _playerData->SettleSaveConflict(keepThisDevice, [this] { LoadGameAgain(); });
 }
 
+bool Application::ReducedMotion() const { return _runtime.Tweens().ReducedMotion(); }
+
+void Application::SetReducedMotion(bool reduced) {
+  _preferences->Motion().SaveReducedMotion(reduced);
+  _runtime.Tweens().SetReducedMotion(reduced);
+}
+
 nlohmann::ordered_json Application::Dump() {
   nlohmann::ordered_json dump;
   dump["scene"] = _runtime.Scenes().ActiveScene();
   dump["dataReady"] = _playerData && _playerData->IsDataReady();
   dump["storeReady"] = _purchaser && _purchaser->IsInitialized();
   dump["saveDue"] = _playerData && _playerData->NeedsSave();
+  dump["reducedMotion"] = ReducedMotion();
   GameStatePtr state = _playerData ? _playerData->GetCurrentState() : nullptr;
   if (state) {
     dump["counters"] = {{"level", state->level.Value()},

@@ -81,6 +81,8 @@ struct AppOptions {
   // player's window; tests and headless runs stay in English).
   std::string language;
   bool systemLanguage = false;
+  // The system asks for less motion; the player's own choice in the settings, once made, wins over it.
+  bool systemReducedMotion = false;
 };
 
 class Application {
@@ -106,6 +108,8 @@ class Application {
   runtime::Runtime& GetRuntime() { return _runtime; }
   const AppOptions& Options() const { return _options; }
   PreferenceHelper& Preferences() { return *_preferences; }
+  bool ReducedMotion() const;
+  void SetReducedMotion(bool reduced);  // kept, and in effect from the next frame on
   FilePreferenceStore& PreferenceStore() { return *_preferenceStore; }
   SharedValues& Shared() { return *_shared; }
   PlayerData& GetPlayerData() { return *_playerData; }

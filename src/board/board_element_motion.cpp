@@ -45,7 +45,8 @@ void BoardElementMotion::ShowHintAnimation() {
   auto up = ui::DoMove(_view, board::PlaneToNode(centre + Vec2{0, 20}), 0.15);
   up->SetEase(tween::Ease::OutSine);
   seq->Append(up);
-  seq->SetLoops(tween::kInfiniteLoops, tween::LoopType::Yoyo).SetLink(_view.weak_from_this());
+  // With reduced motion the pair lifts once and waits there instead of bobbing.
+  seq->SetLoops(tween::ReducedMotion() ? 1 : tween::kInfiniteLoops, tween::LoopType::Yoyo).SetLink(_view.weak_from_this());
   _hintAnim = seq;
 }
 

@@ -6,7 +6,7 @@ namespace plumbelle {
 
 PreferenceHelper::PreferenceHelper(IPreferenceStore& store, const Clock& clock, rx::Scheduler& scheduler,
                                    SharedValues& shared)
-    : _store(store), _tutorial(store), _dailies(store, clock, scheduler, shared), _audio(store) {}
+    : _store(store), _tutorial(store), _dailies(store, clock, scheduler, shared), _audio(store), _motion(store) {}
 
 bool PreferenceHelper::IsFirstEntryApp() const { return IsStoredOne(_store, kFirstEntryApp, 1); }
 void PreferenceHelper::SaveFirstEntryApp() { StoreAndSave(_store, kFirstEntryApp, 0); }

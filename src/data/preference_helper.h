@@ -1,12 +1,13 @@
-// The device's own facts in the preference store, in three pieces that their users take one by one — the
-// tutorial's progress, the shop's daily offers, the sound switches — and the flags beside them: first launch,
-// first mystery box, rate-us shown, the energy clock, a paying player.
+// The device's own facts in the preference store, in pieces that their users take one by one — the tutorial's
+// progress, the shop's daily offers, the sound switches, the motion switch — and the flags beside them: first
+// launch, first mystery box, rate-us shown, the energy clock, a paying player.
 #pragma once
 
 #include <cstdint>
 
 #include "data/audio_preferences.h"
 #include "data/daily_offers.h"
+#include "data/motion_preferences.h"
 #include "data/preference_store.h"
 #include "data/tutorial_preferences.h"
 
@@ -28,6 +29,7 @@ class PreferenceHelper {
   const TutorialPreferences& Tutorial() const { return _tutorial; }
   DailyOffers& Dailies() { return _dailies; }
   AudioPreferences& Audio() { return _audio; }
+  MotionPreferences& Motion() { return _motion; }
 
   bool IsFirstEntryApp() const;  // true until SaveFirstEntryApp
   void SaveFirstEntryApp();
@@ -46,6 +48,7 @@ class PreferenceHelper {
   TutorialPreferences _tutorial;
   DailyOffers _dailies;
   AudioPreferences _audio;
+  MotionPreferences _motion;
 };
 
 }  // namespace plumbelle

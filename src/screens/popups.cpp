@@ -225,6 +225,7 @@ void LevelUpPopup::OnShow(int level) {
 }
 
 void LevelUpPopup::PlayFireworks() {
+  if (tween::ReducedMotion()) return;  // a burst of sparkles is only motion
   for (std::size_t i = 0; i < _fireworks.size(); ++i) {
     ui::Image& sparkle = *_fireworks[i];
     sparkle.SetScale(0.0f).SetRotation(0.0f);

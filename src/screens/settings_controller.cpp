@@ -125,6 +125,7 @@ SettingsViewModel SettingsController::Present() const {
   if (_s.chooseLanguage && _s.languages.size() > 1)
     for (const auto& code : _s.languages)
       if (const i18n::Language* language = i18n::FindLanguage(code)) model.languages.emplace_back(code, language->name);
+  model.reducedMotion = _s.reducedMotion && _s.reducedMotion();
   return model;
 }
 
@@ -142,6 +143,10 @@ void SettingsController::ToggleMusic() {
   const bool on = !_s.preferences.IsMusicEnabled();
   if (_s.setMusicEnabled) _s.setMusicEnabled(on);
   _s.preferences.SaveMusicEnabled(on);
+}
+
+void SettingsController::ToggleReducedMotion() {
+  if (_s.reducedMotion && _s.setReducedMotion) _s.setReducedMotion(!_s.reducedMotion());
 }
 
 void SettingsController::CopyPlayerId() {

@@ -47,6 +47,7 @@ struct SettingsViewModel {
   // The languages the game offers (code, own name), English first; empty when only English ships.
   std::vector<std::pair<std::string, std::string>> languages;
   std::string languageCode;
+  bool reducedMotion = false;
 };
 
 // The cloud save on a backend server: a one-time code that lets another device play this account, and
@@ -82,6 +83,9 @@ struct SettingsServices {
   // Where the terms of use and the privacy policy open (they come with the content).
   std::function<std::string()> termsUrl;
   std::function<std::string()> privacyUrl;
+  // The reduced-motion switch: what it is, and flipping it (kept, in effect at once).
+  std::function<bool()> reducedMotion;
+  std::function<void(bool)> setReducedMotion;
 };
 
 class SettingsController {
@@ -90,6 +94,7 @@ class SettingsController {
   SettingsViewModel Present() const;
   void ToggleSound();
   void ToggleMusic();
+  void ToggleReducedMotion();
   void CopyPlayerId();
   void WriteUs();
   void OpenPrivacyPolicy();

@@ -37,7 +37,7 @@ float LanguageRowHeight(const SettingsController& controller) {
 }  // namespace
 
 SettingsPopup::SettingsPopup(ui::Node& parent, SettingsController& controller, ScreenOpener& opener)
-    : _controller(controller), _popup(parent, kName, {.panelSize = {880, 1320 + LanguageRowHeight(controller)}, .title = _("Settings")}) {
+    : _controller(controller), _popup(parent, kName, {.panelSize = {880, 1470 + LanguageRowHeight(controller)}, .title = _("Settings")}) {
   auto& panel = _popup.Panel();
   auto& cancel = MakeIconButton(panel, "Cancel", "icons/close", 110);
   cancel.Place(ui::Anchor::TopRight, {-30, 30}, {110, 110});
@@ -46,6 +46,7 @@ SettingsPopup::SettingsPopup(ui::Node& parent, SettingsController& controller, S
 
   sounds = &SwitchRow(panel, "sound", _("Sound"), 170);
   music = &SwitchRow(panel, "music", _("Music"), 320);
+  motion = &SwitchRow(panel, "motion", _("Motion"), 470);
   sounds->OnClick().AddListener([this] {
     _controller.ToggleSound();
     ShowSwitches(_controller.Present());
@@ -54,11 +55,15 @@ SettingsPopup::SettingsPopup(ui::Node& parent, SettingsController& controller, S
     _controller.ToggleMusic();
     ShowSwitches(_controller.Present());
   });
+  motion->OnClick().AddListener([this] {
+    _controller.ToggleReducedMotion();
+    ShowSwitches(_controller.Present());
+  });
 
   const float languageRow = LanguageRowHeight(_controller);
   if (languageRow > 0) {
     auto* row = panel.AddChild<ui::Node>("languageRow");
-    row->Place(ui::Anchor::Top, {0, 470}, {720, 130});
+    row->Place(ui::Anchor::Top, {0, 620}, {720, 130});
     auto& label = MakeLabel(*row, "Label", _("Language"), font::Body, palette::Ink);
     label.SetAlignment(gfx::HAlign::Left).SetAutoShrink(font::Small);
     label.Place(ui::Anchor::Left, {0, 0}, {330, 110});
@@ -72,7 +77,7 @@ SettingsPopup::SettingsPopup(ui::Node& parent, SettingsController& controller, S
   }
 
   auto* idPlate = panel.AddChild<ui::Image>("Id");
-  idPlate->Place(ui::Anchor::Top, {0, 500 + languageRow}, {720, 190});
+  idPlate->Place(ui::Anchor::Top, {0, 650 + languageRow}, {720, 190});
   idPlate->SetColor(palette::PlateBottom).SetCornerRadius(radius::Plate);
   idPlate->SetRaycastTarget(true);
   auto& idLabel = MakeLabel(*idPlate, "Label", _("Player ID"), font::Small * 0.8f, palette::InkSoft, gfx::FontWeight::Medium);
@@ -95,7 +100,7 @@ SettingsPopup::SettingsPopup(ui::Node& parent, SettingsController& controller, S
   const float below = (cloud ? 140 : 0) + languageRow;
   if (cloud) {
     auto& open = MakeButton(panel, "CloudSave", _("Cloud save"), palette::Exp, palette::ExpDark);
-    open.Place(ui::Anchor::Top, {0, 730 + languageRow}, {520, 120});
+    open.Place(ui::Anchor::Top, {0, 880 + languageRow}, {520, 120});
     open.OnClick().AddListener([this] {
       _controller.OpenCloudSave();
       ShowPage(Page::Cloud);
@@ -103,7 +108,7 @@ SettingsPopup::SettingsPopup(ui::Node& parent, SettingsController& controller, S
   }
 
   auto& writeUs = MakeButton(panel, "WriteUs", _("Write to us"), palette::Accent, palette::AccentDark);
-  writeUs.Place(ui::Anchor::Top, {0, 740 + below}, {520, 130});
+  writeUs.Place(ui::Anchor::Top, {0, 890 + below}, {520, 130});
   writeUs.OnClick().AddListener([this] { _controller.WriteUs(); });
   auto* mail = writeUs.AddChild<ui::Image>("Icon");
   mail->Place(ui::Anchor::Left, {30, 0}, {80, 80});
@@ -111,10 +116,10 @@ SettingsPopup::SettingsPopup(ui::Node& parent, SettingsController& controller, S
   if (auto* caption = writeUs.FindChild("Label")) caption->Stretch(110, 0, 20, 0);
 
   auto& privacy = MakeButton(panel, "Privacy", _("Privacy"), palette::Track, palette::Exp);
-  privacy.Place(ui::Anchor::Top, {-180, 920 + below}, {330, 110});
+  privacy.Place(ui::Anchor::Top, {-180, 1070 + below}, {330, 110});
   privacy.OnClick().AddListener([this] { _controller.OpenPrivacyPolicy(); });
   auto& terms = MakeButton(panel, "Terms", _("Terms"), palette::Track, palette::Exp);
-  terms.Place(ui::Anchor::Top, {180, 920 + below}, {330, 110});
+  terms.Place(ui::Anchor::Top, {180, 1070 + below}, {330, 110});
   terms.OnClick().AddListener([this] { _controller.OpenTerms(); });
   for (ui::Button* link : {&privacy, &terms})
     if (auto* caption = dynamic_cast<ui::Text*>(link->FindChild("Label"))) caption->SetColor(palette::Title);
@@ -266,6 +271,7 @@ void SettingsPopup::ShowSwitches(const SettingsViewModel& model) {
   };
   picture(*sounds, "sound", model.soundOn);
   picture(*music, "music", model.musicOn);
+  picture(*motion, "motion", !model.reducedMotion);
 }
 
 // ---- RateUsPopup ----

@@ -1,4 +1,4 @@
-// SettingsPopup: sound and music switches, the language (a page of the languages the game ships, each in its own
+// SettingsPopup: sound, music and motion switches, the language (a page of the languages the game ships, each in its own
 // words), the player's id for support (tap to copy), the feedback mail, the
 // privacy and terms links and the version; against a backend server also the cloud save, a second page that
 // shows this account's link code or takes another device's code on a keypad of the code's symbols. RateUsPopup: shown once after a finished day; it gives 10 energy
@@ -44,6 +44,7 @@ class SettingsPopup {
   std::vector<ui::Button*> _keys;
   ui::Button* sounds;
   ui::Button* music;
+  ui::Button* motion;
   ui::Text* playerId;
   ui::Text* tapText;
   Color _textColor;

@@ -181,6 +181,7 @@ void TutorArrow::SetArrowMove(Vec2 pos, Vec2 targetPos) {
   FollowTip(pos);
   _moveTween = ui::DoMove(*_root, _root->PositionForCanvasPoint(targetPos), kSlideTime);
   _moveTween->SetEase(tween::Ease::InOutSine).SetLoops(tween::kInfiniteLoops, tween::LoopType::Restart);
+  _moveTween->SetEssentialMotion();  // the slide is the lesson: which item goes onto which
 }
 
 // ---- Overlay -------------------------------------------------------------------------------------------------

@@ -45,6 +45,30 @@ TEST_F(SettingsPopupTest, SoundAndMusicSwitchesPersistAcrossARestart) {
   }
 }
 
+TEST_F(SettingsPopupTest, TheMotionSwitchTakesEffectAtOnceAndPersistsAcrossARestart) {
+  auto icon = [](EconomyRun& run) {
+    return run.env.rt.UiRoot().FindByPathAs<ui::Button>("Screens/SettingsPopup/Panel/motion")->Sprite();
+  };
+  {
+    EconomyRun run(dir);
+    EXPECT_FALSE(run.env.rt.Tweens().ReducedMotion());
+    Open(run);
+    EXPECT_EQ(icon(run), "icons/motion");
+    run.env.h.Press("Screens/SettingsPopup/Panel/motion");
+    EXPECT_TRUE(run.env.rt.Tweens().ReducedMotion()) << "in effect while the popup is still up";
+    EXPECT_EQ(run.env.rt.Dump()["reducedMotion"], true);
+    EXPECT_EQ(icon(run), "icons/motion_off");
+  }
+  {
+    EconomyRun run(dir);
+    EXPECT_TRUE(run.env.rt.Tweens().ReducedMotion()) << "from the first frame of the next start";
+    Open(run);
+    EXPECT_EQ(icon(run), "icons/motion_off");
+    run.env.h.Press("Screens/SettingsPopup/Panel/motion");
+    EXPECT_FALSE(run.env.rt.Tweens().ReducedMotion());
+  }
+}
+
 TEST_F(SettingsPopupTest, ShowsTheBackendPlayerIdNotTheLoginIdAndCopiesIt) {
   EconomyRun run(dir);
   Open(run);

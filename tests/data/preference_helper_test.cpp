@@ -118,6 +118,8 @@ TEST_F(PreferenceHelperTest, EveryWriteStoresItsKeyAndPersistsIt) {
       {"last_energy_time_key", [&] { prefs.SaveEnergyTime(kMarch10Noon); }, kMarch10Noon,
        [&] { return prefs.GetEnergyTime() == kMarch10Noon; }},
       {"is_unique_paid_user", [&] { prefs.SaveUniquePU(true); }, 1, [&] { return prefs.isUniquePU(); }},
+      {"reduced_motion_key", [&] { prefs.Motion().SaveReducedMotion(true); }, 1,
+       [&] { return prefs.Motion().IsReducedMotion(false); }},
   };
   for (const auto& c : cases) {
     c.write();
@@ -135,6 +137,15 @@ TEST_F(PreferenceHelperTest, SwitchesCanBeTurnedBackOn) {
   prefs.Audio().SaveMusicEnabled(true);
   EXPECT_TRUE(prefs.Audio().IsSoundEnabled());
   EXPECT_TRUE(prefs.Audio().IsMusicEnabled());
+}
+
+TEST_F(PreferenceHelperTest, ReducedMotionFollowsTheSystemUntilThePlayerChoosesEitherWay) {
+  EXPECT_FALSE(prefs.Motion().IsReducedMotion(false));
+  EXPECT_TRUE(prefs.Motion().IsReducedMotion(true));
+  prefs.Motion().SaveReducedMotion(false);
+  EXPECT_FALSE(prefs.Motion().IsReducedMotion(true)) << "the player's no wins over the system's wish";
+  prefs.Motion().SaveReducedMotion(true);
+  EXPECT_TRUE(prefs.Motion().IsReducedMotion(false));
 }
 
 TEST_F(PreferenceHelperTest, FirstEntryIsTrueWhenNeverWrittenOrOne) {

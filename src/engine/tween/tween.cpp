@@ -33,6 +33,12 @@ Tween& Tween::SetAutoKill(bool autoKill) {
   _autoKill = autoKill;
   return *this;
 }
+
+Tween& Tween::SetEssentialMotion(bool essential) {
+  _essentialMotion = essential;
+  return *this;
+}
+
 Tween& Tween::OnStart(Callback callback) {
   _onStart = std::move(callback);
   return *this;

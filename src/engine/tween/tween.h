@@ -33,6 +33,9 @@ class Tween : public std::enable_shared_from_this<Tween> {
   Tween& SetLink(std::weak_ptr<const void> target);               // killed silently once the target is gone
   Tween& SetIgnoreTimeScale(bool ignore = true);
   Tween& SetAutoKill(bool autoKill);                              // false: stays controllable after completing
+  // An endless loop that tells the player something (the tutorial's slide from one cell to another) keeps
+  // moving when the player asked for reduced motion; every other endless loop then holds at its start.
+  Tween& SetEssentialMotion(bool essential = true);
   Tween& OnStart(Callback callback);
   Tween& OnUpdate(Callback callback);
   Tween& OnStepComplete(Callback callback);
@@ -94,6 +97,7 @@ class Tween : public std::enable_shared_from_this<Tween> {
   std::weak_ptr<const void> _link;
   bool _ignoreTimeScale = false;
   bool _autoKill = true;
+  bool _essentialMotion = false;
   Callback _onStart, _onUpdate, _onStepComplete, _onComplete, _onKill;
 
   double _elapsed = 0.0;

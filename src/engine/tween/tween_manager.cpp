@@ -41,10 +41,27 @@ TweenPtr TweenManager::DelayedCall(double delay, std::function<void()> callback)
   return Add(t);
 }
 
+// An endless loop under reduced motion: shown at its start values (a pulse at rest, a bob on its cell) and not
+// moved on; it goes on from there once motion is back.
+void TweenManager::HoldAtStart(Tween& t) {
+  if (t.LinkExpired()) {
+    t.Kill();
+    return;
+  }
+  if (t._elapsed == 0.0) return;
+  t._elapsed = 0.0;
+  if (t._started) t.Render(0.0, false);
+  t.ResetProgress();
+}
+
 void TweenManager::Update(double scaledDt, double unscaledDt) {
   const auto snapshot = _tweens;
   for (const auto& t : snapshot) {
     if (!t->IsActive() || t->IsInSequence()) continue;
+    if (_reducedMotion && t->_loops == kInfiniteLoops && !t->_essentialMotion) {
+      HoldAtStart(*t);
+      continue;
+    }
     t->Advance(t->IgnoresTimeScale() ? unscaledDt : scaledDt);
   }
   std::erase_if(_tweens, [](const TweenPtr& t) {

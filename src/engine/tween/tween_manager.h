@@ -39,6 +39,11 @@ class TweenManager {
   void KillAll(bool complete = false);
   std::size_t ActiveCount() const;
 
+  // The player asked for less motion: views leave out what only moves (a bob, a wobble, a burst of sparkles)
+  // and flights arrive at once. Every change of state still shows.
+  bool ReducedMotion() const { return _reducedMotion; }
+  void SetReducedMotion(bool reduced) { _reducedMotion = reduced; }
+
   static TweenManager& Current();
   // Makes `manager` current; nullptr restores the process-wide default.
   static void SetCurrent(TweenManager* manager);
@@ -55,7 +60,10 @@ class TweenManager {
   };
 
  private:
+  static void HoldAtStart(Tween& tween);
+
   std::vector<TweenPtr> _tweens;
+  bool _reducedMotion = false;
 };
 
 // Shorthands on the current manager.
@@ -66,6 +74,7 @@ std::shared_ptr<ValueTween<T>> To(std::function<T()> getter, std::function<void(
 }
 std::shared_ptr<Sequence> NewSequence();
 TweenPtr DelayedCall(double delay, std::function<void()> callback);
+inline bool ReducedMotion() { return TweenManager::Current().ReducedMotion(); }
 
 // Kills a tween held in a pointer and clears the pointer (the common "kill the running bounce" move).
 void KillAndReset(TweenPtr& tween, bool complete = false);

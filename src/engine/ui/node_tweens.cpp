@@ -1,5 +1,7 @@
 #include "engine/ui/node_tweens.h"
 
+#include <algorithm>
+
 namespace plumbelle::ui {
 
 namespace {
@@ -70,7 +72,12 @@ FloatTween DoFillAmount(Image& image, float to, double duration) {
 }
 
 VectorTween DoMoveToCanvasPoint(Node& node, Vec2 canvasPoint, double duration) {
-  return DoMove(node, node.PositionForCanvasPoint(canvasPoint), duration);
+  const Vec2 to = node.PositionForCanvasPoint(canvasPoint);
+  if (!tween::ReducedMotion()) return DoMove(node, to, duration);
+  // With less motion the thing is at once where it goes and stays there a moment, whatever the ease.
+  Node* n = &node;
+  return Make<Vec2>(node, [n] { return n->Position(); }, [n, to](const Vec2&) { n->SetPosition(to); }, to,
+                    std::min(duration, kReducedFlightSeconds));
 }
 
 }  // namespace plumbelle::ui

@@ -25,7 +25,9 @@ FloatTween DoFade(Text& text, float to, double duration);
 ColorTween DoColor(Image& image, Color to, double duration);
 ColorTween DoColor(Text& text, Color to, double duration);
 FloatTween DoFillAmount(Image& image, float to, double duration);
-// Moves so the pivot lands on a canvas point (flying items to the header).
+// Moves so the pivot lands on a canvas point (flying items to the header). With reduced motion there is no
+// flight: the node stands at the point at once and the tween ends after at most kReducedFlightSeconds.
+inline constexpr double kReducedFlightSeconds = 0.25;
 VectorTween DoMoveToCanvasPoint(Node& node, Vec2 canvasPoint, double duration);
 
 }  // namespace plumbelle::ui

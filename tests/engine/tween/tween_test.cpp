@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -269,5 +270,61 @@ TEST(NodeTweens, APopSwellsAndSettlesBackAtTheScaleItHad) {
   EXPECT_NEAR(largest, 1.0f, 0.01f);
   EXPECT_FLOAT_EQ(node->LocalScale().x, 0.8f);
   EXPECT_EQ(manager.ActiveCount(), 0u);
+}
+}  // namespace
+
+// ---- Reduced motion ----
+
+namespace {
+TEST(ReducedMotion, EndlessLoopsHoldAtTheirStartWhileEverythingElseStillMoves) {
+  TweenManager manager;
+  TweenManager::ScopedCurrent current(manager);
+  auto bob = std::make_shared<ui::Node>("Bob");
+  auto pop = std::make_shared<ui::Node>("Pop");
+  auto slide = std::make_shared<ui::Node>("Slide");
+  ui::DoMove(*bob, {0, 20}, 0.3)->SetLoops(kInfiniteLoops, LoopType::Yoyo);
+  ui::DoMove(*slide, {100, 0}, 1.0)->SetEase(Ease::Linear).SetLoops(kInfiniteLoops).SetEssentialMotion();
+  for (int i = 0; i < 10; ++i) manager.Update(1.0 / 60);
+  ASSERT_GT(bob->Position().y, 1.0f) << "the bob moves while motion is full";
+
+  manager.SetReducedMotion(true);
+  ui::DoScale(*pop, 2.0f, 0.2);  // a change of state: it still runs
+  for (int i = 0; i < 30; ++i) {
+    manager.Update(1.0 / 60);
+    EXPECT_FLOAT_EQ(bob->Position().y, 0.0f) << "frame " << i;
+  }
+  EXPECT_FLOAT_EQ(pop->LocalScale().x, 2.0f);
+  EXPECT_GT(slide->Position().x, 30.0f) << "a loop that teaches keeps moving";
+
+  manager.SetReducedMotion(false);
+  for (int i = 0; i < 10; ++i) manager.Update(1.0 / 60);
+  EXPECT_GT(bob->Position().y, 1.0f) << "the bob goes on once motion is back";
+}
+
+TEST(ReducedMotion, AFlightToACanvasPointArrivesAtOnceAndEndsSoon) {
+  TweenManager manager;
+  TweenManager::ScopedCurrent current(manager);
+  auto root = std::make_shared<ui::Node>("Root");
+  auto* item = root->AddChild("Item");
+  for (const bool reduced : {false, true}) {
+    manager.SetReducedMotion(reduced);
+    item->SetPosition({0, 0});
+    const Vec2 to = item->PositionForCanvasPoint({400, -600});
+    bool arrived = false;
+    auto flight = ui::DoMoveToCanvasPoint(*item, {400, -600}, 1.0);
+    flight->SetEase(Ease::InOutSine).OnComplete([&] { arrived = true; });
+    manager.Update(1.0 / 60);
+    if (reduced) {
+      EXPECT_FLOAT_EQ(item->Position().x, to.x) << "no flight: it stands where it goes from the first frame";
+      EXPECT_FLOAT_EQ(item->Position().y, to.y);
+    } else {
+      EXPECT_LT(std::abs(item->Position().x), std::abs(to.x) / 4);
+    }
+    for (int i = 0; i < 16; ++i) manager.Update(1.0 / 60);
+    EXPECT_EQ(arrived, reduced) << (reduced ? "it arrives within a quarter second" : "a full flight takes its second");
+    for (int i = 0; i < 60; ++i) manager.Update(1.0 / 60);
+    EXPECT_TRUE(arrived);
+    EXPECT_FLOAT_EQ(item->Position().x, to.x);
+  }
 }
 }  // namespace
