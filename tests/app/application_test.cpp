@@ -104,7 +104,7 @@ TEST_F(ApplicationTest, FirstStartWaitsTheMinimumTimeThenAsksForConsentOnceAndOp
   run.env.h.Press("Screens/ConsentDialog/Panel/Text#terms");
   run.env.h.Press("Screens/ConsentDialog/Panel/Text#privacy");
   // The content's own pages (its "legal_pages" setting).
-  const std::string pages = "file://" + fs::absolute(PLUMBELLE_SOURCE_DIR "/content/legal").lexically_normal().generic_string();
+  const std::string pages = "file://" + std::filesystem::absolute(PLUMBELLE_SOURCE_DIR "/content/legal").lexically_normal().generic_string();
   EXPECT_EQ(run.app.Urls().Opened(), (std::vector<std::string>{pages + "/terms.html", pages + "/privacy.html"}));
   EXPECT_EQ(run.Dump()["scene"], "LoadingScene");
   run.env.h.Press("Screens/ConsentDialog/Panel/Accept");
