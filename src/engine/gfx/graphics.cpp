@@ -164,19 +164,22 @@ void Graphics::DrawImageFilled(const Affine& m, const Rect& r, const Texture* te
     if (a < sweep) angles.push_back(a);
   angles.push_back(sweep);
   std::sort(angles.begin(), angles.end());
-  auto local = [&](float a) {
+  // Where the ray at angle `a` leaves the picture, as a point of the picture (0–1 across and down). Worked out
+  // there and kept within it: the renderer refuses the whole fan if a single point strays outside the picture,
+  // even by a rounding error on its edge.
+  auto edgeUv = [&](float a) {
     const Vec2 d{std::sin(a), -std::cos(a)};
     const float tx = std::abs(d.x) > 1e-6f ? hw / std::abs(d.x) : 1e9f;
     const float ty = std::abs(d.y) > 1e-6f ? hh / std::abs(d.y) : 1e9f;
-    return c + d * std::min(tx, ty);
+    const float t = std::min(tx, ty);
+    return Vec2{std::clamp(0.5f + d.x * t / r.w, 0.0f, 1.0f), std::clamp(0.5f + d.y * t / r.h, 0.0f, 1.0f)};
   };
-  auto uvOf = [&](Vec2 p) { return Vec2{(p.x - r.x) / r.w, (p.y - r.y) / r.h}; };
   _vertices.clear();
   _indices.clear();
   _vertices.push_back({m.Apply(c), tint, {0.5f, 0.5f}});
   for (float a : angles) {
-    const Vec2 p = local(a);
-    _vertices.push_back({m.Apply(p), tint, uvOf(p)});
+    const Vec2 uv = edgeUv(a);
+    _vertices.push_back({m.Apply({r.x + uv.x * r.w, r.y + uv.y * r.h}), tint, uv});
   }
   for (int i = 1; i + 1 < static_cast<int>(_vertices.size()); ++i) {
     _indices.push_back(0);

@@ -462,8 +462,13 @@ void SdlRenderer::Execute(const DrawCommand& c, const PixelRect& limit) {
       if (c.stretched) _stats.stretchedPixels += area;
       break;
     case DrawCommand::Kind::Geometry: {
-      SDL_RenderGeometry(_renderer, c.texture, _vertices.data() + c.firstVertex, c.vertexCount,
-                         _indices.data() + c.firstIndex, c.indexCount);
+      if (SDL_RenderGeometry(_renderer, c.texture, _vertices.data() + c.firstVertex, c.vertexCount,
+                             _indices.data() + c.firstIndex, c.indexCount) != 0 &&
+          !_toldRefusedGeometry) {
+        // The renderer draws none of it then; told once, as the same draw comes again every frame.
+        _toldRefusedGeometry = true;
+        log::Warning(std::string("Triangles not drawn: ") + SDL_GetError());
+      }
       const std::int64_t whole = c.bounds.Area();
       _stats.geometryPixels += whole > 0 ? c.area * static_cast<std::uint64_t>(reach.Area()) / static_cast<std::uint64_t>(whole) : 0;
       break;

@@ -134,6 +134,7 @@ class SdlRenderer final : public Renderer {
   bool _resolved = true;
   bool _layerWasImmediate = true;
   std::atomic<bool> _pictureValid{false};  // the output still holds the last drawn frame
+  bool _toldRefusedGeometry = false;  // a draw of triangles the renderer refused has been logged
   std::vector<DrawCommand> _commands, _lastCommands;
   std::vector<SDL_Vertex> _vertices, _lastVertices;
   std::vector<int> _indices, _lastIndices;
