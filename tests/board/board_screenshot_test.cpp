@@ -7,16 +7,9 @@
 namespace plumbelle::boardtest {
 namespace {
 
-runtime::RuntimeConfig FullSize() {
-  auto config = HeadlessConfig();
-  config.screenshotWidth = 1080;
-  config.screenshotHeight = 1920;
-  return config;
-}
-
 class BoardPictures : public Board {
  protected:
-  BoardPictures() : Board(FullSize()) {}
+  BoardPictures() : Board(FullSizeShotsConfig()) {}
   std::string Out(const std::string& name) {
     return (std::filesystem::path(PLUMBELLE_BINARY_DIR) / ("board_" + name + ".png")).string();
   }

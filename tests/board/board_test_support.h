@@ -32,6 +32,14 @@ inline runtime::RuntimeConfig HeadlessConfig() {
   return config;
 }
 
+// Screenshots at the canvas's own size, 1080 × 1920: a canvas unit is a pixel.
+inline runtime::RuntimeConfig FullSizeShotsConfig() {
+  auto config = HeadlessConfig();
+  config.screenshotWidth = 1080;
+  config.screenshotHeight = 1920;
+  return config;
+}
+
 class Board : public ::testing::Test {
  protected:
   Board() : Board(HeadlessConfig()) {}

@@ -19,16 +19,9 @@ using test::Vision;
 // cooling timer 2 %); the green tile alone changes under 0.6 % (the item's rim against the new colour).
 constexpr double kBoardMarkToldApart = 0.01;
 
-runtime::RuntimeConfig ColourBlindShotSize() {
-  auto config = HeadlessConfig();
-  config.screenshotWidth = 1080;
-  config.screenshotHeight = 1920;
-  return config;
-}
-
 class ColourBlindBoard : public Board {
  protected:
-  ColourBlindBoard() : Board(ColourBlindShotSize()) {}
+  ColourBlindBoard() : Board(FullSizeShotsConfig()) {}
   // The cell's square on the screenshot (canvas units are pixels at 1080 × 1920), with its corner badges.
   PixelRect CellRect(int x, int y) {
     const Vec2 centre = Cell(x, y);
