@@ -31,7 +31,7 @@ struct PixelRect {
   int x = 0, y = 0, w = 0, h = 0;
 };
 
-// A screenshot's pixels as CIELAB colours, as a viewer with the given vision sees them.
+// A screenshot's pixels as the lightness a viewer with the given vision sees in them.
 class SeenPicture {
  public:
   SeenPicture(const std::string& pngFile, Vision vision) {
@@ -42,7 +42,7 @@ class SeenPicture {
     if (!rgba) throw std::runtime_error("cannot convert " + pngFile);
     _w = rgba->w;
     _h = rgba->h;
-    _lab.resize(static_cast<std::size_t>(_w) * _h);
+    _lightness.resize(static_cast<std::size_t>(_w) * _h);
     const auto& m = Matrix(vision);
     for (int y = 0; y < _h; ++y) {
       const auto* row = static_cast<const unsigned char*>(rgba->pixels) + y * rgba->pitch;
@@ -51,7 +51,7 @@ class SeenPicture {
         const float sr = std::clamp(m[0] * r + m[1] * g + m[2] * b, 0.0f, 1.0f);
         const float sg = std::clamp(m[3] * r + m[4] * g + m[5] * b, 0.0f, 1.0f);
         const float sb = std::clamp(m[6] * r + m[7] * g + m[8] * b, 0.0f, 1.0f);
-        _lab[static_cast<std::size_t>(y) * _w + x] = Lab(sr, sg, sb);
+        _lightness[static_cast<std::size_t>(y) * _w + x] = LightnessOf(sr, sg, sb);
       }
     }
     SDL_FreeSurface(rgba);
@@ -60,11 +60,10 @@ class SeenPicture {
   int Width() const { return _w; }
   int Height() const { return _h; }
 
-  float Lightness(int x, int y) const { return At(x, y)[0]; }
+  // CIELAB lightness L* (0 black … 100 white).
+  float Lightness(int x, int y) const { return _lightness[static_cast<std::size_t>(y) * _w + x]; }
 
  private:
-  using LabColour = std::array<float, 3>;
-
   static const std::array<float, 9>& Matrix(Vision vision) {
     static const std::array<float, 9> normal = {1, 0, 0, 0, 1, 0, 0, 0, 1};
     static const std::array<float, 9> deuteranopia = {0.367322f, 0.860646f, -0.227968f, 0.280085f, 0.672501f,
@@ -77,20 +76,13 @@ class SeenPicture {
     const float c = v / 255.0f;
     return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
   }
-  static LabColour Lab(float r, float g, float b) {
-    const float x = (0.4124f * r + 0.3576f * g + 0.1805f * b) / 0.95047f;
+  static float LightnessOf(float r, float g, float b) {
     const float y = 0.2126f * r + 0.7152f * g + 0.0722f * b;
-    const float z = (0.0193f * r + 0.1192f * g + 0.9505f * b) / 1.08883f;
-    auto f = [](float t) { return t > 0.008856f ? std::cbrt(t) : 7.787f * t + 16.0f / 116.0f; };
-    return {116 * f(y) - 16, 500 * (f(x) - f(y)), 200 * (f(y) - f(z))};
+    return y > 0.008856f ? 116 * std::cbrt(y) - 16 : 903.3f * y;
   }
-  static float Distance(const LabColour& a, const LabColour& b) {
-    return std::hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]);
-  }
-  const LabColour& At(int x, int y) const { return _lab[static_cast<std::size_t>(y) * _w + x]; }
 
   int _w = 0, _h = 0;
-  std::vector<LabColour> _lab;
+  std::vector<float> _lightness;
 };
 
 // The region's ink: the pixels much darker or lighter than the region's own middle lightness, so that a tint
