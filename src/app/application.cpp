@@ -289,7 +289,7 @@ void Application::RegisterScriptCommands() {
       });
   _runtime.RegisterScriptCommand("back", "back", [this](const runtime::ScriptArgs& args) {
     args.ExpectCount(0, 0);
-    _runtime.OnBack.OnNext(true);  // as Escape or a phone's back button
+    _runtime.NotifyBack();
   });
   _runtime.RegisterScriptCommand("follow-arrow", "follow-arrow", [this](const runtime::ScriptArgs& args) {
     args.ExpectCount(0, 0);

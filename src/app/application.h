@@ -187,11 +187,11 @@ class Application {
   std::unique_ptr<RewardedAdsHelper> _rewardedAds;
   GameScene* _gameScene = nullptr;
   std::map<std::string, std::function<nlohmann::ordered_json()>> _dumpSections;
-  rx::Disposable _quitSubscription;
+  rx::Subscription _quitSubscription;
   bool _damagedSaveMessageTaken = false;
-  rx::Disposable _pauseSubscription;
-  rx::Disposable _focusSubscription;
-  rx::Disposable _backSubscription;
+  rx::Subscription _pauseSubscription;
+  rx::Subscription _focusSubscription;
+  rx::Subscription _backSubscription;
 };
 
 }  // namespace plumbelle

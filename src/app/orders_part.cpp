@@ -254,7 +254,7 @@ class OrdersPart::Parts {
   std::vector<rx::Subscription> _boardSelection;
   ui::Image* _queueCount = nullptr;
   ui::Text* _queueCountText = nullptr;
-  rx::Disposable _queueChanges;
+  rx::Subscription _queueChanges;
   std::unique_ptr<TaskListView> _listView;
   std::unique_ptr<BakeryDialogScreen> _dialog;
   std::unique_ptr<NextTaskPopup> _nextTask;

@@ -35,7 +35,7 @@ class MySceneManager {
  private:
   runtime::SceneManager& _scenes;
   bool _isSceneLoading = false;
-  rx::Disposable _loaded;
+  rx::Subscription _loaded;
 };
 
 }  // namespace plumbelle

@@ -63,20 +63,20 @@ void GameState::ResetEnergy() { energy = GlobalConstant::maxEnergy; }
 
 void GameState::IncrementLevel() {
   level = level.Value() + 1;
-  newLevelReceived.OnNext(level.Value());
+  _newLevelReceived.OnNext(level.Value());
 }
 
 void GameState::UnblockLevelMilestone(std::int32_t milestoneLevel) {
   if (!extraData) extraData = std::make_shared<PlayerExtraData>();
   extraData->unlockedLevelMilestones.push_back(milestoneLevel);
-  newMilestoneUnblocked.OnNext(milestoneLevel);
+  _newMilestoneUnblocked.OnNext(milestoneLevel);
 }
 
 void GameState::EnqueueAvailableElement(const std::string& itemId, const std::string& crateLinkedTable) {
   if (!extraData) extraData = std::make_shared<PlayerExtraData>();
   if (!extraData->availableElementsPool) extraData->availableElementsPool.emplace();
   extraData->availableElementsPool->push_back({level.Value(), itemId, crateLinkedTable});
-  availableElementsChanged.OnNext(true);
+  _availableElementsChanged.OnNext(true);
 }
 
 std::optional<AvailableElement> GameState::DequeueAvailableElement() {
@@ -86,7 +86,7 @@ std::optional<AvailableElement> GameState::DequeueAvailableElement() {
   auto& pool = *extraData->availableElementsPool;
   AvailableElement first = std::move(pool.front());
   pool.erase(pool.begin());
-  availableElementsChanged.OnNext(true);
+  _availableElementsChanged.OnNext(true);
   return first;
 }
 

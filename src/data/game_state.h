@@ -13,6 +13,7 @@
 
 #include "core/game_board_state.h"
 #include "engine/rx/reactive_property.h"
+#include "engine/rx/signal.h"
 #include "engine/rx/subject.h"
 #include "tasks/task_game_state.h"
 
@@ -54,6 +55,11 @@ struct GameStateServices {
 };
 
 class GameState {
+  // Raised by the operations below only; declared before the sinks that refer to them.
+  rx::Signal<std::int32_t> _newLevelReceived;
+  rx::Signal<std::int32_t> _newMilestoneUnblocked;
+  rx::Signal<bool> _availableElementsChanged;
+
  public:
   GameState() = default;
   GameState(const GameState&) = delete;
@@ -69,9 +75,9 @@ class GameState {
   rx::ReactiveProperty<std::int32_t> energy{0};
   rx::ReactiveProperty<std::int32_t> exp{0};
 
-  rx::Subject<std::int32_t> newLevelReceived;       // the new level, after each increase
-  rx::Subject<std::int32_t> newMilestoneUnblocked;  // the milestone level, after it was opened
-  rx::Subject<bool> availableElementsChanged;       // true, after the queue changed
+  rx::Sink<std::int32_t> newLevelReceived{_newLevelReceived};            // the new level, after each increase
+  rx::Sink<std::int32_t> newMilestoneUnblocked{_newMilestoneUnblocked};  // the milestone level, after it was opened
+  rx::Sink<bool> availableElementsChanged{_availableElementsChanged};    // true, after the queue changed
 
   // Absent until the save manager validates the state.
   std::shared_ptr<PlayerExtraData> extraData;

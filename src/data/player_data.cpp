@@ -274,7 +274,7 @@ void PlayerData::OnTitleData(const TitleData& data) {
 
 void PlayerData::OnContentJoined() {
   if (!_randomTablesDone || !_titleDataDone) return;
-  remoteConfigReady.OnNext(true);
+  _remoteConfigReady.OnNext(true);
   StartSavingProcess();
 }
 

@@ -26,6 +26,7 @@
 #include "engine/rx/disposable.h"
 #include "engine/rx/reactive_property.h"
 #include "engine/rx/scheduler.h"
+#include "engine/rx/signal.h"
 #include "engine/rx/subject.h"
 #include "engine/time/clock.h"
 #include "tasks/player_task_data.h"
@@ -65,6 +66,9 @@ struct PlayerDataContext {
 };
 
 class PlayerData final : public IPurchaseLedger {
+  // Raised by the start-up chain only; declared before the sink that refers to it.
+  rx::Signal<bool> _remoteConfigReady;
+
  public:
   static constexpr const char* kCatalogVersion = "1";
   static constexpr double kSavePeriodSeconds = 3.0;
@@ -137,7 +141,7 @@ class PlayerData final : public IPurchaseLedger {
   bool NeedsSave() const { return _needSave; }
 
   // Fires true when catalogue, random tables and settings tables are in.
-  rx::Subject<bool> remoteConfigReady;
+  rx::Sink<bool> remoteConfigReady{_remoteConfigReady};
   const std::int32_t maxDropTablesApiCall = 20;
   const std::string customId;
 

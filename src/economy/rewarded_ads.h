@@ -9,7 +9,8 @@
 #include "engine/log/log.h"
 #include "engine/rx/disposable.h"
 #include "engine/rx/reactive_property.h"
-#include "engine/rx/subject.h"
+#include "engine/rx/signal.h"
+#include "engine/rx/subscription.h"
 
 namespace plumbelle {
 
@@ -34,8 +35,9 @@ class IRewardedAds {
   virtual rx::ReactiveProperty<bool>& IsAdsReadyRP() = 0;
   // Shows a video when one is ready; otherwise logs and does nothing. Outcomes come on OnAdsChangedState.
   virtual void ShowRewardedVideo() = 0;
-  // The announcements. No memory: a listener hears only what is sent after it subscribed.
-  virtual rx::Subject<RewardedVideoAdsState>& OnAdsChangedState() = 0;
+  // The announcements, raised by the service only. No memory: a listener hears only what is sent after it
+  // subscribed.
+  virtual rx::Sink<RewardedVideoAdsState> OnAdsChangedState() = 0;
   // The player's answer to the terms and privacy consent, handed on to the provider.
   virtual void SetUserConsent(bool consent) = 0;
   virtual bool HasUserConsent() const = 0;
@@ -44,7 +46,7 @@ class IRewardedAds {
   // With no video ready nothing is shown and the handler waits for whatever is announced next, as the
   // out-of-energy popup expects. Disposing the returned handle stops waiting.
   rx::Disposable ShowRewardedVideo(OutcomeHandler onOutcome) {
-    auto subscription = std::make_shared<rx::Disposable>();
+    auto subscription = std::make_shared<rx::Subscription>();
     auto done = std::make_shared<bool>(false);
     *subscription = OnAdsChangedState().Subscribe(
         [subscription, done, handler = std::move(onOutcome)](const RewardedVideoAdsState& state) {
@@ -67,13 +69,13 @@ class NoRewardedAds final : public IRewardedAds {
   rx::ReactiveProperty<bool>& IsAdsReadyRP() override { return _ready; }
   void ShowRewardedVideo() override { log::Info("rewardedStatus : Ad not ready"); }
   using IRewardedAds::ShowRewardedVideo;
-  rx::Subject<RewardedVideoAdsState>& OnAdsChangedState() override { return _states; }
+  rx::Sink<RewardedVideoAdsState> OnAdsChangedState() override { return rx::Sink<RewardedVideoAdsState>(_states); }
   void SetUserConsent(bool consent) override { _consent = consent; }
   bool HasUserConsent() const override { return _consent; }
 
  private:
   rx::ReactiveProperty<bool> _ready{false};
-  rx::Subject<RewardedVideoAdsState> _states;
+  rx::Signal<RewardedVideoAdsState> _states;
   bool _consent = false;
 };
 

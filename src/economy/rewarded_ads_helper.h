@@ -32,7 +32,9 @@ class RewardedAdsHelper final : public IRewardedAds {
   rx::ReactiveProperty<bool>& IsAdsReadyRP() override { return isAdsReadyRP; }
   void ShowRewardedVideo() override;
   using IRewardedAds::ShowRewardedVideo;
-  rx::Subject<RewardedVideoAdsState>& OnAdsChangedState() override { return onAdsChangedState; }
+  rx::Sink<RewardedVideoAdsState> OnAdsChangedState() override {
+    return rx::Sink<RewardedVideoAdsState>(onAdsChangedState);
+  }
   void SetUserConsent(bool consent) override;
   bool HasUserConsent() const override { return _consent; }
 
@@ -50,7 +52,7 @@ class RewardedAdsHelper final : public IRewardedAds {
   IAdsProvider& _provider;
   rx::Scheduler& _scheduler;
   RewardedAdsSettings _settings;
-  rx::Subject<RewardedVideoAdsState> onAdsChangedState;
+  rx::Signal<RewardedVideoAdsState> onAdsChangedState;
   rx::ReactiveProperty<bool> isAdsReadyRP{false};
   int rewardedRetryAttempt = 0;
   bool _consent = false;

@@ -62,8 +62,8 @@ void TasksCore::OnNewDayInit() {
 }
 
 void TasksCore::Send(StateChange change, const ElementData& element) {
-  if (!OnBoardChange.HasObservers()) return;
-  OnBoardChange.OnNext({change, Requirement{element.key, element.level, 1}});
+  if (!_boardChange.HasObservers()) return;
+  _boardChange.OnNext({change, Requirement{element.key, element.level, 1}});
 }
 
 void TasksCore::HandleSpawn(const ElementPtr& elementData) {
@@ -94,7 +94,7 @@ void TasksCore::CompleteTask(const TaskData& taskData, int /*completedIndexId*/)
   _taskGameState->SetNextTasks(taskData.id, taskData.nextTasksIds);
   if (taskData.nextTasksIds.empty()) return;
   OnNewDayInit();
-  taskCompleted.OnNext(true);
+  _taskCompleted.OnNext(true);
 }
 
 void TasksCore::DayRollOver() {

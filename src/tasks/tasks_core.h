@@ -11,6 +11,7 @@
 #include "core/element_data.h"
 #include "core/merge_core.h"
 #include "engine/rx/disposable.h"
+#include "engine/rx/signal.h"
 #include "engine/rx/subject.h"
 #include "engine/rx/subscription.h"
 #include "tasks/player_task_data.h"
@@ -30,6 +31,10 @@ struct BoardChange {
 };
 
 class TasksCore {
+  // Raised by the bookkeeping only; declared before the sinks that refer to them.
+  rx::Signal<bool> _taskCompleted;
+  rx::Signal<BoardChange> _boardChange;
+
  public:
   using TaskNumbering = std::map<int, const TaskData*>;
   TasksCore(MergeCore& mergeCore, PlayerTaskData& playerTaskData);
@@ -60,9 +65,9 @@ class TasksCore {
   void DayRollOver();
 
   // True after an order with follow-ups was recorded.
-  rx::Subject<bool> taskCompleted;
+  rx::Sink<bool> taskCompleted{_taskCompleted};
   // Board changes for the item info bar.
-  rx::Subject<BoardChange> OnBoardChange;
+  rx::Sink<BoardChange> OnBoardChange{_boardChange};
 
   const TaskGameState* State() const { return _taskGameState.get(); }
 

@@ -1,5 +1,5 @@
-// Who may raise the board's, the merge engine's and the items' events: their owners only. Everyone else is
-// handed sinks.
+// Who may raise the board's, the merge engine's, the items', the orders', the player's, the ads' and the
+// runtime's events: their owners only. Everyone else is handed sinks.
 #include "board/board_events.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +9,14 @@
 #include "board/game_grid.h"
 #include "board/item_info_controller.h"
 #include "core/merge_core.h"
+#include "data/game_state.h"
+#include "data/player_data.h"
+#include "economy/rewarded_ads.h"
+#include "engine/input/touch_input.h"
+#include "engine/runtime/runtime.h"
+#include "engine/runtime/scene_manager.h"
+#include "tasks/orders/task_list_controller.h"
+#include "tasks/tasks_core.h"
 
 namespace plumbelle {
 namespace {
@@ -35,6 +43,30 @@ static_assert(!RaisableWith<decltype(MysteryData::boxOpened), bool>);
 static_assert(!RaisableWith<decltype(IItemRequirements::SatisfiedRequirementsChanged), bool>);
 static_assert(!RaisableBare<decltype(ItemInfoController::changed)>);
 static_assert(!RaisableBare<decltype(ItemInfoController::deselected)>);
+static_assert(!RaisableWith<decltype(TasksCore::taskCompleted), bool>);
+static_assert(!RaisableWith<decltype(TasksCore::OnBoardChange), BoardChange>);
+static_assert(!RaisableBare<decltype(TaskListController::cardsRebuilt)>);
+static_assert(!RaisableWith<decltype(TaskListController::cardChanged), Character>);
+static_assert(!RaisableWith<decltype(TaskListController::cardScale), TaskListController::CardScale>);
+static_assert(!RaisableBare<decltype(TaskListController::progressChanged)>);
+static_assert(!RaisableBare<decltype(TaskListController::backButtonChanged)>);
+static_assert(!RaisableBare<decltype(TaskListController::scrollFromTop)>);
+static_assert(!RaisableBare<decltype(TaskListController::requirementsNeedSet)>);
+static_assert(!RaisableWith<decltype(GameState::newLevelReceived), std::int32_t>);
+static_assert(!RaisableWith<decltype(GameState::newMilestoneUnblocked), std::int32_t>);
+static_assert(!RaisableWith<decltype(GameState::availableElementsChanged), bool>);
+static_assert(!RaisableWith<decltype(PlayerData::remoteConfigReady), bool>);
+static_assert(!RaisableWith<decltype(std::declval<IRewardedAds&>().OnAdsChangedState()), RewardedVideoAdsState>);
+static_assert(!RaisableWith<decltype(runtime::Runtime::OnApplicationPause), bool>);
+static_assert(!RaisableWith<decltype(runtime::Runtime::OnApplicationFocus), bool>);
+static_assert(!RaisableWith<decltype(runtime::Runtime::OnApplicationQuit), bool>);
+static_assert(!RaisableWith<decltype(runtime::Runtime::OnBack), bool>);
+static_assert(!RaisableWith<decltype(runtime::SceneManager::OnSceneLoaded), std::string>);
+static_assert(!RaisableWith<decltype(runtime::SceneManager::OnSceneUnloaded), std::string>);
+static_assert(!RaisableWith<decltype(input::TouchInput::OnFingerDown), Vec2>);
+static_assert(!RaisableWith<decltype(input::TouchInput::OnFingerUp), Vec2>);
+static_assert(!RaisableWith<decltype(input::TouchInput::OnTap), Vec2>);
+static_assert(!RaisableWith<decltype(input::TouchInput::OnDoubleTap), Vec2>);
 // ...while the signals behind them can, and those stay private to their owners.
 static_assert(RaisableWith<rx::Signal<MergedElement>, MergedElement> && RaisableBare<rx::Signal<>>);
 template <typename T>
@@ -52,6 +84,25 @@ template <typename T>
 concept ShowsRequirementsSignal = requires(T& requirements) { requirements._satisfiedRequirementsChanged; };
 static_assert(!ShowsItemSignals<ElementData> && !ShowsBoxSignal<MysteryData> &&
               !ShowsRequirementsSignal<IItemRequirements> && !ShowsRequirementsSignal<ItemRequirementsRelay>);
+template <typename T>
+concept ShowsTaskSignals = requires(T& tasks) { tasks._taskCompleted; };
+template <typename T>
+concept ShowsListSignals = requires(T& list) { list._cardChanged; };
+template <typename T>
+concept ShowsStateSignals = requires(T& state) { state._newLevelReceived; };
+template <typename T>
+concept ShowsPlayerSignal = requires(T& player) { player._remoteConfigReady; };
+template <typename T>
+concept ShowsAdsSignal = requires(T& ads) { ads._states; };
+template <typename T>
+concept ShowsRuntimeSignal = requires(T& runtime) { runtime._back; };
+template <typename T>
+concept ShowsSceneSignal = requires(T& scenes) { scenes._sceneLoaded; };
+template <typename T>
+concept ShowsTouchSignal = requires(T& input) { input._tap; };
+static_assert(!ShowsTaskSignals<TasksCore> && !ShowsListSignals<TaskListController> &&
+              !ShowsStateSignals<GameState> && !ShowsPlayerSignal<PlayerData> && !ShowsAdsSignal<NoRewardedAds>);
+static_assert(!ShowsRuntimeSignal<runtime::Runtime> && !ShowsSceneSignal<runtime::SceneManager> && !ShowsTouchSignal<input::TouchInput>);
 // A board's events are handed out read-only: a listener cannot swap a sink for another.
 static_assert(!std::is_assignable_v<decltype((std::declval<GameGrid&>().Events().OnSelectedItem)),
                                     rx::Sink<ItemSelection>>);

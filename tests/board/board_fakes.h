@@ -82,12 +82,16 @@ class ScriptedAds final : public IRewardedAds {
   rx::ReactiveProperty<bool>& IsAdsReadyRP() override { return ready; }
   void ShowRewardedVideo() override { ++shows; }
   using IRewardedAds::ShowRewardedVideo;
-  rx::Subject<RewardedVideoAdsState>& OnAdsChangedState() override { return states; }
+  rx::Sink<RewardedVideoAdsState> OnAdsChangedState() override { return rx::Sink<RewardedVideoAdsState>(_states); }
   void SetUserConsent(bool) override {}
   bool HasUserConsent() const override { return true; }
+  // How the last shown video ended.
+  void Announce(RewardedVideoAdsState state) { _states.OnNext(state); }
   rx::ReactiveProperty<bool> ready{true};
-  rx::Subject<RewardedVideoAdsState> states;
   int shows = 0;
+
+ private:
+  rx::Signal<RewardedVideoAdsState> _states;
 };
 
 // Family at levels 1..maxLevel, ids "<prefix><level>".

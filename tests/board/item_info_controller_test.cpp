@@ -115,10 +115,10 @@ TEST_F(ItemInfoControllerTest, CoolingSourceOffersAVideoThenGemsInTurn) {
   EXPECT_EQ(bar.Panel().icon, "icons/video");
   EXPECT_TRUE(bar.Panel().amount.empty());
   bar.Act();
-  ads.states.OnNext(RewardedVideoAdsState::AdsSkipped);  // not watched to the end: nothing
+  ads.Announce(RewardedVideoAdsState::AdsSkipped);  // not watched to the end: nothing
   EXPECT_TRUE(source->isCoolingDown);
   bar.Act();
-  ads.states.OnNext(RewardedVideoAdsState::AdsWatchedSuccess);
+  ads.Announce(RewardedVideoAdsState::AdsWatchedSuccess);
   EXPECT_FALSE(source->isCoolingDown);
   EXPECT_FALSE(shared.showAd);
   EXPECT_EQ(bar.Panel().action, InfoAction::None) << "a ready source offers nothing";

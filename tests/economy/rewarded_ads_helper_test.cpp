@@ -30,7 +30,7 @@ struct AdsRig {
   SimulatedAdsProvider provider;
   RewardedAdsHelper ads;
   States heard;
-  rx::Disposable listening;
+  rx::Subscription listening;
 };
 
 TEST(RewardedAdsHelperTest, RetryDelaysDoubleUpToSixtyFourSeconds) {

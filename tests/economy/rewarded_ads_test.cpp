@@ -16,26 +16,30 @@ class ScriptedAds final : public IRewardedAds {
   rx::ReactiveProperty<bool>& IsAdsReadyRP() override { return ready; }
   void ShowRewardedVideo() override { ++shows; }
   using IRewardedAds::ShowRewardedVideo;
-  rx::Subject<State>& OnAdsChangedState() override { return states; }
+  rx::Sink<State> OnAdsChangedState() override { return rx::Sink<State>(_states); }
   void SetUserConsent(bool value) override { consent = value; }
   bool HasUserConsent() const override { return consent; }
+  // How the last shown video ended.
+  void Announce(State state) { _states.OnNext(state); }
 
   rx::ReactiveProperty<bool> ready{true};
-  rx::Subject<State> states;
   int shows = 0;
   bool consent = false;
+
+ private:
+  rx::Signal<State> _states;
 };
 
 TEST(RewardedAdsTest, ShowWithHandlerHearsOnlyTheNextState) {
   ScriptedAds ads;
-  ads.states.OnNext(State::AdsFailed);  // before the request: not heard
+  ads.Announce(State::AdsFailed);  // before the request: not heard
   std::vector<State> heard;
   auto waiting = ads.ShowRewardedVideo([&](State s) { heard.push_back(s); });
   EXPECT_EQ(ads.shows, 1);
-  ads.states.OnNext(State::AdsWatchedSuccess);
-  ads.states.OnNext(State::AdsSkipped);
+  ads.Announce(State::AdsWatchedSuccess);
+  ads.Announce(State::AdsSkipped);
   EXPECT_EQ(heard, std::vector<State>{State::AdsWatchedSuccess});
-  EXPECT_FALSE(ads.states.HasObservers());
+  EXPECT_FALSE(ads.OnAdsChangedState().HasObservers());
 }
 
 TEST(RewardedAdsTest, DisposingTheRequestStopsWaiting) {
@@ -43,7 +47,7 @@ TEST(RewardedAdsTest, DisposingTheRequestStopsWaiting) {
   int heard = 0;
   auto waiting = ads.ShowRewardedVideo([&](State) { ++heard; });
   waiting.Dispose();
-  ads.states.OnNext(State::AdsSkipped);
+  ads.Announce(State::AdsSkipped);
   EXPECT_EQ(heard, 0);
 }
 

@@ -18,6 +18,7 @@
 #include "data/preference_helper.h"
 #include "data/preference_store.h"
 #include "engine/rx/scheduler.h"
+#include "engine/rx/subscription.h"
 #include "engine/time/clock.h"
 #include "tasks/tasks_core.h"
 
@@ -61,7 +62,7 @@ class StoryWorld {
 
  private:
   std::int64_t _energyTime = 0;  // where the refill count starts, as the game keeps it in its preferences
-  rx::Disposable _levelRewards;
+  rx::Subscription _levelRewards;
 };
 
 struct DayFigures {

@@ -47,7 +47,7 @@ void TouchInput::PointerDown(Vec2 position, double time) {
   _hitNode.reset();
   _pressNode.reset();
   _dragNode.reset();
-  OnFingerDown.OnNext(position);
+  _fingerDown.OnNext(position);
   const ui::HitResult hit = ui::HitTest(*_root, position);
   if (!hit || !hit.interactable) return;
   _hitNode = hit.node->weak_from_this();
@@ -149,10 +149,10 @@ void TouchInput::Finish(Vec2 position, double time, bool allowClick) {
   }
   _hitNode.reset();
   if (!allowClick) return;
-  OnFingerUp.OnNext(position);
+  _fingerUp.OnNext(position);
   if (kind == ReleaseKind::Tap) {
-    OnTap.OnNext(position);
-    if (_doubleTap.Tap(position, time)) OnDoubleTap.OnNext(position);
+    _tap.OnNext(position);
+    if (_doubleTap.Tap(position, time)) _doubleTapped.OnNext(position);
   }
 }
 

@@ -9,13 +9,19 @@
 
 #include "engine/gfx/geometry.h"
 #include "engine/ui/gesture.h"
-#include "engine/rx/subject.h"
+#include "engine/rx/signal.h"
 #include "engine/ui/node.h"
 #include "engine/ui/pointer.h"
 
 namespace plumbelle::input {
 
 class TouchInput {
+  // Raised by the input only; declared before the sinks that refer to them.
+  rx::Signal<Vec2> _fingerDown;
+  rx::Signal<Vec2> _fingerUp;
+  rx::Signal<Vec2> _tap;
+  rx::Signal<Vec2> _doubleTapped;
+
  public:
   explicit TouchInput(ui::Node& root, GestureSettings settings = {});
 
@@ -40,10 +46,10 @@ class TouchInput {
   ui::Node* DraggedNode() const { return _dragNode.lock().get(); }
 
   // Whole-screen events, whatever was hit (positions in canvas units).
-  rx::Subject<Vec2> OnFingerDown;
-  rx::Subject<Vec2> OnFingerUp;
-  rx::Subject<Vec2> OnTap;
-  rx::Subject<Vec2> OnDoubleTap;
+  rx::Sink<Vec2> OnFingerDown{_fingerDown};
+  rx::Sink<Vec2> OnFingerUp{_fingerUp};
+  rx::Sink<Vec2> OnTap{_tap};
+  rx::Sink<Vec2> OnDoubleTap{_doubleTapped};
 
  private:
   ui::PointerEvent MakeEvent(Vec2 position, double time) const;

@@ -42,7 +42,7 @@ void Runtime::InstallQuitSignalHandlers() {
 
 bool Runtime::QuitRequested() const { return _quit || g_quitSignal != 0; }
 
-void Runtime::NotifyQuit() { OnApplicationQuit.OnNext(true); }
+void Runtime::NotifyQuit() { _applicationQuit.OnNext(true); }
 
 Runtime::Runtime(RuntimeConfig config) : _config(std::move(config)) {
   tween::TweenManager::SetCurrent(&_tweens);
@@ -134,7 +134,7 @@ void Runtime::NotifyPause(bool paused) {
     _audio->Pause();
   else
     _audio->Resume();
-  OnApplicationPause.OnNext(paused);
+  _applicationPause.OnNext(paused);
 }
 
 void Runtime::NotifyFocus(bool focused) {
@@ -142,7 +142,7 @@ void Runtime::NotifyFocus(bool focused) {
     _input->Cancel();  // the release would go to whatever window took the focus
     _mouseDown = false;
   }
-  OnApplicationFocus.OnNext(focused);
+  _applicationFocus.OnNext(focused);
 }
 
 void Runtime::Step(double realDt) {
@@ -254,7 +254,7 @@ void Runtime::HandleEvent(const SDL_Event& e) {
       if (e.window.event == SDL_WINDOWEVENT_RESTORED) NotifyPause(false);
       break;
     case SDL_KEYDOWN:
-      if (!e.key.repeat && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)) OnBack.OnNext(true);
+      if (!e.key.repeat && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)) NotifyBack();
       break;
     // Touches reach us as mouse events too (SDL's default), so one path serves mouse and finger.
     case SDL_MOUSEBUTTONDOWN:

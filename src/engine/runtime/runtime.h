@@ -21,6 +21,7 @@
 #include "engine/runtime/runtime_config.h"
 #include "engine/runtime/scene_manager.h"
 #include "engine/rx/scheduler.h"
+#include "engine/rx/signal.h"
 #include "engine/rx/subject.h"
 #include "engine/time/clock.h"
 #include "engine/tween/tween_manager.h"
@@ -39,6 +40,12 @@ struct ScriptCommandInfo {
 };
 
 class Runtime {
+  // Raised by the runtime only; declared before the sinks that refer to them.
+  rx::Signal<bool> _applicationPause;
+  rx::Signal<bool> _applicationFocus;
+  rx::Signal<bool> _applicationQuit;
+  rx::Signal<bool> _back;
+
  public:
   explicit Runtime(RuntimeConfig config = {});
   ~Runtime();
@@ -88,14 +95,16 @@ class Runtime {
   // Application notices: paused (true) / resumed (false); focus gained (true) / lost (false); the game is
   // about to end (window closed, SIGTERM or SIGINT, the script's end or "quit"; in the browser the page
   // going away), the last moment to save.
-  rx::Subject<bool> OnApplicationPause;
-  rx::Subject<bool> OnApplicationFocus;
-  rx::Subject<bool> OnApplicationQuit;
+  rx::Sink<bool> OnApplicationPause{_applicationPause};
+  rx::Sink<bool> OnApplicationFocus{_applicationFocus};
+  rx::Sink<bool> OnApplicationQuit{_applicationQuit};
   // The player asked to go back: Escape, or a phone's back button or gesture (SDL reports both the same way).
-  rx::Subject<bool> OnBack;
+  rx::Sink<bool> OnBack{_back};
   bool IsPaused() const { return _paused; }
   void NotifyPause(bool paused);
   void NotifyFocus(bool focused);
+  // Goes back as Escape or a phone's back button would.
+  void NotifyBack() { _back.OnNext(true); }
 
   // The frame loop until Quit (windowed), or the configured script (headless). Returns the exit code.
   int Run();

@@ -38,7 +38,7 @@ void SceneManager::Unload(std::size_t index) {
   if (entry.scene) entry.scene->OnUnload();
   entry.root->RemoveFromParent();
   if (_active == entry.name) _active = _loaded.empty() ? std::string{} : _loaded.front().name;
-  OnSceneUnloaded.OnNext(entry.name);
+  _sceneUnloaded.OnNext(entry.name);
 }
 
 void SceneManager::Update() {
@@ -55,7 +55,7 @@ void SceneManager::Update() {
     if (mode == LoadMode::Single || _active.empty()) _active = name;
     _loaded.push_back(std::move(entry));
     if (_loaded.back().scene) _loaded.back().scene->OnLoad(*root);
-    OnSceneLoaded.OnNext(name);
+    _sceneLoaded.OnNext(name);
   }
 }
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/rx/subject.h"
+#include "engine/rx/signal.h"
 #include "engine/ui/node.h"
 
 namespace plumbelle::runtime {
@@ -24,6 +24,10 @@ class Scene {
 enum class LoadMode { Single, Additive };
 
 class SceneManager {
+  // Raised by the manager only; declared before the sinks that refer to them.
+  rx::Signal<std::string> _sceneLoaded;
+  rx::Signal<std::string> _sceneUnloaded;
+
  public:
   using Factory = std::function<std::unique_ptr<Scene>()>;
 
@@ -44,8 +48,8 @@ class SceneManager {
   std::vector<std::string> LoadedScenes() const;
   ui::Node* SceneRoot(const std::string& name) const;
 
-  rx::Subject<std::string> OnSceneLoaded;
-  rx::Subject<std::string> OnSceneUnloaded;
+  rx::Sink<std::string> OnSceneLoaded{_sceneLoaded};
+  rx::Sink<std::string> OnSceneUnloaded{_sceneUnloaded};
 
  private:
   struct Loaded {

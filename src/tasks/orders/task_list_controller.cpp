@@ -105,8 +105,8 @@ void TaskListController::BuildDay() {
     _cards.push_back(std::move(card));
   }
   _progress = RequiredToComplete() > 0 ? static_cast<float>(Completed()) / RequiredToComplete() : 0.0f;
-  cardsRebuilt.Raise();
-  progressChanged.Raise();
+  _cardsRebuilt.Raise();
+  _progressChanged.Raise();
 }
 
 const TaskListController::Card* TaskListController::FindCard(Character character) const {
@@ -121,18 +121,18 @@ TaskListController::Card* TaskListController::MutableCard(Character character) {
 
 void TaskListController::SetCardScale(Card& card, float scale, double seconds) {
   card.scale = scale;
-  cardScale.OnNext({card.character, scale, seconds});
+  _cardScale.OnNext({card.character, scale, seconds});
 }
 
 void TaskListController::SetBackButton(bool visible) {
   if (_backButtonVisible == visible) return;
   _backButtonVisible = visible;
-  backButtonChanged.Raise();
+  _backButtonChanged.Raise();
 }
 
 void TaskListController::SetProgress(float value) {
   _progress = value;
-  progressChanged.Raise();
+  _progressChanged.Raise();
 }
 
 void TaskListController::SetShown(bool shown) {
@@ -165,8 +165,8 @@ void TaskListController::Accept(Character character) {
   SetCardScale(*card, 0.0f, kShrinkSeconds);
   progress->AcceptCharacter(character);
   card->model->SetUp(TaskState::Unlocked, number, &task, character);
-  cardChanged.OnNext(character);
-  requirementsNeedSet.Raise();
+  _cardChanged.OnNext(character);
+  _requirementsNeedSet.Raise();
   if (_services.setDirty) _services.setDirty();
   ++_busy;
   const TaskData* shown = &task;
@@ -245,9 +245,9 @@ void TaskListController::Unlock(const TaskData& task) {
     } else {
       card->model->SetUp(TaskState::Completed, -1, &task, character);
     }
-    cardChanged.OnNext(character);
+    _cardChanged.OnNext(character);
   }
-  requirementsNeedSet.Raise();
+  _requirementsNeedSet.Raise();
   Later(kBackButtonDelay, [this] { SetBackButton(true); });
   ++_busy;
   const TaskData* finished = &task;
@@ -280,11 +280,11 @@ void TaskListController::EndDay(const TaskData& lastTask) {
     Send("engage.day.day_completed", {{"day", AnalyticsValue{finishedDay}}});
     _services.analytics->SocialDayCompleted(finishedDay);
   }
-  requirementsNeedSet.Raise();
+  _requirementsNeedSet.Raise();
   if (Card* card = MutableCard(lastTask.character)) {
     SetCardScale(*card, 0.0f, kShrinkSeconds);
     card->model->SetUp(TaskState::Completed, -1, &lastTask, lastTask.character);
-    cardChanged.OnNext(lastTask.character);
+    _cardChanged.OnNext(lastTask.character);
   }
   ++_busy;
   const TaskData* finished = &lastTask;
@@ -296,7 +296,7 @@ void TaskListController::EndDay(const TaskData& lastTask) {
     auto rating = [this, newDay] {
       auto done = WhileAlive([this] {
         --_busy;
-        scrollFromTop.Raise();
+        _scrollFromTop.Raise();
       });
       if (newDay == "2" && _services.screens.showRateUs) {
         _services.screens.showRateUs(std::move(done));

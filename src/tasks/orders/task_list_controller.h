@@ -17,6 +17,7 @@
 #include "engine/rx/disposable.h"
 #include "engine/rx/reactive_property.h"
 #include "engine/rx/scheduler.h"
+#include "engine/rx/signal.h"
 #include "engine/rx/subject.h"
 #include "tasks/orders/task_card_model.h"
 #include "tasks/player_task_data.h"
@@ -101,13 +102,24 @@ class TaskListController {
   // Whether a hand-in or acceptance is still playing its popups.
   bool Busy() const { return _busy > 0; }
 
-  rx::Event cardsRebuilt;              // a new day's cards
-  rx::Subject<Character> cardChanged;  // one card shows something else
-  rx::Subject<CardScale> cardScale;    // shrink or grow a card
-  rx::Event progressChanged;
-  rx::Event backButtonChanged;
-  rx::Event scrollFromTop;             // the new day's list rolls down from its top
-  rx::Event requirementsNeedSet;       // the open orders changed (the item info bar rebuilds)
+ private:
+  // Raised by the list only; declared before the sinks that refer to them.
+  rx::Signal<> _cardsRebuilt;
+  rx::Signal<Character> _cardChanged;
+  rx::Signal<CardScale> _cardScale;
+  rx::Signal<> _progressChanged;
+  rx::Signal<> _backButtonChanged;
+  rx::Signal<> _scrollFromTop;
+  rx::Signal<> _requirementsNeedSet;
+
+ public:
+  rx::Sink<> cardsRebuilt{_cardsRebuilt};              // a new day's cards
+  rx::Sink<Character> cardChanged{_cardChanged};       // one card shows something else
+  rx::Sink<CardScale> cardScale{_cardScale};           // shrink or grow a card
+  rx::Sink<> progressChanged{_progressChanged};
+  rx::Sink<> backButtonChanged{_backButtonChanged};
+  rx::Sink<> scrollFromTop{_scrollFromTop};            // the new day's list rolls down from its top
+  rx::Sink<> requirementsNeedSet{_requirementsNeedSet};  // the open orders changed (the item info bar rebuilds)
 
  private:
   void BuildDay();

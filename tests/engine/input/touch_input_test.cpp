@@ -72,7 +72,7 @@ class ItemGestures : public ::testing::Test {
     selectable->OnSelect().AddListener([this] { log.push_back("select"); });
     selectable->OnDeselect().AddListener([this] { log.push_back("release"); });
     tap->OnFinger().AddListener([this] { log.push_back("tap"); });
-    input.OnTap.Subscribe([this](Vec2) { log.push_back("screen tap"); });
+    screenTaps = input.OnTap.Subscribe([this](Vec2) { log.push_back("screen tap"); });
   }
 
   void Drag(Vec2 from, Vec2 to, int steps = 10) {
@@ -94,6 +94,7 @@ class ItemGestures : public ::testing::Test {
   TouchInput input{*root};
   double t = 0.0;
   std::vector<std::string> log;
+  rx::Subscription screenTaps;
 };
 
 TEST_F(ItemGestures, APressSelectsAQuickReleaseTapsAndReleases) {
