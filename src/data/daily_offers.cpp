@@ -119,7 +119,7 @@ void DailyOffers::ResetDailys() {
   _store.SetInt(kEnergyPopupAd, 0);
   _store.SetInt(kShowAd, 1);
   SaveDate(TodayUtc());
-  Reseting.Raise();
+  _reseting.Raise();
 }
 
 CalendarDate DailyOffers::TodayUtc() const { return CalendarDate::Of(_clock.NowUtc()); }

@@ -13,6 +13,7 @@
 #include "engine/rx/disposable.h"
 #include "engine/rx/reactive_property.h"
 #include "engine/rx/scheduler.h"
+#include "engine/rx/signal.h"
 #include "engine/rx/subject.h"
 #include "engine/time/clock.h"
 
@@ -33,6 +34,9 @@ struct CalendarDate {
 };
 
 class DailyOffers {
+  // Raised by the offers only; declared before the sink that refers to it.
+  rx::Signal<> _reseting;
+
  public:
   static constexpr const char* kDate = "date";
   static constexpr const char* kFreePiggy = "free_piggy";
@@ -71,7 +75,7 @@ class DailyOffers {
   // Seconds elapsed since local midnight, updated every second.
   rx::ReactiveProperty<int> dayTimeLeft{0};
   // Raised after each daily reset.
-  rx::Event Reseting;
+  rx::Sink<> Reseting{_reseting};
 
  private:
   CalendarDate TodayUtc() const;

@@ -9,12 +9,15 @@
 #include "board/game_grid.h"
 #include "board/item_info_controller.h"
 #include "core/merge_core.h"
+#include "data/daily_offers.h"
 #include "data/game_state.h"
 #include "data/player_data.h"
 #include "economy/rewarded_ads.h"
 #include "engine/input/touch_input.h"
 #include "engine/runtime/runtime.h"
 #include "engine/runtime/scene_manager.h"
+#include "tasks/orders/order_requirements.h"
+#include "tasks/orders/task_card_model.h"
 #include "tasks/orders/task_list_controller.h"
 #include "tasks/tasks_core.h"
 
@@ -52,6 +55,9 @@ static_assert(!RaisableBare<decltype(TaskListController::progressChanged)>);
 static_assert(!RaisableBare<decltype(TaskListController::backButtonChanged)>);
 static_assert(!RaisableBare<decltype(TaskListController::scrollFromTop)>);
 static_assert(!RaisableBare<decltype(TaskListController::requirementsNeedSet)>);
+static_assert(!RaisableBare<decltype(TaskCardModel::changed)>);
+static_assert(!RaisableBare<decltype(OrderRequirements::panelChanged)>);
+static_assert(!RaisableBare<decltype(DailyOffers::Reseting)>);
 static_assert(!RaisableWith<decltype(GameState::newLevelReceived), std::int32_t>);
 static_assert(!RaisableWith<decltype(GameState::newMilestoneUnblocked), std::int32_t>);
 static_assert(!RaisableWith<decltype(GameState::availableElementsChanged), bool>);

@@ -65,7 +65,7 @@ class PreferenceHelperTest : public ::testing::Test {
   SharedValues shared;
   PreferenceHelper prefs{store, clock, scheduler, shared};
   int resets = 0;
-  rx::Disposable resetSubscription = prefs.Dailies().Reseting.Subscribe([this] { ++resets; });
+  rx::Subscription resetSubscription = prefs.Dailies().Reseting.Subscribe([this] { ++resets; });
 };
 
 TEST(CalendarDate, WritesAndReadsDayMonthYear) {

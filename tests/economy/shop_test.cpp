@@ -217,7 +217,7 @@ TEST_F(ShopTest, TheEnergyChestAndThePiggyBankAreThereOnceADayAndBackAfterMidnig
     EXPECT_FALSE(run->screens.confirmation) << "a second tap the same day does nothing";
 
     int resets = 0;
-    rx::Disposable listening = run->preferences.Dailies().Reseting.Subscribe([&] { ++resets; });
+    rx::Subscription listening = run->preferences.Dailies().Reseting.Subscribe([&] { ++resets; });
     clock.Set(1'767'225'600 + 86400 - 1);
     scheduler.Advance(1.0);
     clock.Advance(2);

@@ -41,7 +41,7 @@ void OrderRequirements::SetRequirements() {
     _satisfiedList[task->id] = {};
   }
   UpdateRequirements();
-  panelChanged.Raise();
+  _panelChanged.Raise();
 }
 
 void OrderRequirements::UpdateRequirements() {
@@ -113,7 +113,7 @@ void OrderRequirements::HandleBoardChange(const BoardChange& change) {
 
 void OrderRequirements::Notify() {
   satisfiedRequirementsChanged.SetValueAndForceNotify(true);
-  panelChanged.Raise();
+  _panelChanged.Raise();
 }
 
 bool OrderRequirements::CheckRequirementMet(ElementKey key, int level) const {
@@ -144,7 +144,7 @@ void OrderRequirements::RenderNextTask() {
   const auto count = static_cast<int>(OpenTasks().size());
   ++_currentTaskIndex;
   if (_currentTaskIndex >= count) _currentTaskIndex = 0;
-  panelChanged.Raise();
+  _panelChanged.Raise();
 }
 
 const std::vector<Requirement>* OrderRequirements::SatisfiedOf(const std::string& taskId) const {

@@ -13,6 +13,7 @@
 #include "data/game_state.h"
 #include "engine/rx/disposable.h"
 #include "engine/rx/reactive_property.h"
+#include "engine/rx/signal.h"
 #include "engine/rx/subject.h"
 #include "tasks/player_task_data.h"
 #include "tasks/requirement_slots.h"
@@ -34,6 +35,9 @@ struct OrderPanel {
 };
 
 class OrderRequirements {
+  // Raised by the bar's model only; declared before the sink that refers to it.
+  rx::Signal<> _panelChanged;
+
  public:
   struct Services {
     PlayerTaskData& playerTaskData;
@@ -65,7 +69,7 @@ class OrderRequirements {
   // True after every change of the bookkeeping (forced: it fires even though the value stays true).
   rx::ReactiveProperty<bool> satisfiedRequirementsChanged{false};
   // The panel should be drawn again.
-  rx::Event panelChanged;
+  rx::Sink<> panelChanged{_panelChanged};
 
  private:
   std::vector<const TaskData*> OpenTasks() const;

@@ -60,7 +60,7 @@ void TaskCardModel::SetUp(TaskState state, int monoId, const TaskData* task, Cha
     if (state == TaskState::Unlocked) SetRequirements();
     _rewards = RewardSlotsOf(*task, _settings());
   }
-  changed.Raise();
+  _changed.Raise();
 }
 
 void TaskCardModel::SetRequirements() {
@@ -100,7 +100,7 @@ void TaskCardModel::CheckRequirementsInit() {
 void TaskCardModel::Recount() {
   if (_taskState != TaskState::Unlocked || !_taskData) return;
   SetRequirements();
-  changed.Raise();
+  _changed.Raise();
 }
 
 void TaskCardModel::Refresh() { MarkMetSlots(_slots, _satisfiedList); }
@@ -115,7 +115,7 @@ void TaskCardModel::OnElementChange(bool spawn, const Requirement& requirement) 
     RemoveLastEntryOf(_satisfiedList, requirement.elementKey, requirement.level);
   }
   Refresh();
-  changed.Raise();
+  _changed.Raise();
 }
 
 bool TaskCardModel::CheckCanComplete() const {

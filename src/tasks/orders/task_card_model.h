@@ -10,6 +10,7 @@
 #include "core/game_settings.h"
 #include "data/game_state.h"
 #include "engine/rx/disposable.h"
+#include "engine/rx/signal.h"
 #include "engine/rx/subject.h"
 #include "tasks/requirement_slots.h"
 #include "tasks/task_data.h"
@@ -29,6 +30,9 @@ struct RewardSlot {
 std::vector<RewardSlot> RewardSlotsOf(const TaskData& task, const ISettings& settings);
 
 class TaskCardModel {
+  // Raised by the card only; declared before the sink that refers to it.
+  rx::Signal<> _changed;
+
  public:
   // The current game state (board and gold) and settings, asked at each use.
   TaskCardModel(std::function<GameState&()> state, std::function<const ISettings&()> settings);
@@ -61,7 +65,7 @@ class TaskCardModel {
   float CellSize() const { return _slots.size() >= 4 ? 160.0f : 180.0f; }
 
   // Anything the card shows changed.
-  rx::Event changed;
+  rx::Sink<> changed{_changed};
 
  private:
   void SetRequirements();

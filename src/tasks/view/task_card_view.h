@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/rx/disposable.h"
+#include "engine/rx/subscription.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
@@ -62,7 +63,7 @@ class TaskCardView {
   ui::Button* _complete;
   ui::Button* _overlay;
   ui::Button* _accept;
-  rx::Disposable _changed;
+  rx::Subscription _changed;
 };
 
 }  // namespace plumbelle
