@@ -46,6 +46,8 @@ NavBarView::NavBarView(ui::Node& parent, Actions actions) : _actions(std::move(a
   _settings->SetPosition({-14, 0});
   _settings->FindChild("Icon")->Place(ui::Anchor::Center, {0, 0}, {86, 86});
 
+  // The count sits on the button's top-right corner: a long caption ("Bestellungen") ends before it.
+  _tasks->FindChild("Label")->Stretch(110, 0, 66, 0);
   _badge = _tasks->AddChild<ui::Image>("Badge");
   _badge->Place(ui::Anchor::TopRight, {14, -14}, {76, 76});
   _badge->SetColor(palette::Cancel).SetCornerRadius(38).SetOutline(5, palette::Plate);
