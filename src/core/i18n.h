@@ -74,6 +74,8 @@ template <typename T>
 std::string ArgumentText(const T& value) {
   if constexpr (std::is_convertible_v<const T&, std::string_view>) {
     return std::string(std::string_view(value));
+  } else if constexpr (std::is_integral_v<T> && !std::is_same_v<T, bool>) {
+    return FormatNumber(static_cast<std::int64_t>(value));  // "2,000 gems", "2.000 Juwelen"
   } else {
     return std::to_string(value);
   }

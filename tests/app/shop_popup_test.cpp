@@ -34,7 +34,7 @@ TEST_F(ShopPopupTest, TilesShowTheirPricesAndTheDailyTimeLeft) {
   EXPECT_EQ(run.Text(std::string(kShop) + "Daily/energy_with_gems/InStock/Buy/Label"), "10");
   // Gem packs say how many gems they give.
   EXPECT_EQ(run.Text(std::string(kShop) + "Gems/gems_small/Amount"), "30 gems");
-  EXPECT_EQ(run.Text(std::string(kShop) + "Gems/gems_ultra_large/Amount"), "4200 gems");
+  EXPECT_EQ(run.Text(std::string(kShop) + "Gems/gems_ultra_large/Amount"), "4,200 gems");
   EXPECT_EQ(run.Text(std::string(kShop) + "Daily/free_piggy/InStock/Buy/Label"), "Free");
   const std::string left = run.Text(std::string(kShop) + "Daily/Timer/Text");
   EXPECT_EQ(left.size(), 8u) << left;

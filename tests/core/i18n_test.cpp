@@ -174,12 +174,14 @@ TEST_F(Translations, NumbersAreWrittenTheLanguagesWay) {
   EXPECT_EQ(FormatNumber(1234567), "1,234,567");
   EXPECT_EQ(FormatNumber(-1000), "-1,000");
   EXPECT_EQ(FormatNumber(999), "999");
+  EXPECT_EQ(Format("{0} gems", 2000), "2,000 gems");
   EXPECT_EQ(Utils::NumberToString(1234), "1.23K");
   EXPECT_EQ(FormatDate(2027, 1, 3), "1/3/2027");
   ASSERT_TRUE(LoadLanguage(dir.Path(), "de"));
   EXPECT_EQ(FormatNumber(1234567), "1.234.567");
   EXPECT_EQ(Utils::NumberToString(1234), "1,23K");
   EXPECT_EQ(FormatDate(2027, 1, 3), "03.01.2027");
+  EXPECT_EQ(Format(NP_("{0} gem", "{0} gems", 2000), 2000), "2.000 Edelsteine") << "a number put into a text";
   Compile(dir.Path(), "es", Header("es", "nplurals=2; plural=(n != 1);") + "msgid \"Settings\"\nmsgstr \"Ajustes\"\n");
   ASSERT_TRUE(LoadLanguage(dir.Path(), "es"));
   EXPECT_EQ(FormatNumber(1234), "1234") << "Spanish groups from five digits";
