@@ -137,12 +137,13 @@ SpriteCache::Entry SpriteCache::Load(const std::string& key) {
     return e;
   }
   std::error_code ec;
-  if (!key.empty() && _late.awaited && !std::filesystem::is_regular_file(path, ec)) {
+  const bool present = !key.empty() && std::filesystem::is_regular_file(path, ec);
+  if (!present && !key.empty() && _late.awaited) {
     Entry waiting{{SoftTile()}};
     waiting.awaited = true;
     return waiting;
   }
-  if (key.empty() || !std::filesystem::is_regular_file(path, ec)) {
+  if (!present) {
     log::Warning("Missing sprite \"" + key + "\": no file " + path);
     return {{Placeholder()}};
   }
