@@ -16,6 +16,7 @@
 #include "app/shell_fakes.h"
 #include "core/catalogue.h"
 #include "engine/gfx/font_cache.h"
+#include "engine/gfx/text_layout.h"
 
 namespace plumbelle {
 namespace {
@@ -25,19 +26,7 @@ namespace fs = std::filesystem;
 // The code points of a UTF-8 text (a broken sequence reads as U+FFFD, which no font of ours has).
 std::set<char32_t> CodePoints(std::string_view text) {
   std::set<char32_t> out;
-  for (std::size_t i = 0; i < text.size();) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    const int length = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
-    if (length == 0 || i + length > text.size()) {
-      out.insert(0xFFFD);
-      ++i;
-      continue;
-    }
-    char32_t cp = length == 1 ? c : c & (0x7F >> length);
-    for (int k = 1; k < length; ++k) cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-    out.insert(cp);
-    i += length;
-  }
+  for (std::size_t i = 0; i < text.size();) out.insert(gfx::NextCodePoint(text, i));
   return out;
 }
 
@@ -119,15 +108,7 @@ TEST(ShippedCatalogues, EveryCharacterHasAGlyph) {
     std::string line;
     for (const auto& [cp, text] : firstUse) {
       if (Ignorable(cp) || cp < 0x20 || !TTF_GlyphIsProvided32(fonts.Get(gfx::FontWeight::Bold, 40), cp)) continue;
-      char buffer[5] = {};
-      if (cp < 0x80) buffer[0] = static_cast<char>(cp);
-      else if (cp < 0x800) { buffer[0] = static_cast<char>(0xC0 | (cp >> 6)); buffer[1] = static_cast<char>(0x80 | (cp & 0x3F)); }
-      else if (cp < 0x10000) {
-        buffer[0] = static_cast<char>(0xE0 | (cp >> 12));
-        buffer[1] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        buffer[2] = static_cast<char>(0x80 | (cp & 0x3F));
-      }
-      line += buffer;
+      gfx::AppendUtf8(line, cp);
     }
     int width = 0, height = 0;
     ASSERT_EQ(TTF_SizeUTF8(fonts.Get(gfx::FontWeight::Bold, 40), line.c_str(), &width, &height), 0) << TTF_GetError();
