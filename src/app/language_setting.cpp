@@ -12,7 +12,7 @@ namespace plumbelle {
 
 LanguageSetting::LanguageSetting(IPreferenceStore& preferences, LanguageSettingOptions options)
     : _preferences(preferences), _options(std::move(options)) {
-  _offered = i18n::OfferedLanguages(_options.localeDir, _options.withPseudo || _options.forced == "en_XA");
+  _offered = i18n::OfferedLanguages(_options.localeDir, _options.forced == "en_XA");
 }
 
 std::string LanguageSetting::StartLanguage() const {

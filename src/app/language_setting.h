@@ -17,8 +17,6 @@ struct LanguageSettingOptions {
   std::string forced;
   // Ask the system which languages the player prefers (a player's window; headless runs play in English).
   bool useSystem = false;
-  // Offer the pseudo-language en_XA too (the overflow check's).
-  bool withPseudo = false;
 };
 
 class LanguageSetting {

@@ -23,10 +23,8 @@ class Catalogue {
   // The form for n of a text with plurals, or nullopt when the catalogue has none.
   std::optional<std::string_view> FindPlural(std::string_view context, std::string_view singular, std::int64_t n) const;
 
-  const PluralRule& Plurals() const { return _plurals; }
   // A header field ("Language", "Plural-Forms"), "" when missing.
   std::string Header(std::string_view field) const;
-  std::size_t Size() const { return _messages.size(); }
   struct Message {
     std::string context;
     std::string msgid;

@@ -17,8 +17,7 @@ class PluralRule {
   // The rule of a "Plural-Forms" value; nullopt (and `error` says why) when it does not parse.
   static std::optional<PluralRule> Parse(std::string_view pluralForms, std::string* error = nullptr);
 
-  int FormCount() const { return _forms; }
-  // The form for n, always within [0, FormCount()).
+  // The form for n, always within [0, the rule's nplurals).
   int FormFor(std::int64_t n) const;
 
   struct Node;
