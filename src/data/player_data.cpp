@@ -314,7 +314,7 @@ void PlayerData::SaveCurrentData() {
   auto waiting = std::make_shared<std::vector<std::function<void()>>>();
   if (durably) waiting->swap(_afterDurableSave);
   auto committed = Guard([this, waiting] {
-    if (!_saveProblem.Value().empty()) _saveProblem = std::string();
+    _saveProblem = std::string();
     for (const auto& then : *waiting) then();
   });
   // A save that fails leaves the state due, so the next tick tries again instead of losing the changes.
@@ -324,7 +324,7 @@ void PlayerData::SaveCurrentData() {
                                                                                     : nullptr;
     if (sides) {
       // The question which game to keep says it: the save waits for the answer, kept whole on the device.
-      if (sides != _saveConflict.Value()) _saveConflict = sides;
+      _saveConflict = sides;
     } else {
       _saveProblem = i18n::Format(_("Progress isn't being saved: {0}"), SaveFailureReason(_saveManager.LastSaveError()));
     }
